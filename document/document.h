@@ -1,0 +1,112 @@
+// The document engine: from a page file to laid-out lines, and the pages'
+// history.
+//
+// Contents, in the order data flows through them
+//   1. FileBuffer: a whole file in memory
+//   2. Text helpers: entities, upper-casing, numbers
+//   3. Targets: the link and button table, and emptying a page
+//   4. parse_page: markup or plain text to cells and source lines
+//   5. layout_page: cells to lines that fit the text window
+//   6. Page loading, history and anchors
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/page_model.h"
+#include "render/pixel.h"
+
+class Screen;
+
+// ---------------------------------------------------------------------------
+// 1. FileBuffer
+// ---------------------------------------------------------------------------
+
+// A whole file, read once with a single read of its length.
+class FileBuffer {
+public:
+    // Reads the file (through the magazine file helper); false when it cannot
+    // be opened or read. An empty file opens with size 0.
+    bool open(const std::string& path);
+    // Holds the given bytes as if they had been read from a file.
+    void assign(const uint8_t* bytes, size_t count);
+    int32_t size() const { return size_; }
+    int32_t position() const { return position_; }
+    bool ok() const { return ok_; }
+    // The next byte; callers read only while position() < size(). Past the
+    // end it returns 0 and does not move, so no input reads past the buffer.
+    uint8_t read_byte() {
+        if (position_ >= size_) return 0;
+        return data_[size_t(position_++)];
+    }
+    void seek(int32_t p) { position_ = p < 0 ? 0 : (p > size_ ? size_ : p); }
+    const uint8_t* data() const { return data_.data(); }
+    void release();
+
+private:
+    std::vector<uint8_t> data_;
+    int32_t size_ = 0;
+    int32_t position_ = 0;
+    bool ok_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// 2. Text helpers
+// ---------------------------------------------------------------------------
+
+// Turns an entity starting at the "&" just read into one byte; any other c is
+// returned unchanged.
+uint8_t decode_entity(uint8_t c, FileBuffer& file);
+// Upper-cases a to z in place; every other byte stays.
+void to_upper(std::string& text);
+// The one number rule: decimal, "-" negative, "#" hexadecimal, letters as
+// digit values, never failing, wrapping in 32 bits.
+int32_t parse_number(const std::string& text);
+
+// ---------------------------------------------------------------------------
+// 3. Targets
+// ---------------------------------------------------------------------------
+
+// Registers a target and returns its 1-based id, or 0 when all 254 ids are in
+// use (the link is then refused). A page link never takes over a button's
+// entry: an address equal to a button keyword gets an entry of its own.
+int32_t add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text);
+// Copies entry id - 1 into `out` and returns 0; 1 for id 0 or beyond the table.
+int32_t get_target(const Screen& screen, int32_t id, Target& out);
+// Empties the cells, frees every picture slot and every non-button target.
+void clear_page(Screen& screen);
+
+// ---------------------------------------------------------------------------
+// 4. Parsing
+// ---------------------------------------------------------------------------
+
+// True when the file begins with "<HTML>" in any case. Leaves the position at 0.
+bool detect_markup(FileBuffer& file);
+// Parses the file (positioned at 0) into screen.chars, `source_lines` (which
+// arrives holding source line 0), screen.title, the picture slots and the
+// target table. The working directory is the page's directory.
+void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& source_lines);
+
+// ---------------------------------------------------------------------------
+// 5. Layout
+// ---------------------------------------------------------------------------
+
+// Rebuilds screen.lines from screen.chars and the source lines.
+void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines);
+
+// ---------------------------------------------------------------------------
+// 6. Page loading and navigation
+// ---------------------------------------------------------------------------
+
+// Loads "[dir/]file[#anchor]" relative to the working directory: 0 on
+// success, -1 on failure. Draws the title into W_TITLE; the caller redraws
+// the text view with draw_page.
+int32_t load_page(Screen& screen, const std::string& path, Pixel* frame);
+void push_history(Screen& screen, const std::string& name);
+// 0, -2 at the first entry, or load_page's failure.
+int32_t history_back(Screen& screen, Pixel* frame);
+// 0, -2 at the last entry, or load_page's failure.
+int32_t history_forward(Screen& screen, Pixel* frame);
+// name includes the leading "#"; the last matching line wins.
+void jump_to_anchor(Screen& screen, const std::string& name);

@@ -1,0 +1,75 @@
+// The page records: styled character cells, source lines, laid-out lines,
+// link and button targets, and history entries. The Screen holds them; the
+// markup parser makes cells and source lines, the layout makes line records,
+// the text view draws them and the input side resolves clicks through targets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Style flags of a CharCell (one byte; several may be set). 0x20 and 0x40 are
+// never set.
+constexpr uint8_t STYLE_BOLD = 0x01;
+constexpr uint8_t STYLE_ITALIC = 0x02;
+constexpr uint8_t STYLE_UNDERLINE = 0x04;
+constexpr uint8_t STYLE_PRE = 0x08;
+constexpr uint8_t STYLE_TT = 0x10;
+constexpr uint8_t STYLE_PICTURE = 0x80;
+
+// Alignment codes of a source line (and of the title and URL windows, which
+// use only the first three).
+constexpr uint8_t ALIGN_LEFT = 0;
+constexpr uint8_t ALIGN_RIGHT = 1;
+constexpr uint8_t ALIGN_CENTER = 2;
+constexpr uint8_t ALIGN_JUSTIFY = 3;
+
+// Target kinds.
+constexpr int32_t TARGET_FREE = 0;
+constexpr int32_t TARGET_PAGE = 1;
+constexpr int32_t TARGET_EXTERNAL = 2;
+constexpr int32_t TARGET_BUTTON = 3;
+constexpr int32_t TARGET_MUSIC = 4;
+
+// Target ids are one byte in cells and frame pixels, and 255 marks the scroll
+// thumb, so only ids 1 to 254 can be given out.
+constexpr int32_t TARGET_MAX_ID = 254;
+
+// One character, or with STYLE_PICTURE one inline picture (code = its slot).
+// The fields are ordered for an 8-byte cell.
+struct CharCell {
+    uint32_t colour = 0;  // 0x00RRGGBB in force when the character was read
+    uint8_t code = 0;
+    uint8_t style = 0;
+    uint8_t target = 0;  // target id of the link, 0 when not part of one
+};
+
+// One line as the markup forces it, before wrapping. Lives only while a page
+// is loaded; the table always ends with an entry whose first is the cell count.
+struct SourceLine {
+    int32_t first = 0;
+    uint8_t align = ALIGN_LEFT;
+    std::string anchor;  // upper-cased NAME, or empty
+};
+
+// One laid-out line: cells first .. end - 1, trailing blanks already cut.
+struct LineRecord {
+    int32_t first = 0;
+    int32_t end = 0;
+    int32_t top = 0;     // page y of the line's top edge
+    int32_t indent = 0;  // x offset from the text window's left edge
+    float space_extra = 0.0f;
+    std::string anchor;  // upper-cased, found by jump_to_anchor
+};
+
+// A link of the current page or one of the eleven skin buttons.
+struct Target {
+    int32_t kind = TARGET_FREE;
+    std::string address;  // HREF or MUSIC value, or the button keyword
+    std::string text;     // ALT/TITLE, or the button's help text
+};
+
+// One visited page: working directory, "/", file name and "#anchor" if any.
+struct HistoryEntry {
+    std::string path;
+    float position = 0.0f;  // scroll_pos when the page was last left
+};

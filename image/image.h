@@ -1,0 +1,65 @@
+// Picture files and resampling.
+//
+// Contents, in the order data flows through them
+//   1. load_picture: TGA (own reader), JPEG (libjpeg), PNG (libpng), chosen by
+//      the last three letters of the name
+//   2. scale_picture, scale_width, scale_height: in-place resampling
+#pragma once
+
+#include "render/pixel.h"
+
+// Results of load_picture.
+constexpr int PICTURE_OK = 0;
+constexpr int PICTURE_CANNOT_OPEN = 1;    // no such file, or not .tga/.jpg/.png
+constexpr int PICTURE_TGA_UNSUPPORTED = 2;  // not (type 2, 32 bits) or (type 3, 8 bits)
+constexpr int PICTURE_PNG_SIGNATURE = 10;
+constexpr int PICTURE_PNG_READ_STRUCT = 11;
+constexpr int PICTURE_PNG_INFO_STRUCT = 12;
+constexpr int PICTURE_PNG_HEADER_ERROR = 13;
+constexpr int PICTURE_PNG_DECODE_ERROR = 14;
+constexpr int PICTURE_PNG_NO_MEMORY = 15;
+constexpr int PICTURE_PNG_NO_ROW_TABLE = 16;
+// Not in the original table: a JPEG that libjpeg cannot decode, and a size of
+// any format beyond PICTURE_MAX_PIXELS.
+constexpr int PICTURE_JPEG_ERROR = 20;
+constexpr int PICTURE_TOO_LARGE = 21;
+
+// ---------------------------------------------------------------------------
+// 1. Loading
+// ---------------------------------------------------------------------------
+
+// Reads the file into `picture` (which the caller has just created or
+// released). The name is opened through the magazine file helper, so
+// Windows-style names work. Returns one of the results above.
+int load_picture(Picture& picture, const char* file_name);
+
+// The three readers, for tests and fuzzing; load_picture dispatches to them.
+int read_tga(Picture& picture, const char* file_name);
+int read_jpeg(Picture& picture, const char* file_name);
+int read_png(Picture& picture, const char* file_name);
+
+// ---------------------------------------------------------------------------
+// 2. Scaling
+// ---------------------------------------------------------------------------
+
+// scale_width(w) then scale_height(h).
+void scale_picture(Picture& picture, int32_t w, int32_t h);
+// Resamples every row to n pixels: an area average when shrinking, a linear
+// interpolation when growing. n equal to the width changes nothing. A
+// negative n, or one whose result would exceed PICTURE_MAX_PIXELS, leaves the
+// picture empty; an empty picture stays empty.
+void scale_width(Picture& picture, int32_t n);
+// The same along columns.
+void scale_height(Picture& picture, int32_t n);
+
+// ---------------------------------------------------------------------------
+// 3. Writing PNG files (the preview tool's output and the tests' fixtures)
+// ---------------------------------------------------------------------------
+
+// Writes the colour of every pixel as 8-bit RGB (the top byte dropped).
+// Returns 0, or 1 when the file cannot be written.
+int write_png_rgb(const char* file_name, const Pixel* pixels, int32_t width, int32_t height);
+// Writes the top byte of every pixel as an 8-bit grey PNG (the target ids).
+int write_png_top_byte(const char* file_name, const Pixel* pixels, int32_t width, int32_t height);
+// Writes all four bytes as 8-bit RGBA (A = the top byte).
+int write_png_rgba(const char* file_name, const Pixel* pixels, int32_t width, int32_t height);

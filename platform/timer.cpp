@@ -1,0 +1,64 @@
+#include "platform/timer.h"
+
+#include <chrono>
+
+namespace {
+
+bool clock_manual = false;
+double clock_manual_seconds = 0.0;
+
+double real_seconds() {
+    using namespace std::chrono;
+    static const steady_clock::time_point origin = steady_clock::now();
+    return duration<double>(steady_clock::now() - origin).count();
+}
+
+}  // namespace
+
+double clock_now() { return clock_manual ? clock_manual_seconds : real_seconds(); }
+
+void clock_set_manual(double seconds) {
+    clock_manual = true;
+    clock_manual_seconds = seconds;
+}
+
+void clock_advance(double seconds) { clock_manual_seconds += seconds; }
+
+void clock_set_real() { clock_manual = false; }
+
+void timer_create(Timer& timer) {
+    timer = Timer{};
+    timer.started_at = clock_now();
+}
+
+void timer_destroy(Timer& timer) { timer = Timer{}; }
+
+double timer_time(const Timer& timer) {
+    if (!timer.running) return timer.base;
+    return timer.base + (clock_now() - timer.started_at);
+}
+
+void timer_start(Timer& timer) {
+    if (timer.running) return;
+    timer.started_at = clock_now();
+    timer.running = true;
+}
+
+void timer_stop(Timer& timer) {
+    if (!timer.running) return;
+    timer.base = timer_time(timer);
+    timer.running = false;
+}
+
+void timer_set(Timer& timer, double seconds) {
+    timer.base = seconds;
+    timer.started_at = clock_now();
+    timer.last_delta = seconds;
+}
+
+double timer_delta(Timer& timer) {
+    double now = timer_time(timer);
+    double delta = now - timer.last_delta;
+    timer.last_delta = now;
+    return delta;
+}

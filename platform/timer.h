@@ -1,0 +1,59 @@
+// Timers and areas of the console layer, over a monotonic clock that tests
+// can drive.
+//
+// The clock reads std::chrono::steady_clock unless a test has switched it to
+// manual time with clock_set_manual; then every timer reads the time the test
+// set, so key repeat, intro timing and auto-scroll can be tested by time
+// without sleeping.
+#pragma once
+
+#include <cstdint>
+
+// --- Clock -----------------------------------------------------------------
+
+// Seconds since an arbitrary fixed start, monotonic.
+double clock_now();
+// Manual time for tests: from now on clock_now returns `seconds` until the
+// next call; clock_set_real goes back to the real clock.
+void clock_set_manual(double seconds);
+void clock_advance(double seconds);
+void clock_set_real();
+
+// --- Timers ----------------------------------------------------------------
+
+// A stopwatch. Stopping freezes the reading, starting resumes from it; setting
+// makes the reading a value, and a running timer goes on from it.
+struct Timer {
+    bool running = false;
+    double base = 0.0;        // reading at started_at (or the frozen reading)
+    double started_at = 0.0;  // clock_now() when the reading was last fixed
+    double last_delta = 0.0;  // reading at the previous timer_delta
+};
+
+void timer_create(Timer& timer);
+void timer_destroy(Timer& timer);
+void timer_start(Timer& timer);
+void timer_stop(Timer& timer);
+void timer_set(Timer& timer, double seconds);
+double timer_time(const Timer& timer);
+// Seconds since the previous timer_delta (or since creation).
+double timer_delta(Timer& timer);
+
+// --- Areas -----------------------------------------------------------------
+
+// A console rectangle; right and bottom are exclusive.
+struct Area {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+inline Area area_create(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return Area{left, top, right, bottom};
+}
+inline void area_destroy(Area&) {}
+inline int32_t area_left(const Area& a) { return a.left; }
+inline int32_t area_top(const Area& a) { return a.top; }
+inline int32_t area_right(const Area& a) { return a.right; }
+inline int32_t area_bottom(const Area& a) { return a.bottom; }

@@ -1,0 +1,235 @@
+// The Screen: everything the reader shows, and the operations that draw it.
+//
+// Contents, in the order data flows through them
+//   1. Fonts: cutting a font picture into glyph cells
+//   2. The Screen record: colours, fonts, page, backgrounds, windows, buttons
+//   3. Construction, colours and backgrounds
+//   4. Windows and window texts
+//   5. Buttons
+//   6. Glyph drawing (characters and inline pictures)
+//   7. The text view: drawing the page and scrolling it
+//
+// Glossary
+//   glyph cell   the columns of a font picture that hold one character
+//   glyph height the font picture's height - 1 (row 0 is the marker row)
+//   advance      how far x moves after a glyph: cell width + extra (+1 bold)
+//   W_TEXT ...   window slots 0 W_TEXT, 1 W_SCROLL, 2 W_TITLE, 3 W_URL, 4 W_TIME
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/page_model.h"
+#include "platform/timer.h"
+#include "render/pixel.h"
+
+// ---------------------------------------------------------------------------
+// 1. Fonts
+// ---------------------------------------------------------------------------
+
+struct GlyphCell {
+    int32_t start = 0;  // first column of the cell in the font picture
+    int32_t width = 0;  // number of columns; 0 for codes the font has no cell for
+};
+
+struct Font {
+    Picture picture;
+    GlyphCell cells[256];
+};
+
+constexpr int FONT_MIN_CELLS = 32;
+
+// Loads a font picture and cuts its marker row into cells. Results: 0 ready;
+// otherwise the load_picture result, or -1 for a picture of width 0, or -2 for
+// fewer than FONT_MIN_CELLS cells. Codes without a cell keep width 0.
+int build_font(Font& font, const char* file_name);
+
+// Cuts the marker row of an already loaded picture into cells; same results
+// as build_font apart from the load.
+int cut_font_cells(Font& font);
+
+// ---------------------------------------------------------------------------
+// 2. The Screen record
+// ---------------------------------------------------------------------------
+
+constexpr int SCREEN_COLORS = 7;
+constexpr int SCREEN_FONTS = 2;
+constexpr int SCREEN_PICTURE_SLOTS = 255;
+constexpr int SCREEN_WINDOWS = 7;
+constexpr int SCREEN_BUTTONS = 11;
+
+// Colour slots.
+constexpr int COLOR_DEFAULT = 0;
+constexpr int COLOR_LINK = 1;
+constexpr int COLOR_SCROLL = 2;
+constexpr int COLOR_TITLE = 3;
+constexpr int COLOR_URL = 4;
+constexpr int COLOR_EM = 5;
+constexpr int COLOR_STRONG = 6;
+
+// Window slots (5 and 6 exist and are never used).
+constexpr int WINDOW_TEXT = 0;
+constexpr int WINDOW_SCROLL = 1;
+constexpr int WINDOW_TITLE = 2;
+constexpr int WINDOW_URL = 3;
+constexpr int WINDOW_TIME = 4;
+
+// Button slots, in the fixed order of the skin buttons.
+constexpr int BUTTON_END = 0;
+constexpr int BUTTON_HELP = 1;
+constexpr int BUTTON_LINE_PREV = 2;
+constexpr int BUTTON_LINE_NEXT = 3;
+constexpr int BUTTON_PAGE_PREV = 4;
+constexpr int BUTTON_PAGE_NEXT = 5;
+constexpr int BUTTON_HISTORY_PREV = 6;
+constexpr int BUTTON_HISTORY_NEXT = 7;
+constexpr int BUTTON_M_PLAY = 8;
+constexpr int BUTTON_M_NEXT = 9;
+constexpr int BUTTON_M_CD = 10;
+
+// The button keywords by slot; also the addresses of the buttons' targets.
+extern const char* const BUTTON_KEYWORDS[SCREEN_BUTTONS];
+
+struct Button {
+    ScreenRect rect;
+    int32_t id = 0;     // target id from add_target
+    uint8_t state = 1;  // 0 normal look, 1 pressed look (also before the first drawing)
+};
+
+// The result of draw_glyph.
+struct GlyphSize {
+    float advance = 0.0f;
+    float height = 0.0f;
+};
+
+class Screen {
+public:
+    // -----------------------------------------------------------------------
+    // 3. Construction, colours and backgrounds
+    // -----------------------------------------------------------------------
+
+    // Empty tables, history_index -1, the view timer created and started; no
+    // fonts. Tests and tools that build fonts themselves start here.
+    Screen();
+    // Empty tables, then load_font(0, font_file) and load_font(1, tt_font_file);
+    // a font that cannot be loaded or used ends the process with status 1.
+    Screen(const char* font_file, const char* tt_font_file);
+    ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    // build_font into font `index` (0 or 1); any failure ends the process with
+    // exit status 1 and no message.
+    void load_font(int index, const char* file_name);
+
+    uint32_t get_color(int i) const;
+    void set_color(int i, uint32_t value);
+
+    // load_picture of the file into background i (0 DEFAULT, 1 ACTIVATED);
+    // returns its result, or -128 for any other i.
+    int load_background(int i, const char* file_name);
+    // scale_picture of both backgrounds to w x h.
+    void resize_backgrounds(int32_t w, int32_t h);
+    // Copies background 0 into the frame with `copy`, as far as both reach.
+    void draw_background(Pixel* frame);
+
+    // -----------------------------------------------------------------------
+    // 4. Windows and window texts
+    // -----------------------------------------------------------------------
+
+    // Window i becomes the normalised, clamped rectangle of the two corners.
+    // Window 1 also fixes scroll_vertical; windows 2 and 3 take the alignment.
+    void set_window(int i, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t align);
+    ScreenRect window_rect(int i) const;
+    // Restores window i from background 0 with `copy`, clipped to the frame.
+    void clear_window(int i, Pixel* frame);
+    // Clears window i and draws a one-line text at its top, aligned for the
+    // title and URL windows, with target id 0.
+    void draw_text(int i, const std::string& text, uint32_t colour, uint8_t flags, Pixel* frame);
+
+    // -----------------------------------------------------------------------
+    // 5. Buttons
+    // -----------------------------------------------------------------------
+
+    void set_button(int k, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t id);
+    // Paints button k in state s (0 normal, 1 pressed) unless it is in it.
+    void draw_button(int k, int s, Pixel* frame);
+    // Re-stamps all eleven buttons in their current states.
+    void stamp_buttons(Pixel* frame);
+    // draw_button(k, s) for buttons 0 to 9 whose rectangle contains (x, y).
+    void highlight_buttons_at(int32_t x, int32_t y, int s, Pixel* frame);
+    // draw_button(k, 0) for buttons 0 to 9 in state 1.
+    void reset_buttons(Pixel* frame);
+    // Every button in its normal look.
+    void draw_all_buttons(Pixel* frame);
+
+    // -----------------------------------------------------------------------
+    // 6. Glyph drawing
+    // -----------------------------------------------------------------------
+
+    // Draws character `code` (or with STYLE_PICTURE picture slot `code`) with
+    // its top-left corner at (x, y), clipped to window `window` and to the
+    // frame, writing target id t into the pixels it covers. With x = -1 or no
+    // frame it only measures.
+    GlyphSize draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uint32_t colour,
+                         uint8_t flags, uint8_t t, float extra, Pixel* frame);
+
+    // -----------------------------------------------------------------------
+    // 7. The text view
+    // -----------------------------------------------------------------------
+
+    // Advances the auto-scroll, clamps, draws W_TEXT and W_SCROLL and
+    // re-stamps the buttons.
+    void draw_page(Pixel* frame);
+    // True when scroll_pos differs from drawn_pos or auto-scroll runs; then
+    // drawn_pos := scroll_pos.
+    bool has_changed();
+    void set_autoscroll(int32_t direction);
+    void scroll_lines(int32_t n);
+    void scroll_pages(int32_t n);
+    void scroll_home();
+    void scroll_end();
+    void scroll_to_position(float p);
+    void scroll_by(float d);
+    void scroll_to_fraction(float f);
+    // D = top of the last line + 1, and M = D + W_TEXT.y1 - W_TEXT.y2.
+    int32_t document_height() const;
+    float scroll_range() const;
+
+    // -----------------------------------------------------------------------
+    // Fields, in the Screen's order. Public: the document engine fills the
+    // page fields and the shell reads the scroll-bar state.
+    // -----------------------------------------------------------------------
+
+    uint32_t colors[SCREEN_COLORS] = {};
+    Font fonts[SCREEN_FONTS];
+    int32_t underline_offset = 0;
+
+    std::vector<LineRecord> lines;
+    float scroll_pos = 0.0f;
+    float drawn_pos = -1.0f;
+    int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
+    Timer view_timer;
+
+    Picture pictures[SCREEN_PICTURE_SLOTS];
+    // The page's cells: exactly the N cells the parser stored (the storage is
+    // reserved for the file length + 1 and kept between pages).
+    std::vector<CharCell> chars;
+    std::string title;
+    std::string page_name;
+
+    Picture backgrounds[2];
+    ScreenRect windows[SCREEN_WINDOWS];
+    int32_t url_align = 0;
+    int32_t title_align = 0;
+    Button buttons[SCREEN_BUTTONS];
+
+    std::vector<HistoryEntry> history;
+    int32_t history_index = -1;
+    std::vector<Target> targets;
+
+    float thumb_offset = 0.0f;
+    float thumb_room = 0.0f;
+    bool scroll_vertical = false;
+};

@@ -104,35 +104,42 @@ struct Picture {
     Picture& operator=(const Picture&) = delete;
     ~Picture() { release(); }
 
-    // Gives the picture a new owned array of w x h pixels (contents undefined).
-    // Width and height are left to the caller. Callers check the size with
+    // Gives the picture a new owned array of w x h pixels (contents undefined),
+    // freeing an owned array it held. Width and height are left as they are:
+    // the caller sets them, before or after. Callers check the size with
     // picture_size_ok first; an allocation that still fails ends the process
     // with status 1.
     void allocate(int32_t w, int32_t h) {
-        release();
+        free_array();
         size_t count = size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0);
         pixels = new (std::nothrow) Pixel[count ? count : 1];
         if (!pixels) std::exit(1);
         owns_pixels = true;
     }
 
-    // Takes an array the picture does not own.
+    // Takes an array the picture does not own, freeing an owned array it held.
+    // Width and height are left to the caller, as for allocate.
     void adopt(Pixel* array) {
-        release();
+        free_array();
         pixels = array;
     }
 
     // Frees an owned array; in every case the picture becomes empty (has_alpha
     // keeps its value).
     void release() {
-        if (pixels && owns_pixels) delete[] pixels;
-        pixels = nullptr;
-        owns_pixels = false;
+        free_array();
         width = 0;
         height = 0;
     }
 
     bool empty() const { return pixels == nullptr; }
+
+private:
+    void free_array() {
+        if (pixels && owns_pixels) delete[] pixels;
+        pixels = nullptr;
+        owns_pixels = false;
+    }
 };
 
 // ---------------------------------------------------------------------------

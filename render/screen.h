@@ -232,4 +232,13 @@ public:
     float thumb_offset = 0.0f;
     float thumb_room = 0.0f;
     bool scroll_vertical = false;
+
+private:
+    // Stamps button k's shape with the look of state s (1 ACTIVATED, else
+    // DEFAULT); the state is not changed.
+    void paint_button(int k, int s, Pixel* frame);
+    // The text view's parts, in drawing order.
+    void advance_and_clamp();
+    void draw_lines(Pixel* frame);
+    void draw_scroll_bar(Pixel* frame);
 };

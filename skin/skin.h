@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "render/pixel.h"
 
 class Screen;
@@ -87,3 +88,96 @@ struct PointerSet {
 
     PointerSet() { slots.emplace_back(); }
 };
+
+// ---------------------------------------------------------------------------
+// 2. load_skin
+// ---------------------------------------------------------------------------
+
+// Results of read_skin and parse_skin.
+constexpr int SKIN_OK = 0;
+constexpr int SKIN_CANNOT_OPEN = -1;
+constexpr int SKIN_POINTER_FAILED = -2;  // an "S_MOUSE" picture did not load
+
+// The skin at start-up: read_skin, but a pointer picture that cannot be
+// loaded ends the process at once with exit status 2 and no message.
+// Results: SKIN_OK, or SKIN_CANNOT_OPEN (only the play list was emptied).
+int load_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bool play_all_modules,
+              const std::string& base_dir);
+
+// Empties the play list, reads the file, parses it, builds the directory
+// play list when play_all_modules is set and fills in the two fall-backs
+// (activated_file, pointer_link). Pointer pictures are loaded relative to the
+// working directory, play-list modules from base_dir + "/skins/". Stops at the
+// first pointer picture that does not load and returns SKIN_POINTER_FAILED.
+int read_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bool play_all_modules,
+              const std::string& base_dir);
+
+// The defaults every skin starts from (the play list is left alone).
+void set_skin_defaults(Skin& skin);
+
+// Scans the bytes of `file` from its position and applies every tag; the
+// defaults are not set here. Result SKIN_OK, or SKIN_POINTER_FAILED at the
+// first pointer picture that does not load (the rest is not read).
+int parse_skin(Skin& skin, PointerSet& pointers, FileBuffer& file, bool play_all_modules,
+               const std::string& base_dir);
+
+// Fills the play list from the modules of base_dir + "/skins" ("*.mod",
+// "*.s3m", "*.xm", "*.it", "*.mo3" in that order, at most 256) and shuffles it
+// with rand().
+void build_directory_play_list(Skin& skin, const std::string& base_dir);
+
+// Exchanges entry j with entry j + r * (count - j) / 32768 for every j, with r
+// = rand() % 32768, so every entry lands in a slot among j .. count - 1.
+void shuffle_play_list(std::string* entries, int32_t count);
+
+// ---------------------------------------------------------------------------
+// 3. Pointers
+// ---------------------------------------------------------------------------
+
+// Loads a pointer picture into the first empty slot (a new one at the end
+// when none is empty) and returns the slot, or -c for load_picture's error c
+// (the slot then stays empty). The hot spot is the last pixel in scan order
+// whose top byte is 0xFF or 0xFE, (0, 0) without one; 0xFE pixels become
+// 0x40000000 (transparent). The backing picture gets the same size.
+int load_pointer(PointerSet& pointers, const std::string& file_name);
+
+void set_pointer_position(PointerSet& pointers, int32_t x, int32_t y);
+void pointer_position(const PointerSet& pointers, int32_t& x, int32_t& y);
+
+// The operations below clip to the frame (ScreenWidth x ScreenHeight, pitch
+// ScreenWidth). Picture pixel (c, r) of the current pointer lies on frame
+// pixel (x - hot_x + c, y - hot_y + r).
+
+// Makes `slot` current and copies the frame pixels under its picture into its
+// backing. -1 when the slot does not exist or is empty (nothing changes).
+int save_under_pointer(PointerSet& pointers, int32_t slot, Pixel* frame);
+// Draws the current picture, skipping pixels whose top byte is 0x40, and sets
+// drawn_area. Nothing happens without a current picture.
+void draw_pointer(PointerSet& pointers, Pixel* frame);
+// Writes the current backing back into the frame and sets restored_area.
+// Nothing happens without a current picture.
+void restore_under_pointer(PointerSet& pointers, Pixel* frame);
+// The smallest rectangle holding restored_area and drawn_area.
+PointerArea pointer_area(const PointerSet& pointers);
+
+// ---------------------------------------------------------------------------
+// 4. Scaling and the hand-over to the Screen
+// ---------------------------------------------------------------------------
+
+// screen_width / background_width held as a single-precision float (1.28f
+// for 1024 / 800); 1.0f for a background width of 0 or less.
+float skin_scale_factor(int32_t screen_width, int32_t background_width);
+// Replaces every corner of the five windows and eleven buttons by the
+// integer part of (corner x f), the product taken in double precision from the
+// float factor: 100 x 1.28f = 127.99999714 gives 127.
+void scale_skin_rects(Skin& skin, float f);
+
+// underline_offset, then colour slots 0..6: text, link, scroll, title, url,
+// em, strong.
+void apply_skin_looks(Screen& screen, const Skin& skin);
+// Windows 0 text, 1 scroll, 4 time, 2 title (title_align), 3 url (url_align),
+// in that order.
+void apply_skin_windows(Screen& screen, const Skin& skin);
+// For k = 0..10: a TARGET_BUTTON target with the button's keyword as address
+// and its help as text, then set_button k with the rectangle and that id.
+void register_skin_buttons(Screen& screen, const Skin& skin);

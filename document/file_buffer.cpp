@@ -1,0 +1,55 @@
+// FileBuffer: a whole file read into memory with one read of its length.
+#include <cstdint>
+#include <cstdio>
+
+#include "document/document.h"
+#include "platform/files.h"
+
+namespace {
+
+// The size of an open file, or -1 when it cannot be told or does not fit the
+// 32-bit size a buffer keeps.
+int64_t file_length(FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+    long length = std::ftell(file);
+    if (length < 0 || int64_t(length) > int64_t(INT32_MAX)) return -1;
+    if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
+    return int64_t(length);
+}
+
+}  // namespace
+
+bool FileBuffer::open(const std::string& path) {
+    release();
+    FILE* file = open_magazine_file(path, "rb");
+    if (!file) return false;
+    int64_t length = file_length(file);
+    bool read_all = length >= 0;
+    if (read_all && length > 0) {
+        data_.resize(size_t(length));
+        read_all = std::fread(data_.data(), 1, size_t(length), file) == size_t(length);
+    }
+    std::fclose(file);
+    if (!read_all) {
+        release();
+        return false;
+    }
+    size_ = int32_t(length);
+    ok_ = true;
+    return true;
+}
+
+void FileBuffer::assign(const uint8_t* bytes, size_t count) {
+    release();
+    if (count > size_t(INT32_MAX)) count = size_t(INT32_MAX);
+    if (count > 0) data_.assign(bytes, bytes + count);
+    size_ = int32_t(count);
+    ok_ = true;
+}
+
+void FileBuffer::release() {
+    std::vector<uint8_t>().swap(data_);
+    size_ = 0;
+    position_ = 0;
+    ok_ = false;
+}

@@ -1,0 +1,198 @@
+// The layout: character cells to lines that fit the text window, with their
+// tops, indents, justification shares and anchors.
+//
+// Contents
+//   1. Measuring and the usable width
+//   2. Finishing a line: trailing blanks, alignment, height
+//   3. layout_page: the line breaker
+//   4. Dropping trailing short lines
+#include <vector>
+
+#include "document/document.h"
+#include "render/screen.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. Measuring and the usable width
+// ---------------------------------------------------------------------------
+
+inline bool is_blank(const CharCell& cell) { return cell.code == 32 && !(cell.style & STYLE_PICTURE); }
+
+struct Breaker {
+    Screen& screen;
+    const std::vector<SourceLine>& source;
+    const std::vector<CharCell>& chars;
+    int32_t n = 0;      // number of cells
+    int32_t width = 0;  // W
+    int32_t h0 = 0;     // picture height of font 0
+    // For every cell p, the nearest cell at or before p that is not a blank,
+    // or -1. Built once, so finding the last glyph of a line costs nothing.
+    std::vector<int32_t> last_glyph;
+
+    int32_t i = 0, k = 0, j = 0;
+    int32_t line_start = 0, x = 0, y = 0, tallest = 0;
+    int32_t last_blank = 0, width_at_last_blank = 0;
+
+    GlyphSize measure(int32_t p) const {
+        const CharCell& c = chars[size_t(p)];
+        return screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, c.colour, c.style, c.target, 1.0f, nullptr);
+    }
+    // First cell of source line s; the cell count past the table's end.
+    int32_t source_first(int32_t s) const {
+        return s < int32_t(source.size()) ? source[size_t(s)].first : n;
+    }
+    int32_t font_height_at(int32_t p) const {
+        if (p >= n) return h0;
+        return (chars[size_t(p)].style & STYLE_TT) ? screen.fonts[1].picture.height : h0;
+    }
+    // A line whose last glyph is italic is narrowed by a quarter of the font
+    // height (hf, the font of the cell the step began at), so that the slant
+    // of that glyph stays inside the window.
+    int32_t usable_width(int32_t p, int32_t hf) const {
+        if (p >= n) p = n - 1;
+        int32_t q = p >= 0 ? last_glyph[size_t(p)] : -1;
+        if (q < 0) return width;
+        return (chars[size_t(q)].style & STYLE_ITALIC) ? width - hf / 4 : width;
+    }
+};
+
+void build_last_glyph(Breaker& b) {
+    b.last_glyph.resize(size_t(b.n));
+    int32_t last = -1;
+    for (int32_t p = 0; p < b.n; ++p) {
+        if (!is_blank(b.chars[size_t(p)])) last = p;
+        b.last_glyph[size_t(p)] = last;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 2. Finishing a line
+// ---------------------------------------------------------------------------
+
+// Justification: the free width avail - x - 1 is shared among the blanks of
+// a line filled to more than 70 %, but never on the last line of its source
+// line. Two words filling 80 of 100 pixels with one blank: 0.7 * 100 < 80,
+// so each blank gets (100 - 80 - 1) / 1 = 19.0 more; filling 60, none.
+void align_line(Breaker& b, LineRecord& line, int32_t avail, bool last_of_source) {
+    uint8_t align = b.j < int32_t(b.source.size()) ? b.source[size_t(b.j)].align : ALIGN_LEFT;
+    if (align == ALIGN_RIGHT) line.indent = avail - b.x - 1;
+    else if (align == ALIGN_CENTER) line.indent = (avail - b.x) / 2;
+    if (align != ALIGN_JUSTIFY || last_of_source) return;
+    int32_t blanks = 0;
+    for (int32_t p = line.first; p < line.end; ++p)
+        if (is_blank(b.chars[size_t(p)])) ++blanks;
+    if (blanks > 0 && 0.7 * double(avail) < double(b.x)) line.space_extra = float(avail - b.x - 1) / float(blanks);
+}
+
+// Finishes line k at cell i. Returns false when the page ends here.
+bool finish_line(Breaker& b, int32_t hf, int32_t next) {
+    LineRecord& line = b.screen.lines[size_t(b.k)];
+    int32_t avail = b.usable_width(b.i, hf);
+    line.end = b.i;
+    while (line.end > line.first && is_blank(b.chars[size_t(line.end - 1)])) --line.end;
+    line.top = b.y;
+    line.space_extra = 0.0f;
+    line.indent = 0;
+    align_line(b, line, avail, b.i == next);
+    b.y += b.tallest != 0 ? b.tallest : b.h0 - 1;
+    b.tallest = 0;
+    if (b.i == b.n) return false;
+    LineRecord following;
+    if (b.i == next) {
+        // The anchor of a source line marks the first line of the next one.
+        following.anchor = b.j < int32_t(b.source.size()) ? b.source[size_t(b.j)].anchor : std::string();
+        ++b.j;
+    }
+    int32_t bound = b.source_first(b.j + 1) - 1;
+    while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < bound) ++b.i;
+    following.first = b.i;
+    b.screen.lines.push_back(std::move(following));
+    b.line_start = b.i;
+    b.x = 0;
+    ++b.k;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 3. The line breaker
+// ---------------------------------------------------------------------------
+
+// Where a full line ends. W = 100, every cell 10 wide, "abcd efgh ijkl":
+//   after cell 9 (the second blank) x = 100 >= 100, the line is full;
+//   a blank stands inside it, so it rewinds: i = 9, x = 100 - 10 = 90;
+//   "abcd efgh" is line 0 and "ijkl" starts line 1 at cell 10.
+// Without a blank the line ends before the cell that overflowed, except that
+// a single over-wide cell stands alone on its line.
+void decide_break(Breaker& b, int32_t usable, int32_t next) {
+    if (b.x < usable) return;  // forced break at the source line's end
+    if (b.line_start < b.last_blank) {
+        b.i = b.last_blank;
+        b.x = int32_t(float(b.width_at_last_blank) - b.measure(b.last_blank).advance);
+    } else if (b.i != next) {
+        if (b.i - 1 > b.screen.lines[size_t(b.k)].first) {
+            b.i -= 1;
+            b.x = usable;
+        }
+    }
+}
+
+void add_cell(Breaker& b) {
+    GlyphSize size = b.measure(b.i);
+    b.x = int32_t(float(b.x) + size.advance);
+    if (float(b.tallest) < size.height) b.tallest = int32_t(size.height);
+    if (is_blank(b.chars[size_t(b.i)])) {
+        b.last_blank = b.i;
+        b.width_at_last_blank = b.x;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 4. Dropping trailing short lines
+// ---------------------------------------------------------------------------
+
+// Keeps every line up to the last one holding two or more cells, and one
+// line after it (the empty lines a page ends with show as one); a page of
+// only short lines keeps line 0. Looking only at the line before the last
+// would drop a one-line "Para two." that follows an empty line.
+void drop_trailing_short_lines(std::vector<LineRecord>& lines) {
+    int32_t last_long = -1;
+    for (int32_t c = int32_t(lines.size()) - 1; c >= 0; --c) {
+        if (lines[size_t(c)].end - lines[size_t(c)].first >= 2) {
+            last_long = c;
+            break;
+        }
+    }
+    int32_t keep = last_long + 1;
+    if (keep > int32_t(lines.size()) - 1) keep = int32_t(lines.size()) - 1;
+    if (keep < 0) keep = 0;
+    lines.resize(size_t(keep) + 1);
+}
+
+}  // namespace
+
+void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
+    Breaker b{screen, source_lines, screen.chars};
+    b.n = int32_t(screen.chars.size());
+    b.width = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
+    b.h0 = screen.fonts[0].picture.height;
+    build_last_glyph(b);
+    screen.lines.clear();
+    screen.lines.emplace_back();
+    int32_t bound = b.source_first(1) - 1;
+    while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < bound) ++b.i;
+    screen.lines[0].first = b.i;
+    while (b.i <= b.n) {
+        int32_t hf = b.font_height_at(b.i);
+        int32_t usable = b.usable_width(b.i, hf);
+        int32_t next = b.source_first(b.j + 1);
+        if (b.x >= usable || b.i == next) {
+            decide_break(b, usable, next);
+            if (!finish_line(b, hf, next)) break;
+        }
+        if (b.i >= b.n) break;
+        add_cell(b);
+        ++b.i;
+    }
+    drop_trailing_short_lines(screen.lines);
+}

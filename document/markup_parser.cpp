@@ -1,0 +1,434 @@
+// The markup parser: a page file to character cells, source lines, the
+// title, inline pictures and link targets, in one pass over the bytes.
+//
+// Contents
+//   1. Parser state and tags
+//   2. The tokenizer
+//   3. Storing a character and line breaks
+//   4. The tag table: styles, paragraphs, pictures, links
+//   5. parse_page: mode detection and the main loop
+#include <cstring>
+
+#include "document/document.h"
+#include "image/image.h"
+#include "render/screen.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. Parser state and tags
+// ---------------------------------------------------------------------------
+
+constexpr int MODE_IGNORE = 0;
+constexpr int MODE_TITLE = 1;
+constexpr int MODE_BODY = 2;
+constexpr int NONE = -1;  // no pending mode or alignment
+
+struct Attribute {
+    std::string name;
+    std::string value;
+};
+
+// Strings and attributes are kept between steps so that their storage is
+// reused: `count` attributes of `attributes` are in use.
+struct Tag {
+    std::string name;
+    bool closing = false;
+    std::vector<Attribute> attributes;
+    size_t count = 0;
+
+    void reset() {
+        name.clear();
+        closing = false;
+        count = 0;
+    }
+    Attribute& add() {
+        if (count == attributes.size()) attributes.emplace_back();
+        Attribute& a = attributes[count++];
+        a.name.clear();
+        a.value.clear();
+        return a;
+    }
+    bool is(const char* wanted) const { return name == wanted; }
+};
+
+struct Parser {
+    Screen& screen;
+    FileBuffer& file;
+    std::vector<SourceLine>& lines;
+    bool markup = false;
+    int mode = MODE_IGNORE;
+    int pending_mode = NONE;
+    uint8_t style = 0;
+    uint32_t colour = 0;
+    uint32_t link_colour = 0;
+    uint8_t alignment = ALIGN_LEFT;
+    int pending_alignment = NONE;
+    bool break_request = false;
+    bool visible = false;
+    uint8_t link = 0;
+    Tag tag;
+
+    bool exhausted() const { return file.position() >= file.size(); }
+    uint32_t skin_colour(int slot) const { return screen.colors[slot]; }
+    // W, the width of the text window.
+    int32_t text_width() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
+};
+
+// ---------------------------------------------------------------------------
+// 2. The tokenizer
+// ---------------------------------------------------------------------------
+// Entered after the "<". The blank is the only separator; ">" ends the tag
+// anywhere, also inside a quoted value. Every loop looks at ">" first and
+// then at the end of the file, so "<B>" as the file's last bytes is a
+// complete tag, while "<B" is cut off. Returns false when the file ended
+// inside the tag; the tag is still applied with what was collected.
+
+// Reads the next byte into c; false when none is left.
+inline bool next(FileBuffer& file, uint8_t& c) {
+    if (file.position() >= file.size()) return false;
+    c = file.read_byte();
+    return true;
+}
+
+// Attribute steps: name, then blanks and "=", then the value. Leaves c at
+// the byte after the value.
+bool read_attribute(FileBuffer& file, Attribute& a, uint8_t& c) {
+    do {
+        if (!next(file, c)) return false;
+    } while (c == ' ');
+    while (c != '=' && c != ' ' && c != '>') {
+        if (file.position() >= file.size()) return false;
+        a.name.push_back(char(c));
+        c = file.read_byte();
+    }
+    if (c == ' ' && !next(file, c)) return false;
+    while (c == ' ' || c == '=')
+        if (!next(file, c)) return false;
+    bool quoted = false;
+    if (c == '"') {
+        quoted = true;
+        if (!next(file, c)) return false;
+    }
+    if (c == '"') return next(file, c);
+    while (c != '>') {
+        if (file.position() >= file.size()) return false;
+        if (c == ' ' && !quoted) break;
+        a.value.push_back(char(decode_entity(c, file)));
+        if (!next(file, c)) return false;
+        if (c == '"') return next(file, c);
+    }
+    return true;
+}
+
+bool read_tag(FileBuffer& file, Tag& tag, uint8_t& c) {
+    if (!next(file, c)) return false;
+    if (c == '/') {
+        tag.closing = true;
+        if (!next(file, c)) return false;
+    }
+    if (c != ' ') {
+        while (c != '>') {
+            if (file.position() >= file.size()) return false;
+            tag.name.push_back(char(c));
+            c = file.read_byte();
+            if (c == ' ') break;
+        }
+    }
+    while (c != '>') {
+        if (!read_attribute(file, tag.add(), c)) return false;
+    }
+    return true;
+}
+
+void upper_case_names(Tag& tag) {
+    to_upper(tag.name);
+    for (size_t k = 0; k < tag.count; ++k) to_upper(tag.attributes[k].name);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Storing a character and line breaks
+// ---------------------------------------------------------------------------
+
+void break_line(Parser& p) {
+    p.lines.back().align = p.alignment;
+    if (p.pending_alignment != NONE) {
+        p.alignment = uint8_t(p.pending_alignment);
+        p.pending_alignment = NONE;
+    }
+    if (p.pending_mode != NONE) {
+        p.mode = p.pending_mode;
+        p.pending_mode = NONE;
+    }
+    SourceLine line;
+    line.first = int32_t(p.screen.chars.size());
+    p.lines.push_back(line);
+}
+
+// Stores c as the next cell. The cell that a break accompanies becomes the
+// first cell of the new source line.
+void store(Parser& p, uint8_t c, bool picture) {
+    if (p.markup && c < 32 && !picture && !(p.style & STYLE_PRE)) c = 32;
+    if (c != 32) p.visible = true;
+    CharCell cell;
+    cell.code = picture ? c : decode_entity(c, p.file);
+    cell.colour = p.colour;
+    cell.style = picture ? uint8_t(p.style | STYLE_PICTURE) : p.style;
+    cell.target = p.link;
+    bool line_break = (!p.markup && c == 13) || ((p.style & STYLE_PRE) && c == 13 && !picture) ||
+                      (p.markup && p.break_request) || p.exhausted();
+    if (line_break) break_line(p);
+    p.screen.chars.push_back(cell);
+    p.break_request = false;
+}
+
+// ---------------------------------------------------------------------------
+// 4. The tag table
+// ---------------------------------------------------------------------------
+
+// An opening tag starts from the pending alignment and may set one by ALIGN;
+// a closing tag returns to the left. Before anything visible is stored the
+// alignment applies to the current source line at once, without a break.
+void apply_paragraph(Parser& p) {
+    int a = p.tag.closing ? ALIGN_LEFT : p.pending_alignment;
+    for (size_t k = 0; !p.tag.closing && k < p.tag.count; ++k) {
+        if (p.tag.attributes[k].name != "ALIGN") continue;
+        std::string value = p.tag.attributes[k].value;
+        to_upper(value);
+        if (value == "LEFT") a = ALIGN_LEFT;
+        else if (value == "CENTER") a = ALIGN_CENTER;
+        else if (value == "RIGHT") a = ALIGN_RIGHT;
+        else if (value == "JUSTIFY") a = ALIGN_JUSTIFY;
+    }
+    p.pending_alignment = a;
+    if (p.visible) p.break_request = true;
+    else if (a != NONE) p.alignment = uint8_t(a);
+}
+
+int free_picture_slot(const Screen& screen) {
+    for (int s = 0; s < SCREEN_PICTURE_SLOTS; ++s)
+        if (screen.pictures[s].empty()) return s;
+    return -1;
+}
+
+// Loads the SRC picture into the lowest free slot, applies WIDTH and HEIGHT
+// independently and fits it to W - 2. Returns the slot when a picture is to
+// be stored, else -1. A picture that did not load, or that the scalings left
+// empty (a WIDTH of 2000000000, a negative HEIGHT), is not stored and its
+// slot stays free.
+int apply_picture(Parser& p) {
+    int slot = free_picture_slot(p.screen);
+    if (slot < 0) return -1;
+    Picture& picture = p.screen.pictures[slot];
+    bool loaded = false;
+    int32_t width = -1;
+    int32_t height = -1;
+    for (size_t k = 0; k < p.tag.count; ++k) {
+        const Attribute& a = p.tag.attributes[k];
+        if (a.name == "SRC") {
+            picture.release();
+            if (load_picture(picture, a.value.c_str()) == PICTURE_OK) loaded = true;
+            else picture.release();
+        } else if (a.name == "WIDTH") {
+            width = parse_number(a.value);
+        } else if (a.name == "HEIGHT") {
+            height = parse_number(a.value);
+        }
+    }
+    if (width != -1) scale_width(picture, width);
+    if (height != -1) scale_height(picture, height);
+    int32_t fit = p.text_width() - 2;
+    if (picture.width > fit && picture.width > 0)
+        scale_picture(picture, fit, int32_t(int64_t(fit) * picture.height / picture.width));
+    if (loaded && !picture.empty() && picture.width > 0 && picture.height > 0) return slot;
+    picture.release();
+    return -1;
+}
+
+// MUSIC wins over HREF whatever their order; only NAME and the saved link
+// colour change when there is no address.
+void apply_link(Parser& p, std::vector<SourceLine>& lines) {
+    std::string address;
+    std::string text;
+    int32_t kind = TARGET_FREE;
+    const Tag& tag = p.tag;
+    for (size_t k = 0; k < tag.count; ++k)
+        if (tag.attributes[k].name == "HREF") address = tag.attributes[k].value;
+    for (size_t k = 0; k < tag.count; ++k)
+        if (tag.attributes[k].name == "ALT" || tag.attributes[k].name == "TITLE") text = tag.attributes[k].value;
+    for (size_t k = 0; k < tag.count; ++k) {
+        if (tag.attributes[k].name != "NAME") continue;
+        lines.back().anchor = tag.attributes[k].value;
+        to_upper(lines.back().anchor);
+    }
+    for (size_t k = 0; k < tag.count; ++k) {
+        if (tag.attributes[k].name != "MUSIC") continue;
+        address = tag.attributes[k].value;
+        kind = TARGET_MUSIC;
+    }
+    if (kind == TARGET_FREE) {
+        bool external = address.find("://") != std::string::npos || address.find("mailto:") != std::string::npos;
+        kind = external ? TARGET_EXTERNAL : TARGET_PAGE;
+    }
+    p.link_colour = p.colour;
+    if (address.empty()) return;
+    p.colour = p.skin_colour(COLOR_LINK);
+    p.style |= STYLE_UNDERLINE;
+    p.link = uint8_t(add_target(p.screen, kind, address, text) & 0xFF);
+}
+
+void set_style(Parser& p, uint8_t flags, bool on) {
+    p.style = on ? uint8_t(p.style | flags) : uint8_t(p.style & ~flags);
+}
+
+// Styles and colours do not nest: a closing STRONG, EM or FONT returns to
+// DEFAULT, a closing A to the colour saved by the last opening A.
+bool apply_style_tag(Parser& p) {
+    const Tag& tag = p.tag;
+    bool open = !tag.closing;
+    uint32_t normal = p.skin_colour(COLOR_DEFAULT);
+    if (tag.is("STRONG")) {
+        set_style(p, STYLE_BOLD, open);
+        p.colour = open ? p.skin_colour(COLOR_STRONG) : normal;
+    } else if (tag.is("EM")) {
+        if (p.skin_colour(COLOR_EM) != normal) p.colour = open ? p.skin_colour(COLOR_EM) : normal;
+        else set_style(p, STYLE_ITALIC, open);
+    } else if (tag.is("B")) {
+        set_style(p, STYLE_BOLD, open);
+    } else if (tag.is("I")) {
+        set_style(p, STYLE_ITALIC, open);
+    } else if (tag.is("U")) {
+        set_style(p, STYLE_UNDERLINE, open);
+    } else if (tag.is("TT")) {
+        set_style(p, STYLE_TT, open);
+    } else if (tag.is("PRE")) {
+        set_style(p, STYLE_PRE | STYLE_TT, open);
+    } else if (tag.is("FONT")) {
+        if (!open) p.colour = normal;
+        for (size_t k = 0; open && k < tag.count; ++k)
+            if (tag.attributes[k].name == "COLOR") p.colour = uint32_t(parse_number(tag.attributes[k].value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Applies the tag; returns the slot of a picture to store, or -1.
+int apply_tag(Parser& p) {
+    Tag& tag = p.tag;
+    bool open = !tag.closing;
+    if (tag.name.empty()) return -1;
+    if (tag.is("TITLE")) {
+        p.mode = open ? MODE_TITLE : MODE_IGNORE;
+        if (open) p.screen.title.clear();
+    } else if (tag.is("BODY")) {
+        if (open) {
+            p.mode = MODE_BODY;
+        } else {
+            p.pending_mode = MODE_IGNORE;
+            p.break_request = true;
+        }
+    } else if (tag.is("BR")) {
+        p.break_request = true;
+    } else if (tag.is("CENTER")) {
+        p.break_request = true;
+        p.pending_alignment = open ? ALIGN_CENTER : ALIGN_LEFT;
+    } else if (tag.is("P") || tag.is("DIV")) {
+        apply_paragraph(p);
+    } else if (tag.is("IMG")) {
+        return apply_picture(p);
+    } else if (tag.is("A")) {
+        if (open) {
+            apply_link(p, p.lines);
+        } else {
+            set_style(p, STYLE_UNDERLINE, false);
+            p.link = 0;
+            p.colour = p.link_colour;
+        }
+    } else {
+        apply_style_tag(p);
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// 5. parse_page
+// ---------------------------------------------------------------------------
+
+// Blanks after a stored blank are collapsed together with every control byte
+// after them: a carriage return, line feed and indentation give one blank.
+// Returns false when the file ends while skipping.
+bool skip_blanks(FileBuffer& file, uint8_t& c) {
+    while (c <= 32) {
+        if (file.position() >= file.size()) return false;
+        c = file.read_byte();
+    }
+    return true;
+}
+
+// One step of the markup main loop for the byte c just read.
+void markup_step(Parser& p, uint8_t c) {
+    std::vector<CharCell>& chars = p.screen.chars;
+    if (p.mode == MODE_BODY && c == 32 && !(p.style & STYLE_PRE) && (chars.empty() || chars.back().code == 32)) {
+        if (!skip_blanks(p.file, c)) return;
+    }
+    p.tag.reset();
+    bool complete = true;
+    int picture_slot = -1;
+    if (c == '<') {
+        complete = read_tag(p.file, p.tag, c);
+        upper_case_names(p.tag);
+        picture_slot = apply_tag(p);
+    }
+    if (picture_slot >= 0) {
+        store(p, uint8_t(picture_slot), true);
+        return;
+    }
+    // A tag cut off by the end of the file stores nothing as text.
+    if (!complete || !p.tag.name.empty()) return;
+    if (p.mode == MODE_TITLE) p.screen.title.push_back(char(decode_entity(c, p.file)));
+    else if (p.mode == MODE_BODY) store(p, c, false);
+}
+
+}  // namespace
+
+bool detect_markup(FileBuffer& file) {
+    static const char MARKER[] = "<HTML>";
+    file.seek(0);
+    bool markup = file.size() >= 6;
+    for (int k = 0; markup && k < 6; ++k) {
+        uint8_t c = file.read_byte();
+        if (c >= 'a' && c <= 'z') c = uint8_t(c - 32);
+        markup = c == uint8_t(MARKER[k]);
+    }
+    file.seek(0);
+    return markup;
+}
+
+void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& source_lines) {
+    if (source_lines.empty()) source_lines.emplace_back();
+    source_lines.resize(1);
+    screen.chars.clear();
+    screen.chars.reserve(size_t(file.size()) + 1);
+    Parser p{screen, file, source_lines};
+    p.markup = detect_markup(file);
+    p.colour = screen.colors[COLOR_DEFAULT];
+    p.link_colour = p.colour;
+    if (!p.markup) {
+        p.style = STYLE_PRE | STYLE_TT;
+        screen.title = screen.page_name;
+    }
+    while (file.position() < file.size()) {
+        uint8_t c = file.read_byte();
+        if (c == 10) {
+            if (file.position() >= file.size()) break;
+            c = file.read_byte();
+        }
+        if (p.markup) markup_step(p, c);
+        else store(p, c, false);
+    }
+    source_lines.back().align = p.alignment;
+    SourceLine end;
+    end.first = int32_t(screen.chars.size());
+    source_lines.push_back(end);
+}

@@ -1,0 +1,92 @@
+// Character entities, the upper-casing rule and the one number rule.
+#include <cstring>
+
+#include "document/document.h"
+
+namespace {
+
+struct Entity {
+    const char* name;
+    uint8_t code;
+};
+
+// Compared with the exact case of the name as written.
+constexpr Entity ENTITIES_EXACT[] = {
+    {"&auml", 0xE4}, {"&Auml", 0xC4}, {"&ouml", 0xF6}, {"&Ouml", 0xD6},
+    {"&uuml", 0xFC}, {"&Uuml", 0xDC}, {"&szlig", 0xDF},
+};
+
+// Compared with the upper-cased name, so any case matches.
+constexpr Entity ENTITIES_ANY_CASE[] = {
+    {"&QUOT", 0x22}, {"&NBSP", 0x20}, {"&AMP", 0x26}, {"&LT", 0x3C}, {"&GT", 0x3E},
+};
+
+// "&" and up to nine more bytes; a name reaching this length is too long.
+constexpr size_t ENTITY_NAME_LIMIT = 10;
+
+inline uint8_t upper_byte(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
+
+template <size_t COUNT>
+int find_entity(const Entity (&table)[COUNT], const char* name, size_t length) {
+    for (const Entity& entry : table)
+        if (std::strlen(entry.name) == length && std::memcmp(entry.name, name, length) == 0) return entry.code;
+    return -1;
+}
+
+}  // namespace
+
+// The name is collected from the "&" on, the ";" read but not kept. When the
+// file ends first, the last byte read is not part of the name either and is
+// the result of a name outside the table: "&amp" at the end of a file gives
+// "p". A name of ten bytes is too long: the position goes back to the byte
+// after the "&", which is read again as text.
+uint8_t decode_entity(uint8_t c, FileBuffer& file) {
+    if (c != '&') return c;
+    int32_t start = file.position();
+    char name[ENTITY_NAME_LIMIT];
+    size_t length = 0;
+    while (file.position() < file.size()) {
+        if (length == ENTITY_NAME_LIMIT) break;
+        name[length++] = char(c);
+        c = file.read_byte();
+        if (c == ';') break;
+    }
+    if (length >= ENTITY_NAME_LIMIT) {
+        file.seek(start);
+        return '&';
+    }
+    int code = find_entity(ENTITIES_EXACT, name, length);
+    if (code >= 0) return uint8_t(code);
+    for (size_t k = 0; k < length; ++k) name[k] = char(upper_byte(uint8_t(name[k])));
+    code = find_entity(ENTITIES_ANY_CASE, name, length);
+    return code >= 0 ? uint8_t(code) : c;
+}
+
+void to_upper(std::string& text) {
+    for (char& c : text) c = char(upper_byte(uint8_t(c)));
+}
+
+// Digits and letters add their value after each shift by the base; any other
+// byte only shifts: "12x" is 1, then 12, then 12 * 10 + 33 = 153. The
+// arithmetic wraps in 32 bits, so "#FFFFFFFF" is -1.
+int32_t parse_number(const std::string& text) {
+    if (text.empty()) return 0;
+    uint32_t base = 10;
+    uint32_t sign = 1;
+    size_t start = 0;
+    if (text[0] == '#') {
+        base = 16;
+        start = 1;
+    } else if (text[0] == '-') {
+        sign = uint32_t(-1);
+        start = 1;
+    }
+    uint32_t value = 0;
+    for (size_t k = start; k < text.size(); ++k) {
+        uint8_t c = upper_byte(uint8_t(text[k]));
+        value *= base;
+        if (c >= '0' && c <= '9') value += uint32_t(c - '0');
+        else if (c >= 'A' && c <= 'Z') value += uint32_t(c - 55);
+    }
+    return int32_t(sign * value);
+}

@@ -1,0 +1,34 @@
+// load_picture: chooses the reader by the last three letters of the name.
+#include <cstring>
+
+#include "image/image.h"
+
+namespace {
+
+char upper_letter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// The last three characters of the name, upper-cased; a shorter name is
+// padded at the front with zero bytes, so "ga" gives "\0GA" and matches
+// nothing.
+void name_suffix(const char* file_name, char suffix[3]) {
+    size_t length = std::strlen(file_name);
+    for (size_t i = 0; i < 3; ++i) {
+        size_t back = 3 - i;  // characters from the end
+        suffix[i] = length >= back ? upper_letter(file_name[length - back]) : '\0';
+    }
+}
+
+bool suffix_is(const char suffix[3], const char* extension) {
+    return std::memcmp(suffix, extension, 3) == 0;
+}
+
+}  // namespace
+
+int load_picture(Picture& picture, const char* file_name) {
+    char suffix[3];
+    name_suffix(file_name, suffix);
+    if (suffix_is(suffix, "TGA")) return read_tga(picture, file_name);
+    if (suffix_is(suffix, "JPG")) return read_jpeg(picture, file_name);
+    if (suffix_is(suffix, "PNG")) return read_png(picture, file_name);
+    return PICTURE_CANNOT_OPEN;
+}

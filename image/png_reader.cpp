@@ -1,0 +1,159 @@
+// The PNG reader over libpng: every colour type becomes 4 bytes per pixel,
+// blue, green, red, alpha-or-0, which is a Pixel.
+//
+// libpng reports errors through a setjmp return point. The reader sets it
+// twice: once around the header (errors give PICTURE_PNG_HEADER_ERROR) and
+// once around the pixels (PICTURE_PNG_DECODE_ERROR). Its own error function
+// jumps there without printing, and warnings are dropped.
+//
+// The read structure is created for the libpng version this program was
+// built with. (An older reader asked for version "1.0.5"; libpng 1.6 refuses
+// a structure for a version that old.)
+//
+// Contents
+//   1. Reader state and libpng callbacks
+//   2. Header
+//   3. Transformations
+//   4. Pixels
+//   5. read_png
+#include <csetjmp>
+#include <cstdio>
+#include <new>
+
+#include <png.h>
+
+#include "image/image.h"
+#include "platform/files.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. Reader state and libpng callbacks
+// ---------------------------------------------------------------------------
+
+constexpr size_t PNG_SIGNATURE_SIZE = 8;
+
+// Everything the reader holds while libpng runs. It lives in read_png's
+// frame, not in a frame that calls setjmp, so nothing in it is lost by a jump
+// back.
+struct PngReader {
+    FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_bytep* row_table = nullptr;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bit_depth = 0;
+    int color_type = 0;
+};
+
+[[noreturn]] void jump_on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignore_png_warning(png_structp, png_const_charp) {}
+
+// ---------------------------------------------------------------------------
+// 2. Header
+// ---------------------------------------------------------------------------
+
+bool png_signature_ok(FILE* file) {
+    png_byte signature[PNG_SIGNATURE_SIZE] = {};
+    if (std::fread(signature, 1, PNG_SIGNATURE_SIZE, file) != PNG_SIGNATURE_SIZE) return false;
+    return png_sig_cmp(signature, 0, PNG_SIGNATURE_SIZE) == 0;
+}
+
+int read_png_header(PngReader& reader) {
+    if (setjmp(png_jmpbuf(reader.png))) return PICTURE_PNG_HEADER_ERROR;
+    png_init_io(reader.png, reader.file);
+    png_set_sig_bytes(reader.png, int(PNG_SIGNATURE_SIZE));
+    png_read_info(reader.png, reader.info);
+    png_get_IHDR(reader.png, reader.info, &reader.width, &reader.height, &reader.bit_depth,
+                 &reader.color_type, nullptr, nullptr, nullptr);
+    return PICTURE_OK;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Transformations
+// ---------------------------------------------------------------------------
+
+// Asks for 8-bit blue, green, red, alpha-or-0. Palettes become RGB (with an
+// alpha byte when the file has a tRNS chunk), grey becomes RGB; 16-bit
+// channels are cut to 8 bits and grey below 8 bits is widened, so every
+// colour type ends at 4 bytes per pixel. libpng 1.6 takes all requests before
+// one update of its output view; a second update is an error there.
+void request_png_transformations(const PngReader& reader) {
+    png_structp png = reader.png;
+    if (reader.color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (reader.color_type == PNG_COLOR_TYPE_GRAY && reader.bit_depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (reader.bit_depth == 16) png_set_strip_16(png);
+    if (reader.color_type == PNG_COLOR_TYPE_GRAY || reader.color_type == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, reader.info);
+}
+
+// ---------------------------------------------------------------------------
+// 4. Pixels
+// ---------------------------------------------------------------------------
+
+// Gives the picture an owned array of width x height pixels; false when there
+// is no memory.
+bool obtain_png_buffer(const PngReader& reader, Picture& picture) {
+    size_t count = size_t(reader.width) * size_t(reader.height);
+    Pixel* buffer = new (std::nothrow) Pixel[count ? count : 1];
+    if (!buffer) return false;
+    picture.release();
+    picture.pixels = buffer;
+    picture.owns_pixels = true;
+    picture.width = int32_t(reader.width);
+    picture.height = int32_t(reader.height);
+    return true;
+}
+
+int read_png_pixels(PngReader& reader, Picture& picture) {
+    if (setjmp(png_jmpbuf(reader.png))) return PICTURE_PNG_DECODE_ERROR;
+    request_png_transformations(reader);
+    if (png_get_rowbytes(reader.png, reader.info) != size_t(reader.width) * 4)
+        return PICTURE_PNG_DECODE_ERROR;
+    if (!obtain_png_buffer(reader, picture)) return PICTURE_PNG_NO_MEMORY;
+    reader.row_table = new (std::nothrow) png_bytep[reader.height ? reader.height : 1];
+    if (!reader.row_table) return PICTURE_PNG_NO_ROW_TABLE;
+    for (png_uint_32 i = 0; i < reader.height; ++i)
+        reader.row_table[i] = reinterpret_cast<png_bytep>(picture.pixels + size_t(i) * reader.width);
+    png_read_image(reader.png, reader.row_table);
+    png_read_end(reader.png, nullptr);
+    return PICTURE_OK;
+}
+
+int decode_png(PngReader& reader, Picture& picture) {
+    if (!png_signature_ok(reader.file)) return PICTURE_PNG_SIGNATURE;
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jump_on_png_error,
+                                        ignore_png_warning);
+    if (!reader.png) return PICTURE_PNG_READ_STRUCT;
+    reader.info = png_create_info_struct(reader.png);
+    if (!reader.info) return PICTURE_PNG_INFO_STRUCT;
+    int result = read_png_header(reader);
+    if (result != PICTURE_OK) return result;
+    if (!picture_size_ok(reader.width, reader.height)) return PICTURE_TOO_LARGE;
+    return read_png_pixels(reader, picture);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 5. read_png
+// ---------------------------------------------------------------------------
+
+int read_png(Picture& picture, const char* file_name) {
+    PngReader reader;
+    reader.file = open_magazine_file(file_name, "rb");
+    if (!reader.file) return PICTURE_CANNOT_OPEN;
+    int result = decode_png(reader, picture);
+    if (reader.png) png_destroy_read_struct(&reader.png, reader.info ? &reader.info : nullptr, nullptr);
+    delete[] reader.row_table;
+    std::fclose(reader.file);
+    if (result != PICTURE_OK) picture.release();
+    picture.has_alpha = result == PICTURE_OK && reader.color_type == PNG_COLOR_TYPE_RGB_ALPHA;
+    return result;
+}

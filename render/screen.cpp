@@ -1,0 +1,202 @@
+// Screen composition: construction, colours, the background copy, windows
+// with their one-line texts, and the skin buttons.
+//
+// Contents
+//   1. Construction and colours
+//   2. Copies from the backgrounds (clipped to frame and picture)
+//   3. Windows and window texts
+//   4. Buttons
+//
+// Skins may give rectangles that reach past the frame (x1 beyond the last
+// column, y2 above row 0) and backgrounds smaller than the frame; every copy
+// below is clipped to the frame and to the pictures it reads, and pixels a
+// picture does not cover are left as they are.
+#include <algorithm>
+#include <cstring>
+
+#include "render/screen.h"
+
+const char* const BUTTON_KEYWORDS[SCREEN_BUTTONS] = {
+    "B_END",        "B_HELP",         "B_LINE_PREV", "B_LINE_NEXT",
+    "B_PAGE_PREV",  "B_PAGE_NEXT",    "B_HISTORY_PREV", "B_HISTORY_NEXT",
+    "B_M_PLAY",     "B_M_NEXT",       "B_M_CD",
+};
+
+// ---------------------------------------------------------------------------
+// 1. Construction and colours
+// ---------------------------------------------------------------------------
+
+Screen::Screen() {
+    timer_create(view_timer);
+    timer_start(view_timer);
+}
+
+Screen::~Screen() {
+    for (Picture& background : backgrounds) background.release();
+    for (Picture& picture : pictures) picture.release();
+    for (Font& font : fonts) font.picture.release();
+    lines.clear();
+    chars.clear();
+    history.clear();
+    targets.clear();
+    timer_destroy(view_timer);
+}
+
+uint32_t Screen::get_color(int i) const { return i >= 0 && i < SCREEN_COLORS ? colors[i] : 0; }
+
+void Screen::set_color(int i, uint32_t value) {
+    if (i >= 0 && i < SCREEN_COLORS) colors[i] = value;
+}
+
+// ---------------------------------------------------------------------------
+// 2. Copies from the backgrounds
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The part of an inclusive rectangle that lies inside the frame and inside
+// every picture given; empty when x1 > x2 or y1 > y2.
+ScreenRect clip_to(const ScreenRect& r, const Picture* a, const Picture* b) {
+    ScreenRect c = r;
+    int32_t w = ScreenWidth;
+    int32_t h = ScreenHeight;
+    for (const Picture* p : {a, b}) {
+        if (!p) continue;
+        w = std::min(w, p->empty() ? 0 : p->width);
+        h = std::min(h, p->empty() ? 0 : p->height);
+    }
+    c.x1 = std::max(c.x1, 0);
+    c.y1 = std::max(c.y1, 0);
+    c.x2 = std::min(c.x2, w - 1);
+    c.y2 = std::min(c.y2, h - 1);
+    return c;
+}
+
+bool rect_empty(const ScreenRect& r) { return r.x1 > r.x2 || r.y1 > r.y2; }
+
+// `copy` of every pixel of r (inclusive) from the picture at the same place.
+void copy_rect(const Picture& from, const ScreenRect& r, Pixel* frame) {
+    ScreenRect c = clip_to(r, &from, nullptr);
+    if (rect_empty(c) || !frame) return;
+    size_t bytes = size_t(c.x2 - c.x1 + 1) * sizeof(Pixel);
+    for (int32_t y = c.y1; y <= c.y2; ++y) {
+        std::memcpy(frame + int64_t(y) * ScreenWidth + c.x1,
+                    from.pixels + int64_t(y) * from.width + c.x1, bytes);
+    }
+}
+
+}  // namespace
+
+void Screen::draw_background(Pixel* frame) {
+    copy_rect(backgrounds[0], ScreenRect{0, 0, ScreenWidth - 1, ScreenHeight - 1}, frame);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Windows and window texts
+// ---------------------------------------------------------------------------
+
+void Screen::set_window(int i, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t align) {
+    if (i < 0 || i >= SCREEN_WINDOWS) return;
+    ScreenRect r = make_screen_rect(xa, ya, xb, yb);
+    windows[i] = r;
+    if (i == WINDOW_SCROLL) scroll_vertical = r.x2 - r.x1 < r.y2 - r.y1;
+    if (i == WINDOW_TITLE) title_align = align;
+    if (i == WINDOW_URL) url_align = align;
+}
+
+ScreenRect Screen::window_rect(int i) const {
+    return i >= 0 && i < SCREEN_WINDOWS ? windows[i] : ScreenRect{};
+}
+
+void Screen::clear_window(int i, Pixel* frame) {
+    if (i < 0 || i >= SCREEN_WINDOWS) return;
+    copy_rect(backgrounds[0], windows[i], frame);
+}
+
+// The text is measured with the advances truncated after each addition,
+// exactly as it is then placed. A centred text 100 wide in a window with
+// x2 - x1 = 301 starts at x1 + (301 - 100) / 2 = x1 + 100; one as wide as
+// the window or wider starts at x1 and is clipped at x2.
+void Screen::draw_text(int i, const std::string& text, uint32_t colour, uint8_t flags, Pixel* frame) {
+    if (i < 0 || i >= SCREEN_WINDOWS) return;
+    clear_window(i, frame);
+    const ScreenRect& win = windows[i];
+    int32_t align = i == WINDOW_TITLE ? title_align : i == WINDOW_URL ? url_align : ALIGN_LEFT;
+
+    int32_t offset = 0;
+    if (align == ALIGN_RIGHT || align == ALIGN_CENTER) {
+        int32_t w = 0;
+        for (char ch : text) {
+            w = int32_t(float(w) + draw_glyph(uint8_t(ch), i, w, win.y1, colour, flags, 0, 1.0f, nullptr).advance);
+        }
+        int32_t ww = win.x2 - win.x1;
+        if (w < ww) offset = align == ALIGN_RIGHT ? ww - w : (ww - w) / 2;
+    }
+
+    int32_t x = win.x1 + offset;
+    for (char ch : text) {
+        x = int32_t(float(x) + draw_glyph(uint8_t(ch), i, x, win.y1, colour, flags, 0, 1.0f, frame).advance);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 4. Buttons
+// ---------------------------------------------------------------------------
+
+// A button's shape is where the ACTIVATED background's top byte is 0; there
+// the look's pixel is written with the button's id ORed into its top byte.
+void Screen::paint_button(int k, int s, Pixel* frame) {
+    if (!frame) return;
+    const Button& button = buttons[k];
+    const Picture& shape = backgrounds[1];
+    const Picture& look = s == 1 ? backgrounds[1] : backgrounds[0];
+    ScreenRect c = clip_to(button.rect, &shape, &look);
+    uint32_t id = uint32_t(button.id) & 0xFFu;
+    for (int32_t y = c.y1; y <= c.y2; ++y) {
+        const Pixel* mask = shape.pixels + int64_t(y) * shape.width;
+        const Pixel* src = look.pixels + int64_t(y) * look.width;
+        Pixel* dst = frame + int64_t(y) * ScreenWidth;
+        for (int32_t x = c.x1; x <= c.x2; ++x) {
+            if ((mask[x] >> 24) == 0) dst[x] = stamp(dst[x], src[x], id);
+        }
+    }
+}
+
+void Screen::set_button(int k, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t id) {
+    if (k < 0 || k >= SCREEN_BUTTONS) return;
+    buttons[k].rect = make_screen_rect(xa, ya, xb, yb);
+    buttons[k].id = id;
+    buttons[k].state = 1;
+}
+
+void Screen::draw_button(int k, int s, Pixel* frame) {
+    if (k < 0 || k >= SCREEN_BUTTONS) return;
+    if (buttons[k].state != s) paint_button(k, s, frame);
+    buttons[k].state = uint8_t(s);
+}
+
+void Screen::stamp_buttons(Pixel* frame) {
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) paint_button(k, buttons[k].state, frame);
+}
+
+// B_M_CD (the last slot) is left to the CD command: the pointer never
+// changes its look.
+void Screen::highlight_buttons_at(int32_t x, int32_t y, int s, Pixel* frame) {
+    for (int k = 0; k < BUTTON_M_CD; ++k) {
+        const ScreenRect& r = buttons[k].rect;
+        if (r.x1 <= x && x <= r.x2 && r.y1 <= y && y <= r.y2) draw_button(k, s, frame);
+    }
+}
+
+void Screen::reset_buttons(Pixel* frame) {
+    for (int k = 0; k < BUTTON_M_CD; ++k) {
+        if (buttons[k].state == 1) draw_button(k, 0, frame);
+    }
+}
+
+void Screen::draw_all_buttons(Pixel* frame) {
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
+        buttons[k].state = 1;
+        draw_button(k, 0, frame);
+    }
+}

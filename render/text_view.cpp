@@ -1,0 +1,258 @@
+// The text view: the page drawn line by line into W_TEXT, the scroll bar in
+// W_SCROLL, the smooth auto-scroll and the scroll commands.
+//
+// Contents
+//   1. Helpers: safe truncation, frame-clipped rectangle loops
+//   2. draw_page: advance, clamp, lines, scroll bar
+//   3. has_changed and the scroll commands
+//
+// Positions are document pixels held as floats: D = top of the last line + 1
+// is the document height and M = D + W_TEXT.y1 - W_TEXT.y2 the largest
+// scroll position (negative when the page is shorter than the window).
+#include <algorithm>
+#include <cmath>
+
+#include "render/screen.h"
+
+// ---------------------------------------------------------------------------
+// 1. Helpers
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr double VIEW_SCROLL_SPEED = 25.0;  // document pixels per second
+
+// Float to integer, truncating toward zero; values no page can reach are
+// held at +-2^30 and NaN becomes 0, so no conversion is ever undefined.
+int32_t truncate(float v) {
+    if (!(v == v)) return 0;
+    if (v > 1073741824.0f) return 1073741824;
+    if (v < -1073741824.0f) return -1073741824;
+    return int32_t(v);
+}
+
+// Calls op(pixel) for every pixel x1 <= x <= x2, y1 <= y <= y2 that lies in
+// the frame, row by row.
+template <typename Op>
+void for_each_pixel(Pixel* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Op op) {
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, ScreenWidth - 1);
+    y2 = std::min(y2, ScreenHeight - 1);
+    for (int32_t y = y1; y <= y2; ++y) {
+        Pixel* row = frame + int64_t(y) * ScreenWidth;
+        for (int32_t x = x1; x <= x2; ++x) row[x] = op(row[x]);
+    }
+}
+
+// Along the bar's length a vertical bar runs over rows, a horizontal one
+// over columns; `from` .. `to` are inclusive positions along it.
+template <typename Op>
+void for_bar_span(Pixel* frame, const ScreenRect& bar, bool vertical, int32_t from, int32_t to, Op op) {
+    if (vertical) {
+        for_each_pixel(frame, bar.x1, from, bar.x2, to, op);
+    } else {
+        for_each_pixel(frame, from, bar.y1, to, bar.y2, op);
+    }
+}
+
+}  // namespace
+
+int32_t Screen::document_height() const { return (lines.empty() ? 0 : lines.back().top) + 1; }
+
+float Screen::scroll_range() const {
+    const ScreenRect& text = windows[WINDOW_TEXT];
+    return float(document_height() + text.y1 - text.y2);
+}
+
+// ---------------------------------------------------------------------------
+// 2. draw_page
+// ---------------------------------------------------------------------------
+
+// The auto-scroll moves 25 document pixels per second of the view timer: a
+// frame that took 0.2 s moves by 5.0. Running into either end stops it.
+void Screen::advance_and_clamp() {
+    double dt = timer_delta(view_timer);
+    scroll_pos = float(double(scroll_pos) + dt * (autoscroll * VIEW_SCROLL_SPEED));
+    if (scroll_pos < 0.0f) {
+        scroll_pos = 0.0f;
+        set_autoscroll(0);
+    }
+    float m = scroll_range();
+    if (m < scroll_pos) {
+        scroll_pos = m;
+        if (scroll_pos < 0.0f) scroll_pos = 0.0f;
+        set_autoscroll(0);
+    }
+}
+
+// The first line drawn is the last one whose top lies above scroll_pos (at
+// most line n - 2), placed so that scroll_pos meets W_TEXT.y1. With tops 0,
+// 20, 40, scroll_pos 30.5 and y1 = 100, line 1 starts at
+// y = trunc(100 - (30.5 - 20)) = 89.
+//
+// Within a line x is a float: each glyph is placed at the truncated x and
+// then x grows by the whole advance, so the fractional justification shares
+// of the spaces add up. With space_extra 0.5 and 3-wide spaces, three spaces
+// advance 4.5 each: glyphs land at 0, 4, 9 and 13 (from 0, 4.5, 9.0, 13.5).
+void Screen::draw_lines(Pixel* frame) {
+    const ScreenRect& text = windows[WINDOW_TEXT];
+    int32_t n = int32_t(lines.size());
+    int32_t k = 0;
+    int32_t y = text.y1;
+    if (scroll_pos > 0.0f && n > 0) {
+        while (k + 1 <= n - 2 && float(lines[k + 1].top) < scroll_pos) ++k;
+        y = truncate(float(text.y1) - (scroll_pos - float(lines[k].top)));
+    }
+
+    int32_t cell_count = int32_t(chars.size());
+    while (y < text.y2 && k < n) {
+        const LineRecord& line = lines[k];
+        float x = float(line.indent + text.x1);
+        int32_t first = std::max(line.first, 0);
+        int32_t end = std::min(line.end, cell_count);
+        for (int32_t i = first; i < end; ++i) {
+            const CharCell& cell = chars[i];
+            bool picture = (cell.style & STYLE_PICTURE) != 0;
+            if (cell.code < 32 && !picture) continue;
+            float extra = cell.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
+            x += draw_glyph(cell.code, WINDOW_TEXT, truncate(x), y, cell.colour, cell.style, cell.target,
+                            extra, frame)
+                     .advance;
+        }
+        if (k + 1 >= n) break;
+        y += lines[k + 1].top - line.top;
+        ++k;
+    }
+}
+
+// The thumb spans the visible part of the page in proportion to the bar's
+// length L, measured against the top of the last line T:
+//   start = trunc(L * scroll_pos / T + S)
+//   end   = trunc((W_TEXT.y2 + scroll_pos - W_TEXT.y1) * L / T + S), at most
+//           the bar's far edge.
+// Example: L = 100, S = 10, T = 400, a window 100 high at scroll_pos 200:
+// start = 60, end = 85. The track in front of the thumb takes B_PAGE_PREV's
+// id and the track behind it B_PAGE_NEXT's; the bar's last row (or column)
+// keeps its background's top byte. A page whose last line has top 0 has no
+// proportion to show: its bar gets no thumb and no track ids.
+void Screen::draw_scroll_bar(Pixel* frame) {
+    clear_window(WINDOW_SCROLL, frame);
+    const ScreenRect& bar = windows[WINDOW_SCROLL];
+    const ScreenRect& text = windows[WINDOW_TEXT];
+    int32_t length = scroll_vertical ? bar.y2 - bar.y1 : bar.x2 - bar.x1;
+    int32_t s = scroll_vertical ? bar.y1 : bar.x1;
+    int32_t far_edge = scroll_vertical ? bar.y2 : bar.x2;
+    int32_t last_top = lines.empty() ? 0 : lines.back().top;
+    if (last_top == 0) {
+        thumb_offset = 0.0f;
+        thumb_room = 0.0f;
+        return;
+    }
+
+    float l = float(length);
+    float t = float(last_top);
+    int32_t start = truncate((l * scroll_pos) / t + float(s));
+    int32_t end = truncate(((float(text.y2) + scroll_pos - float(text.y1)) * l) / t + float(s));
+    if (end > far_edge) end = far_edge;
+
+    Pixel colour = colors[COLOR_SCROLL];
+    for_bar_span(frame, bar, scroll_vertical, start, end - 1, [colour](Pixel p) { return thumb_pixel(p, colour); });
+
+    thumb_offset = float(start - s);
+    thumb_room = float(length - (end - start));
+
+    uint32_t prev_id = uint32_t(buttons[BUTTON_PAGE_PREV].id) & 0xFFu;
+    uint32_t next_id = uint32_t(buttons[BUTTON_PAGE_NEXT].id) & 0xFFu;
+    for_bar_span(frame, bar, scroll_vertical, s, start - 1, [prev_id](Pixel p) { return mark_id(p, prev_id); });
+    for_bar_span(frame, bar, scroll_vertical, end, far_edge - 1,
+                 [next_id](Pixel p) { return mark_id(p, next_id); });
+}
+
+void Screen::draw_page(Pixel* frame) {
+    advance_and_clamp();
+    if (!frame) return;
+    clear_window(WINDOW_TEXT, frame);
+    draw_lines(frame);
+    draw_scroll_bar(frame);
+    stamp_buttons(frame);
+}
+
+// ---------------------------------------------------------------------------
+// 3. has_changed and the scroll commands
+// ---------------------------------------------------------------------------
+
+bool Screen::has_changed() {
+    bool changed = scroll_pos != drawn_pos || autoscroll != 0;
+    drawn_pos = scroll_pos;
+    return changed;
+}
+
+void Screen::set_autoscroll(int32_t direction) {
+    autoscroll = direction;
+    timer_delta(view_timer);
+}
+
+// Whole lines: from inside a line, down goes to the next line's top and up
+// to the top of the line the position is in. With tops 0, 20, 40: from 30.5
+// down is 40 and up is 20; from 20 down is 40 and up is 0.
+void Screen::scroll_lines(int32_t n) {
+    int32_t count = int32_t(lines.size());
+    if (count > 0) {
+        int32_t i = 0;
+        while (i < count - 1 && float(lines[i].top) < scroll_pos) ++i;
+        if (float(lines[i].top) > scroll_pos && n > 0) --i;
+        int64_t target = int64_t(i) + n;
+        if (target < 0) target = 0;
+        if (target >= count) target = count - 1;
+        scroll_pos = float(lines[size_t(target)].top);
+        float m = scroll_range();
+        if (scroll_pos > m) scroll_pos = m;
+    }
+    set_autoscroll(0);
+}
+
+// A page is the text window's height less one font-0 picture height, so one
+// line of the previous page stays in view.
+void Screen::scroll_pages(int32_t n) {
+    const ScreenRect& text = windows[WINDOW_TEXT];
+    int32_t page = text.y2 - text.y1 - fonts[0].picture.height;
+    scroll_pos += float(n) * float(page);
+    if (scroll_pos < 0.0f) scroll_pos = 0.0f;
+    float m = scroll_range();
+    if (scroll_pos > m) scroll_pos = m;
+    set_autoscroll(0);
+}
+
+void Screen::scroll_home() {
+    scroll_pos = 0.0f;
+    set_autoscroll(0);
+}
+
+// No guard against a negative range: the next draw_page brings the position
+// back to 0.
+void Screen::scroll_end() {
+    scroll_pos = scroll_range();
+    set_autoscroll(0);
+}
+
+void Screen::scroll_to_position(float p) {
+    float d = float(document_height());
+    if (p < 0.0f) p = 0.0f;
+    if (p > d) p = d;
+    if (p == p) scroll_pos = p;
+    set_autoscroll(0);
+}
+
+void Screen::scroll_by(float d) {
+    scroll_pos += d;
+    if (scroll_pos < 0.0f) scroll_pos = 0.0f;
+    float m = scroll_range();
+    if (scroll_pos > m) scroll_pos = m;
+    set_autoscroll(0);
+}
+
+void Screen::scroll_to_fraction(float f) {
+    if (f >= 0.0f && f <= 1.0f) scroll_pos = scroll_range() * f;
+    set_autoscroll(0);
+}

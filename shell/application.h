@@ -1,0 +1,139 @@
+// The reader's application object and the operations of its life: start-up,
+// the frame loop, input dispatch and shutting down.
+//
+// Contents, in the order data flows through them
+//   1. The Application record
+//   2. Start-up, in phases the preview tool shares with the reader
+//   3. One pass of the main loop, and the loop itself
+//   4. Input dispatch
+//
+// The preview tool (zinbrel-render) runs the same start-up phases as the
+// reader, minus the window, console, sound and intro, into a frame of its
+// own; everything else is this one code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/sound.h"
+#include "config/settings.h"
+#include "document/page_model.h"
+#include "platform/console.h"
+#include "platform/timer.h"
+#include "render/pixel.h"
+#include "render/screen.h"
+#include "skin/skin.h"
+
+class WindowHost;
+
+// Exit codes of fatal conditions.
+constexpr int EXIT_FATAL_DIRECTORY = 1;  // base, skins or data directory; backgrounds; fonts; memory
+constexpr int EXIT_FATAL_POINTER = 2;
+constexpr int EXIT_FATAL_WINDOW = 3;
+constexpr int EXIT_FATAL_INDEX = 4;
+
+// Window message numbers, as the input dispatch knows them.
+constexpr uint32_t WM_DESTROY = 2;
+constexpr uint32_t WM_SETFOCUS = 7;
+constexpr uint32_t WM_KILLFOCUS = 8;
+constexpr uint32_t WM_CLOSE = 16;
+constexpr uint32_t WM_QUIT = 18;
+constexpr uint32_t WM_NCMOUSEMOVE = 160;
+constexpr uint32_t WM_KEYDOWN = 256;
+constexpr uint32_t WM_MOUSEMOVE = 512;
+constexpr uint32_t WM_LBUTTONDOWN = 513;
+constexpr uint32_t WM_LBUTTONUP = 514;
+constexpr uint32_t WM_RBUTTONUP = 517;
+constexpr uint32_t WM_MBUTTONUP = 520;
+constexpr uint32_t WM_MOUSEWHEEL = 522;
+
+// ---------------------------------------------------------------------------
+// 1. The Application record
+// ---------------------------------------------------------------------------
+
+struct Application {
+    WindowHost* host = nullptr;  // not owned; none in the preview tool
+    int32_t console_width = 0;
+    int32_t console_height = 0;
+    bool fullscreen = false;
+    Pixel* frame = nullptr;  // the surface's pixels while locked
+    Console console;
+    Surface surface;
+    std::unique_ptr<Screen> screen;
+    SoundPlayer sound;
+    std::string base_dir;
+    Timer main_timer;
+    PointerSet pointers;
+    int32_t pointer_mode = 0;  // 0 drawn, 1 hidden, -1 skip one restore
+    double repeat_time = 0.0;
+    bool repeat_posted = false;
+    int32_t drag_anchor = 0;
+    bool dragging = false;
+    Target status_target;
+    int32_t hot_id = 0;
+    int32_t last_hot_id = 0;
+    Settings settings;
+    Skin skin;
+
+    // Construction: timers created, the random generator seeded from the
+    // clock (the shuffled play list draws from it).
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+};
+
+// Shows the message with the caption "Error" and ends the process with the
+// exit code; no clean-up runs.
+[[noreturn]] void fatal_error(const char* message, int exit_code);
+
+// ---------------------------------------------------------------------------
+// 2. Start-up
+// ---------------------------------------------------------------------------
+
+// Settings, skin, Screen, backgrounds, colours, screen size and scaling; ends
+// in the base directory. Every failure is fatal.
+void prepare_reader(Application& app);
+// Background, windows and buttons into the frame.
+void assemble_screen(Application& app);
+// Into the data directory, "index.htm" loaded and drawn, the pointer drawn.
+void open_first_page(Application& app);
+// The reader's whole start-up: the phases above plus window, sound, console,
+// intro and the final wait.
+void start_up(Application& app, WindowHost& host);
+// The Application's destruction order, run by its destructor.
+void shut_down(Application& app);
+
+// ---------------------------------------------------------------------------
+// 3. The main loop
+// ---------------------------------------------------------------------------
+
+// The help page: base directory + "/" + data directory + "/help.htm".
+std::string help_page_path(const Application& app);
+// A page link followed as a click follows it: load_page, then draw_page.
+void follow_page_link(Application& app, const std::string& address);
+// Step 2 of a pass: the pixels under the pointer put back (or one restore
+// skipped after the focus came back).
+void restore_pointer_background(Application& app);
+// Steps 5 to 9 of a pass: redraw the page when it changed, the play time of
+// music disks, the target under the pointer with the URL window and button
+// highlight, and the pointer. Returns true when the whole console must be
+// updated.
+bool draw_pass(Application& app);
+// Runs until WM_QUIT; stops the sound before it returns.
+void run_main_loop(Application& app);
+
+// ---------------------------------------------------------------------------
+// 4. Input dispatch
+// ---------------------------------------------------------------------------
+
+struct InputEvent {
+    uint32_t message = 0;
+    uint32_t wparam = 0;
+    uint32_t lparam = 0;
+};
+
+// Acts on one message taken from the window's queue (never WM_QUIT).
+void handle_event(Application& app, const InputEvent& event);

@@ -1,0 +1,217 @@
+// Input dispatch: every message of the window's queue becomes the reader's
+// actions.
+//
+// What the pointer is over is never computed geometrically: it is the target
+// id in the top byte of the frame pixel under the pointer, looked up in the
+// target table. Clicks act on release; a press on a scroll button only arms
+// the key repeat of the main loop, which then posts synthetic releases.
+//
+// Contents
+//   1. Helpers
+//   2. Keys
+//   3. Pointer moves, presses and releases, the wheel
+//   4. handle_event
+#include <string>
+
+#include "document/document.h"
+#include "platform/window.h"
+#include "shell/application.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. Helpers
+// ---------------------------------------------------------------------------
+
+SoundContext sound_context(Application& app) {
+    SoundContext context;
+    context.skin = &app.skin;
+    context.screen = app.screen.get();
+    context.base_dir = app.base_dir;
+    context.data_dir = app.settings.data_dir;
+    return context;
+}
+
+// The id under the stored pointer position (not the message's coordinates).
+int32_t id_under_pointer(const Application& app) {
+    int32_t x = app.pointers.x, y = app.pointers.y;
+    if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
+    return int32_t(app.frame[size_t(y) * size_t(ScreenWidth) + size_t(x)] >> 24);
+}
+
+void show_help_page(Application& app) { follow_page_link(app, help_page_path(app)); }
+
+// Backspace and a right click on B_LINE_PREV: upward auto-scroll on, or off
+// when it already runs upward; Return, Space and B_LINE_NEXT likewise down.
+void toggle_autoscroll(Application& app, int32_t direction) {
+    Screen& screen = *app.screen;
+    screen.set_autoscroll(screen.autoscroll == direction ? 0 : direction);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Keys
+// ---------------------------------------------------------------------------
+
+void handle_key(Application& app, uint32_t key) {
+    Screen& screen = *app.screen;
+    if (key >= 49 && key <= 57) {
+        select_module(app.sound, sound_context(app), int32_t(key - 48), app.frame);
+        return;
+    }
+    switch (key) {
+        case 8: toggle_autoscroll(app, -1); break;
+        case 13:
+        case 32: toggle_autoscroll(app, 1); break;
+        case 27: history_back(screen, app.frame); break;
+        case 33: screen.scroll_pages(-1); break;
+        case 34: screen.scroll_pages(1); break;
+        case 35: screen.scroll_end(); break;
+        case 36: screen.scroll_home(); break;
+        case 38: screen.scroll_lines(-1); break;
+        case 40: screen.scroll_lines(1); break;
+        case 48: toggle_play(app.sound, sound_context(app), app.frame); break;
+        case 107: volume_up(app.sound); break;
+        case 109: volume_down(app.sound); break;
+        case 112: show_help_page(app); break;
+        case 115: app.host->post_message(WM_CLOSE); break;
+        default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 3. Pointer moves, presses and releases, the wheel
+// ---------------------------------------------------------------------------
+
+// Client coordinates scaled to the frame, multiplication first; a position
+// outside the frame is limited to its last column and row.
+void handle_pointer_move(Application& app, uint32_t lparam) {
+    if (!app.fullscreen) app.pointer_mode = 0;
+    int64_t cx = lparam & 0xFFFF, cy = (lparam >> 16) & 0xFFFF;
+    int64_t x = app.console_width > 0 ? cx * ScreenWidth / app.console_width : 0;
+    int64_t y = app.console_height > 0 ? cy * ScreenHeight / app.console_height : 0;
+    if (x >= ScreenWidth) x = ScreenWidth - 1;
+    if (y >= ScreenHeight) y = ScreenHeight - 1;
+    app.pointers.x = int32_t(x);
+    app.pointers.y = int32_t(y);
+    if (!app.dragging) return;
+    Screen& screen = *app.screen;
+    float d = float((screen.scroll_vertical ? y : x) - app.drag_anchor);
+    float v = d + screen.thumb_offset + 0.5f;
+    if (v < 0.0f) v = 0.0f;
+    if (v > screen.thumb_room) v = screen.thumb_room;
+    // A track without room leaves the position where it is.
+    screen.scroll_to_fraction(screen.thumb_room > 0.0f ? v / screen.thumb_room : -1.0f);
+}
+
+bool is_scroll_button(const std::string& address) {
+    return address == "B_LINE_PREV" || address == "B_LINE_NEXT" || address == "B_PAGE_PREV" ||
+           address == "B_PAGE_NEXT";
+}
+
+void handle_left_press(Application& app) {
+    int32_t id = id_under_pointer(app);
+    if (id == 255) {
+        app.dragging = true;
+        app.drag_anchor = app.screen->scroll_vertical ? app.pointers.y : app.pointers.x;
+        return;
+    }
+    Target target;
+    if (id == 0 || get_target(*app.screen, id, target) != 0) return;
+    if (target.kind == TARGET_BUTTON && is_scroll_button(target.address))
+        app.repeat_time = timer_time(app.main_timer) + 0.2;
+}
+
+void run_button(Application& app, const std::string& address) {
+    Screen& screen = *app.screen;
+    if (address == "B_END") app.host->post_message(WM_CLOSE);
+    else if (address == "B_HELP") show_help_page(app);
+    else if (address == "B_HISTORY_PREV") history_back(screen, app.frame);
+    else if (address == "B_HISTORY_NEXT") history_forward(screen, app.frame);
+    else if (address == "B_LINE_PREV") screen.scroll_lines(-1);
+    else if (address == "B_LINE_NEXT") screen.scroll_lines(1);
+    else if (address == "B_PAGE_PREV") screen.scroll_pages(-1);
+    else if (address == "B_PAGE_NEXT") screen.scroll_pages(1);
+    else if (address == "B_M_PLAY") toggle_play(app.sound, sound_context(app), app.frame);
+    else if (address == "B_M_NEXT") next_music(app.sound, sound_context(app), app.frame);
+    else if (address == "B_M_CD") toggle_cd(app.sound, sound_context(app), app.frame);
+}
+
+void handle_left_release(Application& app) {
+    if (!app.repeat_posted) app.repeat_time = 0.0;
+    app.repeat_posted = false;
+    app.drag_anchor = 0;
+    app.dragging = false;
+    int32_t id = id_under_pointer(app);
+    Target target;
+    if (id == 0 || id == 255 || get_target(*app.screen, id, target) != 0) return;
+    switch (target.kind) {
+        case TARGET_BUTTON: run_button(app, target.address); break;
+        case TARGET_EXTERNAL: app.host->open_external(target.address); break;
+        case TARGET_PAGE: follow_page_link(app, target.address); break;
+        case TARGET_MUSIC: play_music_link(app.sound, sound_context(app), target.address); break;
+        default: break;
+    }
+}
+
+void run_button_right(Application& app, const std::string& address) {
+    Screen& screen = *app.screen;
+    if (address == "B_LINE_PREV") toggle_autoscroll(app, -1);
+    else if (address == "B_LINE_NEXT") toggle_autoscroll(app, 1);
+    else if (address == "B_PAGE_PREV") screen.scroll_home();
+    else if (address == "B_PAGE_NEXT") screen.scroll_end();
+    else if (address == "B_M_PLAY") pause_resume(app.sound);
+    else if (address == "B_M_NEXT") previous_music(app.sound, sound_context(app), app.frame);
+}
+
+// A right click on empty background inside the text window goes back; on a
+// link it copies the link's address.
+void handle_right_release(Application& app) {
+    int32_t id = id_under_pointer(app);
+    Screen& screen = *app.screen;
+    if (id == 0 || id == 255) {
+        ScreenRect text = screen.window_rect(WINDOW_TEXT);
+        int32_t x = app.pointers.x, y = app.pointers.y;
+        if (x >= text.x1 && x <= text.x2 && y >= text.y1 && y <= text.y2) history_back(screen, app.frame);
+        return;
+    }
+    Target target;
+    if (get_target(screen, id, target) != 0) return;
+    if (target.kind == TARGET_BUTTON) run_button_right(app, target.address);
+    else app.host->copy_to_clipboard(target.address);
+}
+
+// One notch (120) moves the page 30 pixels; away from the user moves up.
+void handle_wheel(Application& app, uint32_t wparam) {
+    int16_t delta = int16_t(uint16_t(wparam >> 16));
+    app.screen->scroll_by(float(delta) * -0.25f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 4. handle_event
+// ---------------------------------------------------------------------------
+
+void handle_event(Application& app, const InputEvent& event) {
+    switch (event.message) {
+        case WM_DESTROY: app.host->post_message(WM_QUIT); break;
+        case WM_SETFOCUS:
+            if (app.fullscreen) app.pointer_mode = -1;
+            break;
+        case WM_KILLFOCUS:
+            if (app.fullscreen) app.pointer_mode = 1;
+            break;
+        case WM_CLOSE: app.host->post_message(WM_DESTROY); break;
+        case WM_NCMOUSEMOVE:
+            if (!app.fullscreen) app.pointer_mode = 1;
+            break;
+        case WM_KEYDOWN: handle_key(app, event.wparam); break;
+        case WM_MOUSEMOVE: handle_pointer_move(app, event.lparam); break;
+        case WM_LBUTTONDOWN: handle_left_press(app); break;
+        case WM_LBUTTONUP: handle_left_release(app); break;
+        case WM_RBUTTONUP: handle_right_release(app); break;
+        case WM_MBUTTONUP: break;
+        case WM_MOUSEWHEEL: handle_wheel(app, event.wparam); break;
+        default: app.host->dispatch_message(); break;
+    }
+}

@@ -1,0 +1,147 @@
+// The frame loop: each pass takes the pointer off the frame, handles the
+// waiting messages, redraws what changed, works out what lies under the
+// pointer, draws the pointer again and hands the frame to the console.
+//
+// What lies under the pointer is read from the frame itself: the top byte of
+// every pixel is the target id of whatever was drawn there.
+#include <cstdio>
+
+#include "document/document.h"
+#include "platform/window.h"
+#include "shell/application.h"
+
+namespace {
+
+// The pointer position limited to the frame, since the hover test reads the
+// frame there.
+void frame_position(const Application& app, int32_t& x, int32_t& y) {
+    x = app.pointers.x;
+    y = app.pointers.y;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    if (x >= ScreenWidth) x = ScreenWidth - 1;
+    if (y >= ScreenHeight) y = ScreenHeight - 1;
+}
+
+// "mm:ss" with minutes taken modulo 100: 3907 s shows 65:07, 6000 s 00:00.
+std::string play_time_text(double seconds) {
+    long long s = seconds > 0.0 ? (long long)seconds : 0;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", (s / 60) % 100, s % 60);
+    return text;
+}
+
+void draw_play_time(Application& app) {
+    app.screen->clear_window(WINDOW_TIME, app.frame);
+    app.screen->draw_text(WINDOW_TIME, play_time_text(timer_time(app.sound.play_timer)),
+                          app.screen->get_color(COLOR_DEFAULT), 0, app.frame);
+}
+
+// The URL window shows the text of the target under the pointer, or its
+// address when the text is empty; an id without an entry shows nothing.
+void show_hot_target(Application& app, int32_t x, int32_t y) {
+    Screen& screen = *app.screen;
+    screen.clear_window(WINDOW_URL, app.frame);
+    if (app.hot_id != 0 && app.hot_id != 255) {
+        if (get_target(screen, app.hot_id, app.status_target) != 0) app.status_target = Target{};
+        const std::string& shown =
+            app.status_target.text.empty() ? app.status_target.address : app.status_target.text;
+        if (!shown.empty())
+            screen.draw_text(WINDOW_URL, shown, screen.get_color(COLOR_URL), 0, app.frame);
+    } else {
+        app.status_target.kind = TARGET_FREE;
+    }
+    app.last_hot_id = app.hot_id;
+    if (!app.settings.no_effects) {
+        screen.reset_buttons(app.frame);
+        if (app.hot_id != 0) screen.highlight_buttons_at(x, y, 1, app.frame);
+    }
+}
+
+// Copies the pointer's old-and-new rectangle (and a music disk's time
+// window) when only those changed, the whole surface otherwise.
+void present(Application& app, bool whole) {
+    if (whole || ScreenWidth != app.console_width) {
+        surface_copy(app.surface, app.console);
+        console_update(app.console);
+        return;
+    }
+    PointerArea p = pointer_area(app.pointers);
+    Area area = area_create(p.left, p.top, p.right, p.bottom);
+    surface_copy(app.surface, app.console, area, area);
+    if (app.skin.music_disk) {
+        ScreenRect t = app.screen->window_rect(WINDOW_TIME);
+        Area time = area_create(t.x1, t.y1, t.x2, t.y2);
+        surface_copy(app.surface, app.console, time, time);
+    }
+    console_update(app.console, area);
+}
+
+// Step 3 of a pass: a held scroll button acts again once more than 0.4 s have
+// passed since the press, then every 0.075 s, at most once per pass.
+void repeat_held_button(Application& app) {
+    if (app.repeat_time == 0.0 || timer_time(app.main_timer) <= app.repeat_time + 0.2) return;
+    app.repeat_time += 0.075;
+    app.repeat_posted = true;
+    app.host->post_message(WM_LBUTTONUP);
+}
+
+}  // namespace
+
+std::string help_page_path(const Application& app) {
+    return app.base_dir + "/" + app.settings.data_dir + "/help.htm";
+}
+
+void follow_page_link(Application& app, const std::string& address) {
+    load_page(*app.screen, address, app.frame);
+    app.screen->draw_page(app.frame);
+}
+
+void restore_pointer_background(Application& app) {
+    if (app.pointer_mode == -1) {
+        app.pointer_mode = 0;
+        return;
+    }
+    restore_under_pointer(app.pointers, app.frame);
+}
+
+bool draw_pass(Application& app) {
+    bool whole = false;
+    int32_t x, y;
+    frame_position(app, x, y);
+    if (app.screen->has_changed()) {
+        app.screen->draw_page(app.frame);
+        app.drag_anchor = app.screen->scroll_vertical ? y : x;
+        whole = true;
+    }
+    if (app.skin.music_disk) draw_play_time(app);
+    app.hot_id = int32_t(app.frame[size_t(y) * size_t(ScreenWidth) + size_t(x)] >> 24);
+    if (app.hot_id != app.last_hot_id) {
+        show_hot_target(app, x, y);
+        whole = true;
+    }
+    int32_t slot = app.hot_id != 0 ? app.skin.pointer_link : app.skin.pointer_default;
+    save_under_pointer(app.pointers, slot, app.frame);
+    if (app.pointer_mode == 0) draw_pointer(app.pointers, app.frame);
+    return whole;
+}
+
+void run_main_loop(Application& app) {
+    for (;;) {
+        app.frame = surface_lock(app.surface);
+        restore_pointer_background(app);
+        repeat_held_button(app);
+        QueuedMessage message;
+        while (app.host->next_message(message)) {
+            if (message.message == WM_QUIT) {
+                surface_unlock(app.surface);
+                stop_sound(app.sound);
+                return;
+            }
+            handle_event(app, InputEvent{message.message, message.wparam, message.lparam});
+        }
+        bool whole = draw_pass(app);
+        surface_unlock(app.surface);
+        present(app, whole);
+    }
+}

@@ -1,0 +1,15 @@
+// The reader's entry point: started with no arguments from its base
+// directory, it runs until the window is closed or "B_END" is clicked.
+#include "platform/window.h"
+#include "shell/application.h"
+
+int main() {
+    WindowHost host;
+    host.set_start_values(1);
+    {
+        Application app;
+        start_up(app, host);
+        run_main_loop(app);
+    }
+    return 0;
+}

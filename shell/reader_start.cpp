@@ -1,0 +1,147 @@
+// The reader's own start-up steps: window, sound, console, the intro
+// pictures and the final wait around the shared phases.
+//
+// With title.jpg, titlea.jpg and titleb.jpg in the data directory the user
+// sees title.jpg for 5 s, a 2 s fade to titlea.jpg, 5 s of it, a 2 s fade to
+// titleb.jpg; the failed load of titlec.jpg ends the intro, and the final
+// wait keeps titleb.jpg on screen until 5 s after the intro ended.
+#include <string>
+
+#include "image/image.h"
+#include "platform/files.h"
+#include "platform/window.h"
+#include "shell/application.h"
+
+namespace {
+
+constexpr double INTRO_HOLD_SECONDS = 5.0;
+constexpr double INTRO_FADE_SECONDS = 2.0;
+
+void show_whole_surface(Application& app) {
+    surface_copy(app.surface, app.console);
+    console_update(app.console);
+}
+
+// Copies a picture of the frame's size into the frame.
+void show_picture(Application& app, const Picture& picture) {
+    Pixel* frame = surface_lock(app.surface);
+    size_t count = size_t(ScreenWidth) * size_t(ScreenHeight);
+    if (!picture.empty() && size_t(picture.width) * size_t(picture.height) == count)
+        for (size_t i = 0; i < count; ++i) frame[i] = picture.pixels[i];
+    surface_unlock(app.surface);
+    show_whole_surface(app);
+}
+
+bool load_intro_picture(Picture& picture, const std::string& name) {
+    picture.release();
+    if (load_picture(picture, name.c_str()) != 0) return false;
+    scale_picture(picture, ScreenWidth, ScreenHeight);
+    return !picture.empty();
+}
+
+// Blends the outgoing picture into the incoming one with a = t * 128 (0 to
+// 255 over 2 s), each channel (out * (255 - a) + in * a) >> 8, top byte 0.
+void draw_fade(Application& app, const Picture& outgoing, const Picture& incoming, double t) {
+    uint32_t a = uint32_t(t * 128.0);
+    if (a > 255) a = 255;
+    Pixel* frame = surface_lock(app.surface);
+    size_t count = size_t(ScreenWidth) * size_t(ScreenHeight);
+    for (size_t i = 0; i < count; ++i) {
+        Pixel o = outgoing.pixels[i], n = incoming.pixels[i];
+        uint32_t r = ((((o >> 16) & 0xFF) * (255 - a) + ((n >> 16) & 0xFF) * a) >> 8) & 0xFF;
+        uint32_t g = ((((o >> 8) & 0xFF) * (255 - a) + ((n >> 8) & 0xFF) * a) >> 8) & 0xFF;
+        uint32_t b = (((o & 0xFF) * (255 - a) + (n & 0xFF) * a) >> 8) & 0xFF;
+        frame[i] = (r << 16) | (g << 8) | b;
+    }
+    surface_unlock(app.surface);
+    show_whole_surface(app);
+}
+
+void poll_input(Application& app, bool& input_seen) {
+    if (app.host->poll_key_or_click()) input_seen = true;
+}
+
+// Holds the picture on screen, then fades to the next; a key press or a
+// click ends both at once.
+void hold_and_fade(Application& app, const Picture& outgoing, const Picture& incoming, bool& input_seen) {
+    Timer timer;
+    timer_create(timer);
+    timer_start(timer);
+    while (timer_time(timer) < INTRO_HOLD_SECONDS && !input_seen) poll_input(app, input_seen);
+    timer_set(timer, 0.0);
+    for (double t = timer_time(timer); t < INTRO_FADE_SECONDS && !input_seen; t = timer_time(timer)) {
+        draw_fade(app, outgoing, incoming, t);
+        poll_input(app, input_seen);
+    }
+    timer_destroy(timer);
+}
+
+// Returns whether a key or click was seen.
+bool play_intro(Application& app) {
+    bool input_seen = false;
+    change_directory(app.settings.data_dir);
+    Picture a, b;
+    if (load_intro_picture(a, "title.jpg")) {
+        show_picture(app, a);
+        Picture* outgoing = &a;
+        Picture* incoming = &b;
+        char letter = 'a';
+        bool loaded = load_intro_picture(b, std::string("title") + letter + ".jpg");
+        while (loaded) {
+            poll_input(app, input_seen);
+            if (input_seen) break;
+            hold_and_fade(app, *outgoing, *incoming, input_seen);
+            ++letter;
+            loaded = load_intro_picture(*outgoing, std::string("title") + letter + ".jpg");
+            show_picture(app, *incoming);
+            Picture* swap = outgoing;
+            outgoing = incoming;
+            incoming = swap;
+        }
+    }
+    change_directory(app.base_dir);
+    return input_seen;
+}
+
+void open_console(Application& app) {
+    if (app.fullscreen) {
+        console_option(app.console, "DirectX");
+        console_option(app.console, "fullscreen output");
+        console_option(app.console, "show cursor");
+    } else {
+        console_option(app.console, "DirectX");
+        console_option(app.console, "windowed output");
+    }
+    PixelFormat true_color = format_create(32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    PixelFormat high_color = format_create(16, 0xF800, 0x07E0, 0x001F, 0);
+    const PixelFormat& format = app.settings.no_true_color ? high_color : true_color;
+    if (!console_open(app.console, *app.host, app.console_width, app.console_height, format, 1))
+        fatal_error("Cannot open the display", EXIT_FATAL_WINDOW);
+    console_option(app.console, "disable key buffering");
+    format_destroy(true_color);
+    format_destroy(high_color);
+}
+
+}  // namespace
+
+void start_up(Application& app, WindowHost& host) {
+    app.host = &host;
+    prepare_reader(app);
+    host.create_window(app.console_width, app.console_height, app.fullscreen);
+    if (!app.settings.no_sound) start_sound(app.sound, host);
+    open_console(app);
+    surface_create(app.surface, ScreenWidth, ScreenHeight);
+    timer_start(app.main_timer);
+    host.hide_system_cursor();
+    if (app.sound.sound_ready && load_module(app.sound, app.skin.play_list[app.sound.track]))
+        play_module(app.sound);
+    bool input_seen = false;
+    if (!app.settings.no_effects) input_seen = play_intro(app);
+    float intro_end = float(timer_time(app.main_timer));
+    assemble_screen(app);
+    open_first_page(app);
+    if (!app.settings.no_effects)
+        while (timer_time(app.main_timer) < double(intro_end) + INTRO_HOLD_SECONDS && !input_seen)
+            poll_input(app, input_seen);
+    show_whole_surface(app);
+}

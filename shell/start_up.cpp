@@ -1,0 +1,136 @@
+// Start-up phases shared by the reader and the preview tool, the
+// Application's construction and its destruction.
+//
+// Contents
+//   1. Construction, destruction and fatal errors
+//   2. prepare_reader: settings, skin, Screen, backgrounds, screen size
+//   3. assemble_screen: background, windows and buttons into the frame
+//   4. open_first_page: "index.htm" and the first pointer
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "document/document.h"
+#include "image/image.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "shell/application.h"
+
+// ---------------------------------------------------------------------------
+// 1. Construction, destruction and fatal errors
+// ---------------------------------------------------------------------------
+
+Application::Application() {
+    console_create(console);
+    timer_create(sound.play_timer);
+    timer_create(main_timer);
+    std::srand(unsigned(std::time(nullptr)));
+}
+
+Application::~Application() { shut_down(*this); }
+
+void shut_down(Application& app) {
+    surface_destroy(app.surface);
+    app.frame = nullptr;
+    app.screen.reset();
+    app.status_target = Target{};
+    timer_destroy(app.main_timer);
+    timer_destroy(app.sound.play_timer);
+    console_destroy(app.console);
+}
+
+void fatal_error(const char* message, int exit_code) {
+    show_message_box("Error", message);
+    std::exit(exit_code);
+}
+
+// ---------------------------------------------------------------------------
+// 2. prepare_reader
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The width the frame will have. A configured width that is not positive, or
+// whose 4:3 frame would exceed the picture bound, cannot be shown; the skin's
+// own width is used then instead of failing to allocate the frame.
+int32_t chosen_screen_width(const Settings& settings, int32_t background_width) {
+    if (settings.use_skin_size) return background_width;
+    int64_t width = settings.screen_width;
+    if (width <= 0 || !picture_size_ok(width, width * 3 / 4)) return background_width;
+    return int32_t(width);
+}
+
+void load_backgrounds(Application& app) {
+    if (app.screen->load_background(0, app.skin.background_file.c_str()) != 0)
+        fatal_error("Cannot load background image!", EXIT_FATAL_DIRECTORY);
+    if (app.screen->load_background(1, app.skin.activated_file.c_str()) != 0)
+        fatal_error("Cannot load background image (with activated buttons)", EXIT_FATAL_DIRECTORY);
+}
+
+// Fixes ScreenWidth and ScreenHeight; when the configured width differs from
+// the skin's, the backgrounds are resampled and the skin's rectangles scaled
+// by the single-precision factor (800 to 1024: 1.28f, so 100 becomes 127).
+void fix_screen_size(Application& app) {
+    int32_t background_width = app.screen->backgrounds[0].width;
+    int32_t width = chosen_screen_width(app.settings, background_width);
+    app.console_width = width;
+    app.console_height = width * 3 / 4;
+    set_screen_size(width);
+    if (width != background_width) {
+        app.screen->resize_backgrounds(app.console_width, app.console_height);
+        scale_skin_rects(app.skin, skin_scale_factor(width, background_width));
+    }
+}
+
+}  // namespace
+
+void prepare_reader(Application& app) {
+    app.base_dir = current_directory();
+    if (app.base_dir.empty()) fatal_error("Invalid base directory", EXIT_FATAL_DIRECTORY);
+    if (!read_settings(app.settings)) {
+        app.settings = Settings{};
+        show_message_box("Error", "Cannot open config file, using default values...");
+    }
+    if (!change_directory("skins")) fatal_error("Skin directory (\"skins\") not found!", EXIT_FATAL_DIRECTORY);
+    load_skin(app.skin, app.pointers, app.settings.skin_file, app.settings.play_all_modules, app.base_dir);
+    app.screen = std::make_unique<Screen>(app.skin.font_file.c_str(), app.skin.tt_font_file.c_str());
+    load_backgrounds(app);
+    apply_skin_looks(*app.screen, app.skin);
+    app.fullscreen = app.settings.fullscreen;
+    fix_screen_size(app);
+    change_directory(app.base_dir);
+}
+
+// ---------------------------------------------------------------------------
+// 3. assemble_screen
+// ---------------------------------------------------------------------------
+
+void assemble_screen(Application& app) {
+    app.frame = surface_lock(app.surface);
+    app.screen->draw_background(app.frame);
+    apply_skin_windows(*app.screen, app.skin);
+    register_skin_buttons(*app.screen, app.skin);
+    app.screen->draw_all_buttons(app.frame);
+    surface_unlock(app.surface);
+}
+
+// ---------------------------------------------------------------------------
+// 4. open_first_page
+// ---------------------------------------------------------------------------
+
+void open_first_page(Application& app) {
+    if (!change_directory(app.settings.data_dir))
+        fatal_error("Cannot find data directory", EXIT_FATAL_DIRECTORY);
+    app.frame = surface_lock(app.surface);
+    if (load_page(*app.screen, "index.htm", app.frame) != 0)
+        fatal_error("Cannot load \"index.htm\"", EXIT_FATAL_INDEX);
+    app.screen->draw_page(app.frame);
+    surface_unlock(app.surface);
+    app.frame = surface_lock(app.surface);
+    app.pointer_mode = 0;
+    if (save_under_pointer(app.pointers, app.skin.pointer_default, app.frame) == 0)
+        draw_pointer(app.pointers, app.frame);
+    surface_unlock(app.surface);
+    app.hot_id = 0;
+    app.last_hot_id = 0;
+}

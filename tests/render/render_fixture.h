@@ -1,0 +1,82 @@
+// Fixtures of the renderer tests: fonts and pictures built in memory, and a
+// frame with guard pixels after it that must never be written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "render/screen.h"
+
+// Coverage of glyph pixel (column c, glyph row r) of character `code`.
+using CoverageFn = std::function<uint8_t(int code, int c, int r)>;
+
+// Builds a font picture `height` rows high whose 256 cells are `width(code)`
+// columns wide, one black separator after each; row 0 is the marker row.
+// Codes with width 0 get no run, so later codes move down (keep them > 0).
+inline void build_test_font(Font& font, int height, const std::function<int(int)>& width,
+                            const CoverageFn& coverage, int cell_count = 256) {
+    int total = 0;
+    for (int code = 0; code < cell_count; ++code) total += width(code) + 1;
+    font.picture.allocate(total, height);
+    font.picture.width = total;
+    font.picture.height = height;
+    Pixel* px = font.picture.pixels;
+    for (int i = 0; i < total * height; ++i) px[i] = 0;
+    int x = 0;
+    for (int code = 0; code < cell_count; ++code) {
+        int w = width(code);
+        for (int c = 0; c < w; ++c) {
+            px[x + c] = 0x00FFFFFFu;
+            for (int r = 0; r + 1 < height; ++r) {
+                uint8_t a = coverage(code, c, r);
+                px[(r + 1) * total + x + c] = 0x00ABCD00u | a;  // only the blue byte counts
+            }
+        }
+        x += w + 1;
+    }
+    EXPECT_EQ(cut_font_cells(font), 0);
+}
+
+inline uint8_t full_coverage(int, int, int) { return 255; }
+inline uint8_t no_coverage(int, int, int) { return 0; }
+
+// A frame of ScreenWidth x ScreenHeight pixels plus guard pixels after it.
+struct GuardedFrame {
+    static constexpr int GUARD = 4096;
+    static constexpr Pixel GUARD_VALUE = 0x5A5A5A5Au;
+    std::vector<Pixel> storage;
+
+    explicit GuardedFrame(Pixel fill = 0) {
+        storage.assign(size_t(ScreenWidth) * size_t(ScreenHeight) + GUARD, GUARD_VALUE);
+        for (size_t i = 0; i < size_t(ScreenWidth) * size_t(ScreenHeight); ++i) storage[i] = fill;
+    }
+    Pixel* data() { return storage.data(); }
+    Pixel& at(int x, int y) { return storage[size_t(y) * size_t(ScreenWidth) + size_t(x)]; }
+    bool guard_intact() const {
+        for (size_t i = size_t(ScreenWidth) * size_t(ScreenHeight); i < storage.size(); ++i) {
+            if (storage[i] != GUARD_VALUE) return false;
+        }
+        return true;
+    }
+    // How many frame pixels differ from `fill`.
+    int changed(Pixel fill) const {
+        int n = 0;
+        for (size_t i = 0; i < size_t(ScreenWidth) * size_t(ScreenHeight); ++i) n += storage[i] != fill;
+        return n;
+    }
+};
+
+// A picture of w x h pixels, every pixel value(x, y).
+inline void fill_picture(Picture& picture, int w, int h, const std::function<Pixel(int, int)>& value,
+                         bool has_alpha = false) {
+    picture.allocate(w, h);
+    picture.width = w;
+    picture.height = h;
+    picture.has_alpha = has_alpha;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) picture.pixels[y * w + x] = value(x, y);
+    }
+}

@@ -1,0 +1,141 @@
+// Picture fixture writers for the tests: TGA by hand, PNG through libpng,
+// JPEG through libjpeg.
+#include "tests/support/fixture_writers.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+
+void put_u16(Bytes& out, uint16_t v) {
+    out.push_back(uint8_t(v & 0xFF));
+    out.push_back(uint8_t(v >> 8));
+}
+
+int png_channels(int color_type) {
+    switch (color_type) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 1;
+    }
+}
+
+[[noreturn]] void fixture_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void fixture_png_warning(png_structp, png_const_charp) {}
+
+struct FixturePng {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    FILE* file = nullptr;
+    std::vector<png_color> colors;  // kept here: a jump back skips destructors
+};
+
+bool encode_fixture_png(FixturePng& w, int color_type, int bit_depth, uint32_t width,
+                        uint32_t height, const Bytes& rows, const Bytes& palette,
+                        const Bytes& palette_alpha) {
+    if (setjmp(png_jmpbuf(w.png))) return false;
+    png_init_io(w.png, w.file);
+    png_set_IHDR(w.png, w.info, width, height, bit_depth, color_type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!w.colors.empty()) png_set_PLTE(w.png, w.info, w.colors.data(), int(w.colors.size()));
+    if (!palette_alpha.empty())
+        png_set_tRNS(w.png, w.info, palette_alpha.data(), int(palette_alpha.size()), nullptr);
+    png_write_info(w.png, w.info);
+    size_t row_bytes = (size_t(width) * png_channels(color_type) * bit_depth + 7) / 8;
+    for (uint32_t y = 0; y < height; ++y)
+        png_write_row(w.png, const_cast<png_bytep>(rows.data() + y * row_bytes));
+    png_write_end(w.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool write_file_bytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+Bytes read_file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool write_tga_file(const std::string& path, uint8_t image_type, uint8_t depth,
+                    uint8_t descriptor, uint16_t width, uint16_t height, const Bytes& pixel_bytes,
+                    uint8_t id_length) {
+    Bytes out = {id_length, 0, image_type, 0, 0, 0, 0, 0};
+    put_u16(out, 0);  // x origin
+    put_u16(out, 0);  // y origin
+    put_u16(out, width);
+    put_u16(out, height);
+    out.push_back(depth);
+    out.push_back(descriptor);
+    out.insert(out.end(), id_length, uint8_t('I'));
+    out.insert(out.end(), pixel_bytes.begin(), pixel_bytes.end());
+    return write_file_bytes(path, out);
+}
+
+bool write_picture_tga(const std::string& path, const Picture& picture) {
+    Bytes body;
+    size_t count = size_t(picture.width) * size_t(picture.height);
+    for (size_t i = 0; i < count; ++i) {
+        Pixel p = picture.pixels[i];
+        for (int shift = 0; shift < 32; shift += 8) body.push_back(uint8_t(p >> shift));
+    }
+    return write_tga_file(path, 2, 32, 0x20, uint16_t(picture.width), uint16_t(picture.height),
+                          body);
+}
+
+bool write_png_file(const std::string& path, int color_type, int bit_depth, uint32_t width,
+                    uint32_t height, const Bytes& rows, const Bytes& palette,
+                    const Bytes& palette_alpha) {
+    size_t row_bytes = (size_t(width) * png_channels(color_type) * bit_depth + 7) / 8;
+    if (rows.size() < row_bytes * height) return false;
+    FixturePng w;
+    for (size_t i = 0; i + 2 < palette.size(); i += 3)
+        w.colors.push_back(png_color{palette[i], palette[i + 1], palette[i + 2]});
+    w.file = std::fopen(path.c_str(), "wb");
+    if (!w.file) return false;
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, fixture_png_error,
+                                    fixture_png_warning);
+    bool ok = false;
+    if (w.png) w.info = png_create_info_struct(w.png);
+    if (w.info)
+        ok = encode_fixture_png(w, color_type, bit_depth, width, height, rows, palette,
+                                palette_alpha);
+    if (w.png) png_destroy_write_struct(&w.png, w.info ? &w.info : nullptr);
+    return std::fclose(w.file) == 0 && ok;
+}
+
+bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const Bytes& rgb,
+                     int quality) {
+    if (rgb.size() < size_t(width) * height * 3) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    jpeg_compress_struct encoder;
+    jpeg_error_mgr errors;
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    jpeg_stdio_dest(&encoder, file);
+    encoder.image_width = width;
+    encoder.image_height = height;
+    encoder.input_components = 3;
+    encoder.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_quality(&encoder, quality, TRUE);
+    jpeg_start_compress(&encoder, TRUE);
+    while (encoder.next_scanline < encoder.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + size_t(encoder.next_scanline) * width * 3);
+        jpeg_write_scanlines(&encoder, &row, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    return std::fclose(file) == 0;
+}

@@ -1,0 +1,42 @@
+// Writers for picture fixtures: TGA, PNG and JPEG files made byte by byte so
+// tests control every header field, plus whole-file byte helpers.
+//
+// All writers return true when the file was written completely.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/pixel.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// An 18-byte TGA header followed by id_length bytes of image ID (filled with
+// 'I') and then `pixel_bytes` exactly as given (so a test can write a short
+// or malformed body). Width and height are stored as 16-bit values.
+bool write_tga_file(const std::string& path, uint8_t image_type, uint8_t depth,
+                    uint8_t descriptor, uint16_t width, uint16_t height, const Bytes& pixel_bytes,
+                    uint8_t id_length = 0);
+
+// A 32-bit, type 2, top-to-bottom TGA of a picture (blue, green, red, top
+// byte per pixel).
+bool write_picture_tga(const std::string& path, const Picture& picture);
+
+// A PNG of any colour type (PNG_COLOR_TYPE_*) and bit depth. `rows` holds
+// the rows one after the other exactly as a PNG stores them before
+// filtering: each row ceil(width * channels * bit_depth / 8) bytes, 16-bit
+// samples big-endian, samples below 8 bits packed from the high bit.
+// For colour type 3, `palette` holds 3 bytes (R, G, B) per entry and
+// `palette_alpha` the optional tRNS alpha per entry.
+bool write_png_file(const std::string& path, int color_type, int bit_depth, uint32_t width,
+                    uint32_t height, const Bytes& rows, const Bytes& palette = {},
+                    const Bytes& palette_alpha = {});
+
+// A baseline JPEG from width * height * 3 bytes R, G, B; quality 1..100.
+bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const Bytes& rgb,
+                     int quality = 90);
+
+// The whole file ("" bytes when it cannot be read), and a whole-file write.
+Bytes read_file_bytes(const std::string& path);
+bool write_file_bytes(const std::string& path, const Bytes& bytes);

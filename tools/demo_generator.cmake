@@ -1,0 +1,17 @@
+# The demo generator: makes every picture, font, pointer, skin file and module
+# of the demo magazine in demo/. Built only on request:
+#   cmake -S . -B build-demo -DZINBREL_TOOLS=ON
+#   cmake --build build-demo --target zinbrel_demo_generator
+#   build-demo/bin/zinbrel_demo_generator demo
+if(ZINBREL_TOOLS)
+  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+  file(GLOB ZINBREL_DEMO_GENERATOR_SOURCES CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/demo_generator/*.cpp)
+  add_executable(zinbrel_demo_generator ${ZINBREL_DEMO_GENERATOR_SOURCES})
+  target_link_libraries(zinbrel_demo_generator PRIVATE zinbrel_options
+                        PkgConfig::FREETYPE PNG::PNG JPEG::JPEG)
+  if(TARGET zinbrel_module_writer)
+    target_link_libraries(zinbrel_demo_generator PRIVATE zinbrel_module_writer)
+    target_compile_definitions(zinbrel_demo_generator PRIVATE DEMO_HAVE_MODULE_WRITER=1)
+  endif()
+endif()

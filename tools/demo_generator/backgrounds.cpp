@@ -1,0 +1,252 @@
+// The skin's two background pictures: a dark plasma frame around a calm text
+// panel, a header with the title slot, a scroll groove, the button row and
+// the status bar. The DEFAULT picture shows the buttons raised; the ACTIVATED
+// picture is the same frame with every button pressed, and its alpha byte is
+// 0 exactly on the button pixels and 255 everywhere else.
+//
+// Contents
+//   1. The plasma
+//   2. The frame: panels, groove, lettering
+//   3. Buttons and their icons
+//   4. Writing both pictures
+#include <cmath>
+#include <cstdio>
+
+#include "tools/demo_generator/canvas.h"
+#include "tools/demo_generator/generator.h"
+#include "tools/demo_generator/glyphs.h"
+#include "tools/demo_generator/image_files.h"
+#include "tools/demo_generator/skin_layout.h"
+
+// ---------------------------------------------------------------------------
+// 1. The plasma
+// ---------------------------------------------------------------------------
+
+// Five colours around a loop: indigo, magenta, amber, teal, violet.
+static Rgb palette(float t) {
+    static const uint32_t STOPS[5] = {0x1C0C40, 0x9A2277, 0xF08A3C, 0x168C8E, 0x4E2C94};
+    t = t - std::floor(t);
+    float p = t * 5.0f;
+    int i = int(p) % 5;
+    float f = p - std::floor(p);
+    f = f * f * (3.0f - 2.0f * f);
+    return mix(rgb_hex(STOPS[i]), rgb_hex(STOPS[(i + 1) % 5]), f);
+}
+
+Rgb plasma_colour(float x, float y, float phase) {
+    float v = std::sin(x * 0.0105f + std::sin(y * 0.0071f) * 2.1f);
+    v += std::sin((x + y) * 0.0064f + 1.3f);
+    v += std::sin(std::hypot(x - 560.0f, y - 250.0f) * 0.0185f);
+    v += std::sin(std::hypot(x - 140.0f, y - 470.0f) * 0.0121f + 2.0f);
+    return palette(v * 0.19f + phase);
+}
+
+static void paint_plasma(Canvas& canvas) {
+    for (int32_t y = 0; y < canvas.height; ++y) {
+        for (int32_t x = 0; x < canvas.width; ++x) {
+            float dx = (float(x) - 400.0f) / 400.0f;
+            float dy = (float(y) - 300.0f) / 300.0f;
+            float vignette = 1.0f - 0.35f * (dx * dx + dy * dy) * 0.5f;
+            Rgb c = scale(plasma_colour(float(x), float(y), 0.0f), 0.62f * vignette);
+            canvas.pixels[size_t(y) * size_t(canvas.width) + size_t(x)] = pack(c);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 2. The frame
+// ---------------------------------------------------------------------------
+
+static void paint_panel(Canvas& canvas, Box b, float radius, uint32_t top, uint32_t bottom,
+                        float opacity) {
+    // A soft shadow first, then the panel and a thin bright rim.
+    for (int i = 4; i >= 1; --i) {
+        fill_rounded(canvas, b.x1 - i + 2, b.y1 - i + 3, b.x2 + i + 2, b.y2 + i + 3,
+                     radius + float(i), rgb_hex(0x000000), rgb_hex(0x000000), 0.09f);
+    }
+    fill_rounded(canvas, b.x1, b.y1, b.x2, b.y2, radius, rgb_hex(top), rgb_hex(bottom), opacity);
+    stroke_rounded(canvas, b.x1, b.y1, b.x2, b.y2, radius, 1.0f, rgb_hex(0xD8A0F0), 0.45f);
+}
+
+static void paint_groove(Canvas& canvas) {
+    Box s = SCROLL_WINDOW;
+    fill_rounded(canvas, s.x1 - 3, s.y1 - 3, s.x2 + 3, s.y2 + 3, 7.0f, rgb_hex(0x05060C),
+                 rgb_hex(0x0A0C16), 1.0f);
+    stroke_rounded(canvas, s.x1 - 3, s.y1 - 3, s.x2 + 3, s.y2 + 3, 7.0f, 1.0f,
+                   rgb_hex(0x5A4A86), 0.8f);
+    // The track itself: flat dark with a faint centre line, so the bright
+    // thumb stands out wherever it is.
+    for (int32_t y = s.y1; y <= s.y2; ++y) {
+        for (int32_t x = s.x1; x <= s.x2; ++x) {
+            bool centre = x == (s.x1 + s.x2) / 2;
+            blend_rgb(canvas, x, y, rgb_hex(centre ? 0x2A2F4A : 0x0B0E1A), 1.0f);
+        }
+    }
+}
+
+static void paint_lettering(Canvas& canvas) {
+    TypeFace bold;
+    if (!open_face(bold, DEJAVU_SANS_BOLD, 17)) return;
+    draw_text(canvas, bold, "ZINBREL", 28, 31, rgb_hex(0xFFB05A), 1.0f);
+    close_face(bold);
+    TypeFace sans;
+    if (!open_face(sans, DEJAVU_SANS, 13)) return;
+    const char* issue = "demo issue";
+    draw_text(canvas, sans, issue, 771 - measure_text(sans, issue), 30, rgb_hex(0xB89AD8), 1.0f);
+    close_face(sans);
+}
+
+static void paint_frame(Canvas& canvas) {
+    paint_plasma(canvas);
+    paint_panel(canvas, HEADER_BAR, 12.0f, 0x1A1330, 0x100C20, 0.88f);
+    paint_panel(canvas, TEXT_PANEL, 14.0f, 0x141A2C, 0x0E1220, 0.95f);
+    paint_panel(canvas, STATUS_BAR, 10.0f, 0x120E22, 0x0C0A18, 0.88f);
+    paint_groove(canvas);
+    paint_lettering(canvas);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Buttons and their icons
+// ---------------------------------------------------------------------------
+
+// A thick line as two triangles.
+static void stroke_line(Canvas& canvas, float x0, float y0, float x1, float y1, float width,
+                        Rgb c) {
+    float dx = x1 - x0;
+    float dy = y1 - y0;
+    float length = std::hypot(dx, dy);
+    float nx = -dy / length * width * 0.5f;
+    float ny = dx / length * width * 0.5f;
+    fill_triangle(canvas, x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, c);
+    fill_triangle(canvas, x0 + nx, y0 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny, c);
+}
+
+static void chevron(Canvas& canvas, float cx, float cy, float dir, Rgb c) {
+    // An upward (dir -1) or downward (dir +1) triangle 14 wide, 8 high.
+    fill_triangle(canvas, cx - 7.0f, cy - 4.0f * dir, cx + 7.0f, cy - 4.0f * dir, cx,
+                  cy + 4.0f * dir, c);
+}
+
+static void arrow(Canvas& canvas, float cx, float cy, float dir, Rgb c) {
+    // A left (dir -1) or right (dir +1) arrow: a shaft and a head.
+    float tail = cx - 9.0f * dir;
+    float neck = cx + 1.0f * dir;
+    fill_box(canvas, std::fmin(tail, neck), cy - 2.0f, std::fmax(tail, neck), cy + 2.0f, c);
+    fill_triangle(canvas, cx + 9.0f * dir, cy, neck, cy - 7.0f, neck, cy + 7.0f, c);
+}
+
+static void help_mark(Canvas& canvas, float cx, float cy, Rgb c) {
+    TypeFace bold;
+    if (!open_face(bold, DEJAVU_SANS_BOLD, 19)) return;
+    int32_t w = measure_text(bold, "?");
+    draw_text(canvas, bold, "?", int32_t(cx) - w / 2, int32_t(cy) + 7, c, 1.0f);
+    close_face(bold);
+}
+
+static void play_icon(Canvas& canvas, float cx, float cy, Rgb c) {
+    fill_triangle(canvas, cx - 9.0f, cy - 7.0f, cx - 9.0f, cy + 7.0f, cx + 2.0f, cy, c);
+    fill_box(canvas, cx + 4.0f, cy - 6.0f, cx + 7.0f, cy + 6.0f, c);
+    fill_box(canvas, cx + 9.0f, cy - 6.0f, cx + 12.0f, cy + 6.0f, c);
+}
+
+static void next_icon(Canvas& canvas, float cx, float cy, Rgb c) {
+    fill_triangle(canvas, cx - 10.0f, cy - 7.0f, cx - 10.0f, cy + 7.0f, cx - 1.0f, cy, c);
+    fill_triangle(canvas, cx - 1.0f, cy - 7.0f, cx - 1.0f, cy + 7.0f, cx + 8.0f, cy, c);
+    fill_box(canvas, cx + 8.0f, cy - 7.0f, cx + 11.0f, cy + 7.0f, c);
+}
+
+static void disc_icon(Canvas& canvas, float cx, float cy, Rgb c, Rgb hole) {
+    fill_disc(canvas, cx, cy, 9.0f, c, 1.0f);
+    fill_disc(canvas, cx, cy, 5.0f, hole, 0.35f);
+    fill_disc(canvas, cx, cy, 2.2f, hole, 1.0f);
+}
+
+static void end_icon(Canvas& canvas, float cx, float cy, Rgb c) {
+    stroke_line(canvas, cx - 7.0f, cy - 7.0f, cx + 7.0f, cy + 7.0f, 3.2f, c);
+    stroke_line(canvas, cx + 7.0f, cy - 7.0f, cx - 7.0f, cy + 7.0f, 3.2f, c);
+}
+
+static void paint_icon(Canvas& canvas, int k, float cx, float cy, Rgb c, Rgb back) {
+    switch (k) {
+        case 0: end_icon(canvas, cx, cy, c); break;
+        case 1: help_mark(canvas, cx, cy, c); break;
+        case 2: chevron(canvas, cx, cy, -1.0f, c); break;
+        case 3: chevron(canvas, cx, cy, 1.0f, c); break;
+        case 4: chevron(canvas, cx, cy - 4.0f, -1.0f, c); chevron(canvas, cx, cy + 4.0f, -1.0f, c); break;
+        case 5: chevron(canvas, cx, cy - 4.0f, 1.0f, c); chevron(canvas, cx, cy + 4.0f, 1.0f, c); break;
+        case 6: arrow(canvas, cx, cy, -1.0f, c); break;
+        case 7: arrow(canvas, cx, cy, 1.0f, c); break;
+        case 8: play_icon(canvas, cx, cy, c); break;
+        case 9: next_icon(canvas, cx, cy, c); break;
+        default: disc_icon(canvas, cx, cy, c, back); break;
+    }
+}
+
+// Both looks share the dark outer ring, so the anti-aliased edge pixels,
+// which are not button pixels, look right in either state.
+static void paint_button(Canvas& canvas, int k, bool pressed) {
+    Box b = button_box(k);
+    for (int i = 3; i >= 1; --i) {
+        fill_rounded(canvas, b.x1 - i + 1, b.y1 - i + 2, b.x2 + i + 1, b.y2 + i + 2,
+                     BUTTON_RADIUS + float(i), rgb_hex(0), rgb_hex(0), 0.12f);
+    }
+    fill_rounded(canvas, b.x1, b.y1, b.x2, b.y2, BUTTON_RADIUS, rgb_hex(0x0A0614),
+                 rgb_hex(0x0A0614), 1.0f);
+    Rgb top = rgb_hex(pressed ? 0xC2541E : 0x6E4FA8);
+    Rgb bottom = rgb_hex(pressed ? 0xFFB65C : 0x2B1C50);
+    fill_rounded(canvas, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1, BUTTON_RADIUS - 1.0f, top,
+                 bottom, 1.0f);
+    if (!pressed) {
+        // Glossy upper half and a bright top rim: the raised look.
+        fill_rounded(canvas, b.x1 + 3, b.y1 + 2, b.x2 - 3, (b.y1 + b.y2) / 2, BUTTON_RADIUS - 3.0f,
+                     rgb_hex(0xFFFFFF), rgb_hex(0xFFFFFF), 0.10f);
+        stroke_rounded(canvas, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1, BUTTON_RADIUS - 1.0f,
+                       1.0f, rgb_hex(0xC9B2FF), 0.55f);
+    } else {
+        // A shadow along the top inside edge: the pushed-in look.
+        fill_rounded(canvas, b.x1 + 2, b.y1 + 1, b.x2 - 2, b.y1 + 6, 4.0f, rgb_hex(0x3A1206),
+                     rgb_hex(0xC2541E), 0.55f);
+    }
+    float shift = pressed ? 1.0f : 0.0f;
+    float cx = (float(b.x1) + float(b.x2) + 1.0f) * 0.5f + shift;
+    float cy = (float(b.y1) + float(b.y2) + 1.0f) * 0.5f + shift;
+    Rgb ink = rgb_hex(pressed ? 0x2A0E18 : 0xF4ECFF);
+    if (!pressed) paint_icon(canvas, k, cx + 1.0f, cy + 1.0f, rgb_hex(0x120A22), bottom);
+    paint_icon(canvas, k, cx, cy, ink, mix(top, bottom, 0.5f));
+}
+
+// Alpha 0 exactly where the button's rounded shape covers at least half a
+// pixel; those are the pixels the reader swaps between the two looks.
+static void mark_button_pixels(Canvas& canvas, int k) {
+    Box b = button_box(k);
+    for (int32_t y = b.y1; y <= b.y2; ++y) {
+        for (int32_t x = b.x1; x <= b.x2; ++x) {
+            if (rounded_coverage(x, y, b.x1, b.y1, b.x2, b.y2, BUTTON_RADIUS) >= 0.5f) {
+                set_alpha(canvas, x, y, 0);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 4. Writing both pictures
+// ---------------------------------------------------------------------------
+
+int make_backgrounds(const std::string& skins_dir) {
+    Canvas normal = make_canvas(FRAME_WIDTH, FRAME_HEIGHT, 0);
+    paint_frame(normal);
+    Canvas pressed = normal;
+    for (int k = 0; k < BUTTON_COUNT; ++k) {
+        paint_button(normal, k, false);
+        paint_button(pressed, k, true);
+    }
+    fill_alpha(pressed, 255);
+    for (int k = 0; k < BUTTON_COUNT; ++k) mark_button_pixels(pressed, k);
+    std::string normal_file = skins_dir + "/psychedelic.png";
+    std::string pressed_file = skins_dir + "/psychedelic_pressed.png";
+    if (write_png_rgb(normal_file, normal) != 0 || write_png_rgba(pressed_file, pressed) != 0) {
+        std::fprintf(stderr, "cannot write the backgrounds in %s\n", skins_dir.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -54,7 +54,7 @@ int parse_settings(const char* data, size_t size, Settings& settings);
 
 // The reader's rules: reads "zinbrel.ini" from the working directory; every
 // value not read keeps its reader default. Returns false when the file cannot
-// be opened (the caller shows "Cannot open config file, using default
+// be opened or read, a directory for one (the caller shows "Cannot open config file, using default
 // values..."), true otherwise.
 bool read_settings(Settings& settings);
 bool read_settings_from(const std::string& file_name, Settings& settings);

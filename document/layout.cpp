@@ -23,6 +23,7 @@ struct Breaker {
     Screen& screen;
     const std::vector<SourceLine>& source;
     const std::vector<CharCell>& chars;
+    Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.chars) {}
     int32_t n = 0;      // number of cells
     int32_t width = 0;  // W
     int32_t h0 = 0;     // picture height of font 0
@@ -34,9 +35,23 @@ struct Breaker {
     int32_t line_start = 0, x = 0, y = 0, tallest = 0;
     int32_t last_blank = 0, width_at_last_blank = 0;
 
-    GlyphSize measure(int32_t p) const {
+    // The measuring form of draw_glyph gives a character a size that depends
+    // only on its code, its font and bold, so each of those is asked once per
+    // layout; pictures are asked every time.
+    GlyphSize known[4][256];
+    bool is_known[4][256] = {};
+
+    GlyphSize measure(int32_t p) {
         const CharCell& c = chars[size_t(p)];
-        return screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, c.colour, c.style, c.target, 1.0f, nullptr);
+        if (c.style & STYLE_PICTURE)
+            return screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, c.colour, c.style, c.target, 1.0f, nullptr);
+        int variant = ((c.style & STYLE_TT) ? 2 : 0) | ((c.style & STYLE_BOLD) ? 1 : 0);
+        if (!is_known[variant][c.code]) {
+            known[variant][c.code] =
+                screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, c.colour, c.style, c.target, 1.0f, nullptr);
+            is_known[variant][c.code] = true;
+        }
+        return known[variant][c.code];
     }
     // First cell of source line s; the cell count past the table's end.
     int32_t source_first(int32_t s) const {
@@ -172,7 +187,7 @@ void drop_trailing_short_lines(std::vector<LineRecord>& lines) {
 }  // namespace
 
 void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
-    Breaker b{screen, source_lines, screen.chars};
+    Breaker b(screen, source_lines);
     b.n = int32_t(screen.chars.size());
     b.width = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
     b.h0 = screen.fonts[0].picture.height;

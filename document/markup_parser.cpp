@@ -24,6 +24,13 @@ constexpr int MODE_TITLE = 1;
 constexpr int MODE_BODY = 2;
 constexpr int NONE = -1;  // no pending mode or alignment
 
+// Exact comparison with a literal; the length is compared first, so most
+// names are told apart without looking at their bytes.
+template <size_t L>
+inline bool name_is(const std::string& name, const char (&wanted)[L]) {
+    return name.size() == L - 1 && std::memcmp(name.data(), wanted, L - 1) == 0;
+}
+
 struct Attribute {
     std::string name;
     std::string value;
@@ -49,13 +56,17 @@ struct Tag {
         a.value.clear();
         return a;
     }
-    bool is(const char* wanted) const { return name == wanted; }
+    template <size_t L>
+    bool is(const char (&wanted)[L]) const {
+        return name_is(name, wanted);
+    }
 };
 
 struct Parser {
     Screen& screen;
     FileBuffer& file;
     std::vector<SourceLine>& lines;
+    Parser(Screen& s, FileBuffer& f, std::vector<SourceLine>& l) : screen(s), file(f), lines(l) {}
     bool markup = false;
     int mode = MODE_IGNORE;
     int pending_mode = NONE;
@@ -171,7 +182,7 @@ void store(Parser& p, uint8_t c, bool picture) {
     if (p.markup && c < 32 && !picture && !(p.style & STYLE_PRE)) c = 32;
     if (c != 32) p.visible = true;
     CharCell cell;
-    cell.code = picture ? c : decode_entity(c, p.file);
+    cell.code = (picture || c != '&') ? c : decode_entity(c, p.file);
     cell.colour = p.colour;
     cell.style = picture ? uint8_t(p.style | STYLE_PICTURE) : p.style;
     cell.target = p.link;
@@ -192,7 +203,7 @@ void store(Parser& p, uint8_t c, bool picture) {
 void apply_paragraph(Parser& p) {
     int a = p.tag.closing ? ALIGN_LEFT : p.pending_alignment;
     for (size_t k = 0; !p.tag.closing && k < p.tag.count; ++k) {
-        if (p.tag.attributes[k].name != "ALIGN") continue;
+        if (!name_is(p.tag.attributes[k].name, "ALIGN")) continue;
         std::string value = p.tag.attributes[k].value;
         to_upper(value);
         if (value == "LEFT") a = ALIGN_LEFT;
@@ -225,13 +236,13 @@ int apply_picture(Parser& p) {
     int32_t height = -1;
     for (size_t k = 0; k < p.tag.count; ++k) {
         const Attribute& a = p.tag.attributes[k];
-        if (a.name == "SRC") {
+        if (name_is(a.name, "SRC")) {
             picture.release();
             if (load_picture(picture, a.value.c_str()) == PICTURE_OK) loaded = true;
             else picture.release();
-        } else if (a.name == "WIDTH") {
+        } else if (name_is(a.name, "WIDTH")) {
             width = parse_number(a.value);
-        } else if (a.name == "HEIGHT") {
+        } else if (name_is(a.name, "HEIGHT")) {
             height = parse_number(a.value);
         }
     }
@@ -253,16 +264,17 @@ void apply_link(Parser& p, std::vector<SourceLine>& lines) {
     int32_t kind = TARGET_FREE;
     const Tag& tag = p.tag;
     for (size_t k = 0; k < tag.count; ++k)
-        if (tag.attributes[k].name == "HREF") address = tag.attributes[k].value;
+        if (name_is(tag.attributes[k].name, "HREF")) address = tag.attributes[k].value;
     for (size_t k = 0; k < tag.count; ++k)
-        if (tag.attributes[k].name == "ALT" || tag.attributes[k].name == "TITLE") text = tag.attributes[k].value;
+        if (name_is(tag.attributes[k].name, "ALT") || name_is(tag.attributes[k].name, "TITLE"))
+            text = tag.attributes[k].value;
     for (size_t k = 0; k < tag.count; ++k) {
-        if (tag.attributes[k].name != "NAME") continue;
+        if (!name_is(tag.attributes[k].name, "NAME")) continue;
         lines.back().anchor = tag.attributes[k].value;
         to_upper(lines.back().anchor);
     }
     for (size_t k = 0; k < tag.count; ++k) {
-        if (tag.attributes[k].name != "MUSIC") continue;
+        if (!name_is(tag.attributes[k].name, "MUSIC")) continue;
         address = tag.attributes[k].value;
         kind = TARGET_MUSIC;
     }
@@ -306,7 +318,7 @@ bool apply_style_tag(Parser& p) {
     } else if (tag.is("FONT")) {
         if (!open) p.colour = normal;
         for (size_t k = 0; open && k < tag.count; ++k)
-            if (tag.attributes[k].name == "COLOR") p.colour = uint32_t(parse_number(tag.attributes[k].value));
+            if (name_is(tag.attributes[k].name, "COLOR")) p.colour = uint32_t(parse_number(tag.attributes[k].value));
     } else {
         return false;
     }
@@ -410,7 +422,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     source_lines.resize(1);
     screen.chars.clear();
     screen.chars.reserve(size_t(file.size()) + 1);
-    Parser p{screen, file, source_lines};
+    Parser p(screen, file, source_lines);
     p.markup = detect_markup(file);
     p.colour = screen.colors[COLOR_DEFAULT];
     p.link_colour = p.colour;

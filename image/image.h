@@ -19,8 +19,8 @@ constexpr int PICTURE_PNG_HEADER_ERROR = 13;
 constexpr int PICTURE_PNG_DECODE_ERROR = 14;
 constexpr int PICTURE_PNG_NO_MEMORY = 15;
 constexpr int PICTURE_PNG_NO_ROW_TABLE = 16;
-// Not in the original table: a JPEG that libjpeg cannot decode, and a size of
-// any format beyond PICTURE_MAX_PIXELS.
+// A JPEG that libjpeg cannot decode (damaged, or not convertible to RGB), and
+// a size of any format beyond PICTURE_MAX_PIXELS, refused before allocating.
 constexpr int PICTURE_JPEG_ERROR = 20;
 constexpr int PICTURE_TOO_LARGE = 21;
 
@@ -45,7 +45,8 @@ int read_png(Picture& picture, const char* file_name);
 // scale_width(w) then scale_height(h).
 void scale_picture(Picture& picture, int32_t w, int32_t h);
 // Resamples every row to n pixels: an area average when shrinking, a linear
-// interpolation when growing. n equal to the width changes nothing. A
+// interpolation when growing. n equal to the width changes nothing and
+// allocates nothing; n = 0 leaves width 0 and the height as it was. A
 // negative n, or one whose result would exceed PICTURE_MAX_PIXELS, leaves the
 // picture empty; an empty picture stays empty.
 void scale_width(Picture& picture, int32_t n);

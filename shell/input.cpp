@@ -55,7 +55,7 @@ void toggle_autoscroll(Application& app, int32_t direction) {
 void handle_key(Application& app, uint32_t key) {
     Screen& screen = *app.screen;
     if (key >= 49 && key <= 57) {
-        select_module(app.sound, sound_context(app), int32_t(key - 48), app.frame);
+        app.sound.select_module(sound_context(app), int32_t(key - 48));
         return;
     }
     switch (key) {
@@ -69,9 +69,9 @@ void handle_key(Application& app, uint32_t key) {
         case 36: screen.scroll_home(); break;
         case 38: screen.scroll_lines(-1); break;
         case 40: screen.scroll_lines(1); break;
-        case 48: toggle_play(app.sound, sound_context(app), app.frame); break;
-        case 107: volume_up(app.sound); break;
-        case 109: volume_down(app.sound); break;
+        case 48: app.sound.toggle_play(); break;
+        case 107: app.sound.volume_up(); break;
+        case 109: app.sound.volume_down(); break;
         case 112: show_help_page(app); break;
         case 115: app.host->post_message(WM_CLOSE); break;
         default: break;
@@ -131,9 +131,9 @@ void run_button(Application& app, const std::string& address) {
     else if (address == "B_LINE_NEXT") screen.scroll_lines(1);
     else if (address == "B_PAGE_PREV") screen.scroll_pages(-1);
     else if (address == "B_PAGE_NEXT") screen.scroll_pages(1);
-    else if (address == "B_M_PLAY") toggle_play(app.sound, sound_context(app), app.frame);
-    else if (address == "B_M_NEXT") next_music(app.sound, sound_context(app), app.frame);
-    else if (address == "B_M_CD") toggle_cd(app.sound, sound_context(app), app.frame);
+    else if (address == "B_M_PLAY") app.sound.toggle_play();
+    else if (address == "B_M_NEXT") app.sound.next_music(sound_context(app), app.frame);
+    else if (address == "B_M_CD") app.sound.toggle_cd(sound_context(app), app.frame);
 }
 
 void handle_left_release(Application& app) {
@@ -148,7 +148,7 @@ void handle_left_release(Application& app) {
         case TARGET_BUTTON: run_button(app, target.address); break;
         case TARGET_EXTERNAL: app.host->open_external(target.address); break;
         case TARGET_PAGE: follow_page_link(app, target.address); break;
-        case TARGET_MUSIC: play_music_link(app.sound, sound_context(app), target.address); break;
+        case TARGET_MUSIC: app.sound.play_music_link(sound_context(app), target.address); break;
         default: break;
     }
 }
@@ -159,8 +159,8 @@ void run_button_right(Application& app, const std::string& address) {
     else if (address == "B_LINE_NEXT") toggle_autoscroll(app, 1);
     else if (address == "B_PAGE_PREV") screen.scroll_home();
     else if (address == "B_PAGE_NEXT") screen.scroll_end();
-    else if (address == "B_M_PLAY") pause_resume(app.sound);
-    else if (address == "B_M_NEXT") previous_music(app.sound, sound_context(app), app.frame);
+    else if (address == "B_M_PLAY") app.sound.pause_resume();
+    else if (address == "B_M_NEXT") app.sound.previous_music(sound_context(app), app.frame);
 }
 
 // A right click on empty background inside the text window goes back; on a

@@ -135,7 +135,7 @@ void run_main_loop(Application& app) {
         while (app.host->next_message(message)) {
             if (message.message == WM_QUIT) {
                 surface_unlock(app.surface);
-                stop_sound(app.sound);
+                app.sound.stop_sound();
                 return;
             }
             handle_event(app, InputEvent{message.message, message.wparam, message.lparam});

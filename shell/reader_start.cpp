@@ -128,13 +128,13 @@ void start_up(Application& app, WindowHost& host) {
     app.host = &host;
     prepare_reader(app);
     host.create_window(app.console_width, app.console_height, app.fullscreen);
-    if (!app.settings.no_sound) start_sound(app.sound, host);
+    if (!app.settings.no_sound) app.sound.start_sound(host.window);
     open_console(app);
     surface_create(app.surface, ScreenWidth, ScreenHeight);
     timer_start(app.main_timer);
     host.hide_system_cursor();
-    if (app.sound.sound_ready && load_module(app.sound, app.skin.play_list[app.sound.track]))
-        play_module(app.sound);
+    SoundContext music{&app.skin, app.screen.get(), app.base_dir, app.settings.data_dir};
+    app.sound.play_first_module(music);
     bool input_seen = false;
     if (!app.settings.no_effects) input_seen = play_intro(app);
     float intro_end = float(timer_time(app.main_timer));

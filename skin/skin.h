@@ -129,6 +129,9 @@ void build_directory_play_list(Skin& skin, const std::string& base_dir);
 // Exchanges entry j with entry j + r * (count - j) / 32768 for every j, with r
 // = rand() % 32768, so every entry lands in a slot among j .. count - 1.
 void shuffle_play_list(std::string* entries, int32_t count);
+// The slot entry j is exchanged with for a draw r in 0..32767, in 64 bits:
+// j = 3, count = 10, r = 32767 gives 3 + 32767 * 7 / 32768 = 3 + 6 = 9.
+int32_t shuffle_slot(int32_t j, int32_t count, int32_t r);
 
 // ---------------------------------------------------------------------------
 // 3. Pointers
@@ -152,7 +155,9 @@ void pointer_position(const PointerSet& pointers, int32_t& x, int32_t& y);
 // backing. -1 when the slot does not exist or is empty (nothing changes).
 int save_under_pointer(PointerSet& pointers, int32_t slot, Pixel* frame);
 // Draws the current picture, skipping pixels whose top byte is 0x40, and sets
-// drawn_area. Nothing happens without a current picture.
+// drawn_area to the clipped rectangle (right and bottom exclusive; an empty
+// rectangle on the frame edge when nothing lies inside). Nothing happens
+// without a current picture.
 void draw_pointer(PointerSet& pointers, Pixel* frame);
 // Writes the current backing back into the frame and sets restored_area.
 // Nothing happens without a current picture.

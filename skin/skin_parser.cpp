@@ -265,11 +265,15 @@ int parse_skin(Skin& skin, PointerSet& pointers, FileBuffer& file, bool play_all
 // 3. The play lists
 // ---------------------------------------------------------------------------
 
+int32_t shuffle_slot(int32_t j, int32_t count, int32_t r) {
+    return int32_t(int64_t(j) + int64_t(r) * (int64_t(count) - j) / 32768);
+}
+
 void shuffle_play_list(std::string* entries, int32_t count) {
     for (int32_t j = 0; j < count; ++j) {
-        int64_t r = std::rand() % 32768;
-        int64_t k = j + r * int64_t(count - j) / 32768;
-        std::swap(entries[j], entries[size_t(k)]);
+        // rand() % 32768 keeps r in 0..32767 whatever RAND_MAX is.
+        int32_t r = std::rand() % 32768;
+        std::swap(entries[j], entries[shuffle_slot(j, count, r)]);
     }
 }
 

@@ -10,8 +10,7 @@ if(ZINBREL_TOOLS)
   add_executable(zinbrel_demo_generator ${ZINBREL_DEMO_GENERATOR_SOURCES})
   target_link_libraries(zinbrel_demo_generator PRIVATE zinbrel_options
                         PkgConfig::FREETYPE PNG::PNG JPEG::JPEG)
-  if(TARGET zinbrel_module_writer)
-    target_link_libraries(zinbrel_demo_generator PRIVATE zinbrel_module_writer)
-    target_compile_definitions(zinbrel_demo_generator PRIVATE DEMO_HAVE_MODULE_WRITER=1)
-  endif()
+  # The module writer library is defined by module_writer.cmake, which
+  # tools/CMakeLists.txt includes after this file; linking by name works.
+  target_link_libraries(zinbrel_demo_generator PRIVATE zinbrel_module_writer)
 endif()

@@ -451,7 +451,7 @@ void apply_envelope(std::vector<int8_t>& data, uint32_t attack, double half_life
     for (size_t i = 0; i < data.size(); ++i) {
         double level = 1.0;
         if (i < attack) level = static_cast<double>(i) / attack;
-        else if (half_life > 0.0) level = std::exp2(-(i - attack) / half_life);
+        else if (half_life > 0.0) level = std::exp2(-static_cast<double>(i - attack) / half_life);
         data[i] = to_sample(data[i] * level);
     }
 }

@@ -65,7 +65,7 @@ TEST_P(CutFontCellsCount, CountsRunsUpTo256) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, CutFontCellsCount,
                          ::testing::Values(CountCase{300, 0, 256}, CountCase{256, 0, 256}, CountCase{32, 0, 32},
-                                           CountCase{31, -2, 31}, CountCase{0, -2, 0}));
+                                           CountCase{31, -2, 31}, CountCase{1, -2, 1}));
 
 TEST(CutFontCells, EmptyPictureFails) {
     Font font;

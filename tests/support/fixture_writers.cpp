@@ -37,8 +37,7 @@ struct FixturePng {
 };
 
 bool encode_fixture_png(FixturePng& w, int color_type, int bit_depth, uint32_t width,
-                        uint32_t height, const Bytes& rows, const Bytes& palette,
-                        const Bytes& palette_alpha) {
+                        uint32_t height, const Bytes& rows, const Bytes& palette_alpha) {
     if (setjmp(png_jmpbuf(w.png))) return false;
     png_init_io(w.png, w.file);
     png_set_IHDR(w.png, w.info, width, height, bit_depth, color_type, PNG_INTERLACE_NONE,
@@ -108,8 +107,7 @@ bool write_png_file(const std::string& path, int color_type, int bit_depth, uint
     bool ok = false;
     if (w.png) w.info = png_create_info_struct(w.png);
     if (w.info)
-        ok = encode_fixture_png(w, color_type, bit_depth, width, height, rows, palette,
-                                palette_alpha);
+        ok = encode_fixture_png(w, color_type, bit_depth, width, height, rows, palette_alpha);
     if (w.png) png_destroy_write_struct(&w.png, w.info ? &w.info : nullptr);
     return std::fclose(w.file) == 0 && ok;
 }

@@ -47,7 +47,7 @@ static void paint_plasma(Canvas& canvas) {
             float dx = (float(x) - 400.0f) / 400.0f;
             float dy = (float(y) - 300.0f) / 300.0f;
             float vignette = 1.0f - 0.35f * (dx * dx + dy * dy) * 0.5f;
-            Rgb c = scale(plasma_colour(float(x), float(y), 0.0f), 0.62f * vignette);
+            Rgb c = scale(plasma_colour(float(x), float(y), 0.0f), 0.78f * vignette);
             canvas.pixels[size_t(y) * size_t(canvas.width) + size_t(x)] = pack(c);
         }
     }

@@ -3,7 +3,7 @@
 // (drawn), 0x00 every other drawn pixel.
 //
 // Characters: '.' transparent, 'X' outline, 'o' fill, 'h' outline at the hot
-// spot, 's' soft shadow.
+// spot; 's' marks where a shadow would fall and stays transparent.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -68,7 +68,6 @@ static Canvas draw_pointer(const char* const* rows, size_t count, uint32_t fill)
                 case 'X': p = 0x00140A24; break;
                 case 'h': p = 0xFF140A24; break;
                 case 'o': p = fill; break;
-                case 's': p = 0x00000000 | 0x0A0612; break;
                 default: break;
             }
         }

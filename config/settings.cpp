@@ -1,0 +1,226 @@
+// Reading and writing "zinbrel.ini": one word scanner for both programs'
+// reading rules, and a writer that replaces the file in one rename.
+//
+// Contents
+//   scanner        words and numbers over bytes in memory
+//   reading        the nine values in order, the two programs' defaults
+//   writing        the nine CR LF lines, temporary file and rename
+#include "config/settings.h"
+
+#include <cstdio>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Scanner
+// ---------------------------------------------------------------------------
+
+struct Scanner {
+    const char* data;
+    size_t size;
+    size_t pos;
+};
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void skip_blanks(Scanner& in) {
+    while (in.pos < in.size && is_blank(in.data[in.pos])) ++in.pos;
+}
+
+// A signed decimal number: optional "+" or "-", then at least one digit.
+// Digits beyond the 32-bit range still belong to the number; the value
+// saturates.
+bool scan_number(Scanner& in, int32_t& value) {
+    skip_blanks(in);
+    size_t pos = in.pos;
+    bool negative = false;
+    if (pos < in.size && (in.data[pos] == '+' || in.data[pos] == '-')) negative = in.data[pos++] == '-';
+    if (pos >= in.size || !is_digit(in.data[pos])) return false;
+    const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : int64_t{INT32_MAX};
+    int64_t magnitude = 0;
+    for (; pos < in.size && is_digit(in.data[pos]); ++pos) {
+        magnitude = magnitude * 10 + (in.data[pos] - '0');
+        if (magnitude > limit) magnitude = limit;
+    }
+    in.pos = pos;
+    value = int32_t(negative ? -magnitude : magnitude);
+    return true;
+}
+
+bool scan_flag(Scanner& in, bool& flag) {
+    int32_t value = 0;
+    if (!scan_number(in, value) || (value != 0 && value != 1)) return false;
+    flag = value == 1;
+    return true;
+}
+
+// The next run of non-blank bytes; its text ends at the first NUL byte.
+bool scan_word(Scanner& in, std::string& word) {
+    skip_blanks(in);
+    size_t start = in.pos;
+    while (in.pos < in.size && !is_blank(in.data[in.pos])) ++in.pos;
+    if (in.pos == start) return false;
+    size_t end = start;
+    while (end < in.pos && in.data[end] != '\0') ++end;
+    word.assign(in.data + start, end - start);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+// Reads value number `index` (file order) into `settings`; the field is left
+// untouched when the value cannot be read.
+bool scan_value(Scanner& in, int index, Settings& settings) {
+    switch (index) {
+    case 0: return scan_flag(in, settings.use_skin_size);
+    case 1: return scan_number(in, settings.screen_width);
+    case 2: return scan_flag(in, settings.fullscreen);
+    case 3: return scan_flag(in, settings.no_true_color);
+    case 4: return scan_flag(in, settings.no_sound);
+    case 5: return scan_flag(in, settings.no_effects);
+    case 6: return scan_word(in, settings.skin_file);
+    case 7: return scan_word(in, settings.data_dir);
+    case 8: return scan_flag(in, settings.play_all_modules);
+    default: return false;
+    }
+}
+
+// Copies value number `index` of a record read by the scanner into the
+// setup program's record.
+void copy_value(const Settings& read, int index, SetupSettings& setup) {
+    switch (index) {
+    case 0: setup.use_skin_size = read.use_skin_size; break;
+    case 1: setup.screen_width = std::to_string(read.screen_width); break;
+    case 2: setup.fullscreen = read.fullscreen; break;
+    case 3: setup.no_true_color = read.no_true_color; break;
+    case 4: setup.no_sound = read.no_sound; break;
+    case 5: setup.no_effects = read.no_effects; break;
+    case 6: setup.skin_file = read.skin_file; break;
+    case 7: setup.data_dir = read.data_dir; break;
+    case 8: setup.play_all_modules = read.play_all_modules; break;
+    default: break;
+    }
+}
+
+// The setup program's default for value number `index` when the file ended
+// or failed before it.
+void set_early_default(int index, SetupSettings& setup) {
+    if (index == 0) setup.use_skin_size = true;
+    if (index == 1) setup.screen_width = SETTINGS_DEFAULT_WIDTH_TEXT;
+    if (index == 2) setup.fullscreen = true;
+}
+
+// Reads the whole open file; false on a read error (a directory, for one).
+bool read_whole_file(FILE* file, std::string& bytes) {
+    char chunk[4096];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, count);
+    return !std::ferror(file);
+}
+
+bool read_file_bytes(const std::string& file_name, const char* mode, std::string& bytes) {
+    FILE* file = std::fopen(file_name.c_str(), mode);
+    if (!file) return false;
+    bool ok = read_whole_file(file, bytes);
+    std::fclose(file);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+const char* flag_text(bool flag) { return flag ? "1" : "0"; }
+
+// Writes the bytes to an open file and closes it; false when any step fails.
+bool write_and_close(FILE* file, const std::string& bytes) {
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
+
+int parse_settings(const char* data, size_t size, Settings& settings) {
+    Scanner in{data, data ? size : 0, 0};
+    int count = 0;
+    while (count < SETTINGS_VALUE_COUNT && scan_value(in, count, settings)) ++count;
+    return count;
+}
+
+bool read_settings_from(const std::string& file_name, Settings& settings) {
+    settings = Settings{};
+    std::string bytes;
+    if (!read_file_bytes(file_name, "rb", bytes)) return false;
+    parse_settings(bytes.data(), bytes.size(), settings);
+    return true;
+}
+
+bool read_settings(Settings& settings) { return read_settings_from(SETTINGS_FILE_NAME, settings); }
+
+SetupSettings parse_setup_settings(const char* data, size_t size) {
+    Settings read;
+    int count = parse_settings(data, size, read);
+    SetupSettings setup;
+    for (int index = 0; index < SETTINGS_VALUE_COUNT; ++index) {
+        if (index < count) copy_value(read, index, setup);
+        if (index > count) set_early_default(index, setup);
+    }
+    return setup;
+}
+
+bool read_setup_settings_from(const std::string& file_name, SetupSettings& settings) {
+    settings = SetupSettings{};
+    std::string bytes;
+    if (!read_file_bytes(file_name, "r+b", bytes)) return false;
+    settings = parse_setup_settings(bytes.data(), bytes.size());
+    return true;
+}
+
+bool read_setup_settings(SetupSettings& settings) {
+    return read_setup_settings_from(SETTINGS_FILE_NAME, settings);
+}
+
+bool is_readable_width(const std::string& text) {
+    if (text.empty()) return false;
+    int64_t value = 0;
+    for (char c : text) {
+        if (!is_digit(c)) return false;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX) return false;
+    }
+    return value > 0;
+}
+
+std::string format_settings(const SetupSettings& settings) {
+    const std::string width =
+        is_readable_width(settings.screen_width) ? settings.screen_width : SETTINGS_DEFAULT_WIDTH_TEXT;
+    std::string text;
+    for (const std::string& line :
+         {std::string(flag_text(settings.use_skin_size)), width, std::string(flag_text(settings.fullscreen)),
+          std::string(flag_text(settings.no_true_color)), std::string(flag_text(settings.no_sound)),
+          std::string(flag_text(settings.no_effects)), settings.skin_file, settings.data_dir,
+          std::string(flag_text(settings.play_all_modules))})
+        text += line + "\r\n";
+    return text;
+}
+
+bool write_settings_to(const std::string& file_name, const SetupSettings& settings) {
+    const std::string temporary = file_name + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return false;
+    if (!write_and_close(file, format_settings(settings)) || std::rename(temporary.c_str(), file_name.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write_settings(const SetupSettings& settings) { return write_settings_to(SETTINGS_FILE_NAME, settings); }

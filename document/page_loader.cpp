@@ -1,0 +1,105 @@
+// Page loading through the process working directory, the history of
+// visited pages, and jumps to anchors.
+#include "document/document.h"
+#include "platform/files.h"
+#include "render/screen.h"
+
+namespace {
+
+// Parses and lays out the opened file into the screen's page fields.
+void build_page(Screen& screen, FileBuffer& file) {
+    detect_markup(file);
+    if (!screen.chars.empty()) clear_page(screen);
+    screen.chars.reserve(size_t(file.size()) + 1);
+    screen.autoscroll = 0;
+    std::vector<SourceLine> source_lines(1);
+    parse_page(file, screen, source_lines);
+    layout_page(screen, source_lines);
+}
+
+}  // namespace
+
+// A path is [directory "/"] file ["#" anchor]; the last "/" and the last "#"
+// count. The directory becomes the working directory before the file is
+// opened, so a missing file leaves the reader in that directory with the
+// previous page still shown.
+int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
+    if (!path.empty() && path[0] == '#') {
+        push_history(screen, screen.page_name + path);
+        jump_to_anchor(screen, path);
+        return 0;
+    }
+    std::string name = path;
+    size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+        if (!change_directory(name.substr(0, slash))) return -1;
+        name.erase(0, slash + 1);
+    }
+    std::string anchor;
+    size_t hash = name.rfind('#');
+    if (hash != std::string::npos) {
+        anchor = name.substr(hash);
+        name.erase(hash);
+    }
+    screen.page_name = name;
+    FileBuffer file;
+    if (!file.open(name)) return -1;
+    build_page(screen, file);
+    file.release();
+    screen.drawn_pos = -1.0f;
+    if (frame) screen.draw_text(WINDOW_TITLE, screen.title, screen.colors[COLOR_TITLE], 0, frame);
+    push_history(screen, screen.page_name + anchor);
+    screen.scroll_pos = 0.0f;
+    if (!anchor.empty()) jump_to_anchor(screen, anchor);
+    return 0;
+}
+
+// Visiting the current entry again adds nothing; any other visit drops the
+// entries after the current one. The position of the page being left is
+// stored before the new entry becomes current.
+void push_history(Screen& screen, const std::string& name) {
+    std::string full = current_directory() + "/" + name;
+    std::vector<HistoryEntry>& history = screen.history;
+    if (!history.empty() && screen.history_index >= 0 && history[size_t(screen.history_index)].path == full) return;
+    history.resize(size_t(screen.history_index + 2));
+    if (screen.history_index >= 0) history[size_t(screen.history_index)].position = screen.scroll_pos;
+    ++screen.history_index;
+    history[size_t(screen.history_index)].path = full;
+    history[size_t(screen.history_index)].position = 0.0f;
+}
+
+namespace {
+
+// Leaves the current entry for the one `step` away and restores its
+// position. A failed load keeps the index moved.
+int32_t history_step(Screen& screen, int32_t step, Pixel* frame) {
+    screen.history[size_t(screen.history_index)].position = screen.scroll_pos;
+    screen.history_index += step;
+    HistoryEntry entry = screen.history[size_t(screen.history_index)];
+    int32_t result = load_page(screen, entry.path, frame);
+    if (result != 0) return result;
+    screen.scroll_to_position(entry.position);
+    return 0;
+}
+
+}  // namespace
+
+int32_t history_back(Screen& screen, Pixel* frame) {
+    if (screen.history_index <= 0) return -2;
+    return history_step(screen, -1, frame);
+}
+
+int32_t history_forward(Screen& screen, Pixel* frame) {
+    if (screen.history_index < 0 || screen.history_index >= int32_t(screen.history.size()) - 1) return -2;
+    return history_step(screen, +1, frame);
+}
+
+// Every line is compared and the last match wins; "#" alone matches every
+// line without an anchor.
+void jump_to_anchor(Screen& screen, const std::string& name) {
+    std::string wanted = name;
+    to_upper(wanted);
+    if (wanted.empty() || wanted[0] != '#') return;
+    for (const LineRecord& line : screen.lines)
+        if (wanted.compare(1, std::string::npos, line.anchor) == 0) screen.scroll_to_position(float(line.top));
+}

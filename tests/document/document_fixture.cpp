@@ -1,0 +1,108 @@
+// Test screens with in-memory fonts, and the text dumps of the page records.
+#include "tests/document/document_fixture.h"
+
+#include <cstdio>
+
+void make_font(Font& font, int32_t cell_width, int32_t height, int narrow_code, int32_t narrow_width) {
+    int32_t total = 0;
+    for (int code = 0; code < 256; ++code) total += (code == narrow_code ? narrow_width : cell_width) + 1;
+    font.picture.allocate(total, height);
+    font.picture.width = total;
+    font.picture.height = height;
+    for (int32_t p = 0; p < total * height; ++p) font.picture.pixels[p] = 0x00000000;
+    int32_t x = 0;
+    for (int code = 0; code < 256; ++code) {
+        int32_t w = code == narrow_code ? narrow_width : cell_width;
+        for (int32_t c = 0; c < w; ++c) {
+            font.picture.pixels[x + c] = 0xFFFFFFFF;
+            for (int32_t r = 1; r < height; ++r) font.picture.pixels[r * total + x + c] = 0x000000FF;
+        }
+        x += w + 1;
+    }
+    cut_font_cells(font);
+}
+
+void setup_screen(Screen& screen) {
+    make_font(screen.fonts[0], 9, 17);
+    make_font(screen.fonts[1], 5, 13);
+    screen.windows[WINDOW_TEXT] = ScreenRect{10, 20, 10 + TEST_W, 220};
+    screen.colors[COLOR_DEFAULT] = TEST_DEFAULT;
+    screen.colors[COLOR_LINK] = TEST_LINK;
+    screen.colors[COLOR_EM] = TEST_EM;
+    screen.colors[COLOR_STRONG] = TEST_STRONG;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k)
+        add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], std::string("help ") + BUTTON_KEYWORDS[k]);
+}
+
+namespace {
+
+std::string style_letters(uint8_t style) {
+    static const char LETTERS[] = "BIUPT";
+    std::string s;
+    for (int bit = 0; bit < 5; ++bit)
+        if (style & (1 << bit)) s += LETTERS[bit];
+    if (style & STYLE_PICTURE) s += 'G';
+    return s.empty() ? s : "[" + s + "]";
+}
+
+std::string cell_token(const CharCell& cell) {
+    char buffer[32];
+    std::string token = style_letters(cell.style);
+    if (cell.style & STYLE_PICTURE) {
+        token += "#" + std::to_string(cell.code);
+    } else if (cell.code == 32) {
+        token += "_";
+    } else if (cell.code < 33 || cell.code > 126) {
+        std::snprintf(buffer, sizeof buffer, "\\x%02X", cell.code);
+        token += buffer;
+    } else {
+        token += char(cell.code);
+    }
+    if (cell.colour != TEST_DEFAULT && !(cell.style & STYLE_PICTURE)) {
+        std::snprintf(buffer, sizeof buffer, "{%06x}", unsigned(cell.colour));
+        token += buffer;
+    }
+    if (cell.target != 0) token += "@" + std::to_string(cell.target);
+    return token;
+}
+
+}  // namespace
+
+std::string dump_cells(const Screen& screen) {
+    std::string out;
+    for (const CharCell& cell : screen.chars) out += (out.empty() ? "" : " ") + cell_token(cell);
+    return out;
+}
+
+std::string dump_source(const std::vector<SourceLine>& lines) {
+    static const char ALIGNS[] = "LRCJ";
+    std::string out;
+    for (const SourceLine& line : lines) {
+        if (!out.empty()) out += " ";
+        out += std::to_string(line.first) + ":" + (line.align < 4 ? ALIGNS[line.align] : '?');
+        if (!line.anchor.empty()) out += ":" + line.anchor;
+    }
+    return out;
+}
+
+std::string dump_lines(const Screen& screen) {
+    std::string out;
+    char buffer[96];
+    for (const LineRecord& line : screen.lines) {
+        std::snprintf(buffer, sizeof buffer, "%d %d %d %d %g", line.first, line.end, line.top, line.indent,
+                      double(line.space_extra));
+        if (!out.empty()) out += " | ";
+        out += buffer;
+        if (!line.anchor.empty()) out += " " + line.anchor;
+    }
+    return out;
+}
+
+std::vector<SourceLine> parse_text(Screen& screen, const std::string& page) {
+    FileBuffer file;
+    file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
+    screen.page_name = "page.htm";
+    std::vector<SourceLine> lines(1);
+    parse_page(file, screen, lines);
+    return lines;
+}

@@ -1,0 +1,150 @@
+// The layout as text dumps of line records. Font 0 has cells 9 wide
+// (advance 10) and a picture 17 rows high (lines of text are 16 high); the
+// text window is 100 wide.
+#include <gtest/gtest.h>
+
+#include "tests/document/document_fixture.h"
+
+namespace {
+
+// One source line per text; each cell gets `style`.
+struct Source {
+    Source(const char* t, uint8_t a = ALIGN_LEFT, const char* name = "", uint8_t s = 0)
+        : text(t), align(a), anchor(name), style(s) {}
+    std::string text;
+    uint8_t align = ALIGN_LEFT;
+    std::string anchor;
+    uint8_t style = 0;
+};
+
+std::vector<SourceLine> fill(Screen& screen, const std::vector<Source>& sources) {
+    std::vector<SourceLine> lines;
+    screen.chars.clear();
+    for (const Source& s : sources) {
+        lines.push_back(SourceLine{int32_t(screen.chars.size()), s.align, s.anchor});
+        for (char c : s.text) screen.chars.push_back(CharCell{TEST_DEFAULT, uint8_t(c), s.style, 0});
+    }
+    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+    return lines;
+}
+
+std::string layout(const std::vector<Source>& sources) {
+    Screen screen;
+    setup_screen(screen);
+    std::vector<SourceLine> lines = fill(screen, sources);
+    layout_page(screen, lines);
+    return dump_lines(screen);
+}
+
+struct LayoutCase {
+    const char* name;
+    std::vector<Source> sources;
+    const char* lines;
+};
+
+const LayoutCase LAYOUT_CASES[] = {
+    {"empty page", {}, "0 0 0 0 0"},
+    {"three four-letter words", {{"abcd efgh ijkl"}}, "0 9 0 0 0 | 10 14 16 0 0"},
+    {"over-wide word cut before the overflowing cell", {{"abcdefghijklmno"}}, "0 9 0 0 0 | 9 15 16 0 0"},
+    {"right 9", {{"abcdefghi", ALIGN_RIGHT}}, "0 9 0 9 0"},
+    {"centre 5", {{"abcdefghi", ALIGN_CENTER}}, "0 9 0 5 0"},
+    {"justify 80 of 100", {{"abc dddd eeeeeeee", ALIGN_JUSTIFY}}, "0 8 0 0 19 | 9 17 16 0 0"},
+    {"justify 60 of 100 gets none", {{"ab ddd eeeeeeeee", ALIGN_JUSTIFY}}, "0 6 0 0 0 | 7 16 16 0 0"},
+    {"justify last line gets none", {{"abcd efgh", ALIGN_JUSTIFY}}, "0 9 0 0 0"},
+    {"forced breaks", {{"ab"}, {"cd"}, {"ef"}}, "0 2 0 0 0 | 2 4 16 0 0 | 4 6 32 0 0"},
+    {"leading and wrapped blanks skipped", {{"  ab"}, {"   cd"}}, "2 4 0 0 0 | 7 9 16 0 0"},
+    {"center first gives an empty line", {{""}, {"ab", ALIGN_CENTER}}, "0 0 0 0 0 | 0 2 16 40 0"},
+    {"anchor carried to the next source line",
+     {{"aa"}, {"bb"}, {"cc"}, {"dd", ALIGN_LEFT, "X"}, {"ee"}, {"ff"}},
+     "0 2 0 0 0 | 2 4 16 0 0 | 4 6 32 0 0 | 6 8 48 0 0 | 8 10 64 0 0 X | 10 12 80 0 0"},
+    {"trailing empty lines keep one", {{"abc"}, {" "}, {" "}, {" "}}, "0 3 0 0 0 | 3 3 16 0 0"},
+    {"para two after an empty line is kept", {{"Para one."}, {" "}, {"Para two."}},
+     "0 9 0 0 0 | 9 9 16 0 0 | 10 19 32 0 0"},
+    {"only short lines keep line 0", {{"a"}, {"b"}}, "0 1 0 0 0"},
+    {"tt font height", {{"ab", ALIGN_LEFT, "", STYLE_TT}, {"cd"}}, "0 2 0 0 0 | 2 4 12 0 0"},
+    {"trailing blanks cut", {{"ab   "}, {"cd"}}, "0 2 0 0 0 | 5 7 16 0 0"},
+};
+
+class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTable, Lines) { EXPECT_EQ(layout(GetParam().sources), GetParam().lines); }
+
+INSTANTIATE_TEST_SUITE_P(Layout, LayoutTable, ::testing::ValuesIn(LAYOUT_CASES),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.name)) name += isalnum(uint8_t(c)) ? c : '_';
+                             return name;
+                         });
+
+// An italic last glyph narrows the line by 17 / 4 = 4: with "i" 7 wide the
+// tenth cell ends at 97, inside W but beyond W - 4.
+TEST(Layout, ItalicWrapsAtWMinus4) {
+    for (uint8_t style : {uint8_t(0), STYLE_ITALIC}) {
+        Screen screen;
+        setup_screen(screen);
+        make_font(screen.fonts[0], 9, 17, 'i', 6);
+        std::vector<SourceLine> lines = fill(screen, {{"aaaaaaaaaiaaa", ALIGN_LEFT, "", style}});
+        layout_page(screen, lines);
+        EXPECT_EQ(dump_lines(screen), style ? "0 9 0 0 0 | 9 13 16 0 0" : "0 10 0 0 0 | 10 13 16 0 0");
+    }
+}
+
+class PictureLayout : public ::testing::Test {
+protected:
+    void SetUp() override { setup_screen(screen); }
+    void set_picture(int slot, int32_t w, int32_t h) {
+        screen.pictures[slot].allocate(w, h);
+        screen.pictures[slot].width = w;
+        screen.pictures[slot].height = h;
+    }
+    void add(const char* text, uint8_t style = 0) {
+        for (const char* c = text; *c; ++c) screen.chars.push_back(CharCell{TEST_DEFAULT, uint8_t(*c), style, 0});
+    }
+    void add_picture(uint8_t slot) { screen.chars.push_back(CharCell{0, slot, STYLE_PICTURE, 0}); }
+    Screen screen;
+};
+
+TEST_F(PictureLayout, PictureOf120MakesTheLine120High) {
+    set_picture(0, 20, 120);
+    add("ab");
+    add_picture(0);
+    add("cdef");
+    std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {4, ALIGN_LEFT, ""}, {7, ALIGN_LEFT, ""}};
+    layout_page(screen, lines);
+    EXPECT_EQ(dump_lines(screen), "0 4 0 0 0 | 4 7 120 0 0");
+}
+
+TEST_F(PictureLayout, SingleOverWideCellStandsAlone) {
+    set_picture(0, 150, 10);
+    add("ab");
+    add_picture(0);
+    add("cd");
+    std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {5, ALIGN_LEFT, ""}};
+    layout_page(screen, lines);
+    EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 3 16 0 0 | 3 5 26 0 0");
+}
+
+TEST_F(PictureLayout, PictureSlot32IsNotABlank) {
+    set_picture(32, 10, 10);
+    add("ab");
+    add_picture(32);
+    add("cd");
+    std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {3, ALIGN_LEFT, ""}, {5, ALIGN_LEFT, ""}};
+    layout_page(screen, lines);
+    EXPECT_EQ(dump_lines(screen), "0 3 0 0 0 | 3 5 16 0 0");
+}
+
+// The parser and the layout together: a break's blank stays at the start of
+// the next source line and is skipped there. The right indent counts the
+// blank the line ends in: 100 - 60 - 1 = 39.
+TEST(Layout, ParsedParagraphs) {
+    Screen screen;
+    setup_screen(screen);
+    std::vector<SourceLine> lines =
+        parse_text(screen, "<html><body>\r\nab cd<p align=right>\r\nef gh\r\n<br>\r\n</body>\r\n");
+    layout_page(screen, lines);
+    EXPECT_EQ(dump_cells(screen), "_ a b _ c d _ e f _ g h _ _ _");
+    EXPECT_EQ(dump_lines(screen), "1 6 0 0 0 | 7 12 16 39 0 | 13 13 32 89 0");
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// Page loading with real files, the history and anchor jumps.
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "tests/document/document_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Six lines of 16 pixels: tops 0, 16, ... 80. Source line 1 carries TOP,
+// which lands on line 2 (top 32); ANCHORS.htm also marks line 4 (top 64).
+const char* const PAGE_ONE_ANCHOR =
+    "<html><title>One</title><body>aa<br>bb<a name=top></a><br>cc<br>dd<br>ee<br>ff</body>";
+const char* const PAGE_TWO_ANCHORS =
+    "<html><body>aa<br>bb<a name=top></a><br>cc<br>dd<a name=Top></a><br>ee<br>ff</body>";
+
+class PageLoading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("index.htm", PAGE_ONE_ANCHOR);
+        dir.write("anchors.htm", PAGE_TWO_ANCHORS);
+        dir.write("a.htm", "<html><title>A</title><body>aa<br>bb<br>cc<br>dd<br>ee<br>ff</body>");
+        dir.write("b.htm", "<html><title>B</title><body>bb bb</body>");
+        dir.write("c.htm", "<html><body>cc cc</body>");
+        dir.write("d.htm", "<html><body>dd dd</body>");
+        dir.write("sub/s.htm", "<html><title>S</title><body>ss ss</body>");
+        ASSERT_TRUE(change_directory(dir.path()));
+        home = current_directory();
+        setup_screen(screen);
+    }
+    std::vector<std::string> history_paths() const {
+        std::vector<std::string> paths;
+        for (const HistoryEntry& e : screen.history) paths.push_back(e.path);
+        return paths;
+    }
+    TempDir dir;
+    WorkingDirectoryGuard guard;
+    Screen screen;
+    std::string home;
+};
+
+TEST_F(PageLoading, LoadsParsesLaysOutAndRecords) {
+    screen.autoscroll = 1;
+    screen.scroll_pos = 7.0f;
+    ASSERT_EQ(load_page(screen, "index.htm", nullptr), 0);
+    EXPECT_EQ(screen.page_name, "index.htm");
+    EXPECT_EQ(screen.title, "One");
+    EXPECT_EQ(screen.lines.size(), 6u);
+    EXPECT_EQ(screen.autoscroll, 0);
+    EXPECT_EQ(screen.drawn_pos, -1.0f);
+    EXPECT_EQ(screen.scroll_pos, 0.0f);
+    EXPECT_EQ(history_paths(), std::vector<std::string>{home + "/index.htm"});
+    EXPECT_EQ(screen.history_index, 0);
+}
+
+TEST_F(PageLoading, DrawsTheTitleIntoAFrame) {
+    set_screen_size(320);
+    std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight), 0);
+    screen.windows[WINDOW_TITLE] = ScreenRect{0, 0, 100, 20};
+    EXPECT_EQ(load_page(screen, "index.htm", frame.data()), 0);
+}
+
+TEST_F(PageLoading, AnchorOnTheSamePageAddsHistoryWithoutReload) {
+    ASSERT_EQ(load_page(screen, "index.htm", nullptr), 0);
+    dir.write("index.htm", "<html><body>changed</body>");
+    EXPECT_EQ(load_page(screen, "#top", nullptr), 0);
+    EXPECT_EQ(screen.scroll_pos, 32.0f);
+    EXPECT_EQ(screen.title, "One");
+    EXPECT_EQ(history_paths(), (std::vector<std::string>{home + "/index.htm", home + "/index.htm#top"}));
+    EXPECT_EQ(load_page(screen, "#nowhere", nullptr), 0);
+    EXPECT_EQ(screen.scroll_pos, 32.0f);
+}
+
+TEST_F(PageLoading, AnchorInThePathJumpsAfterLoading) {
+    ASSERT_EQ(load_page(screen, "index.htm#TOP", nullptr), 0);
+    EXPECT_EQ(screen.scroll_pos, 32.0f);
+    EXPECT_EQ(history_paths(), std::vector<std::string>{home + "/index.htm#TOP"});
+}
+
+TEST_F(PageLoading, ReloadingTheSamePageDoesNotGrowTheHistory) {
+    ASSERT_EQ(load_page(screen, "a.htm", nullptr), 0);
+    ASSERT_EQ(load_page(screen, "a.htm", nullptr), 0);
+    EXPECT_EQ(screen.history.size(), 1u);
+}
+
+TEST_F(PageLoading, BackTwiceThenALinkDropsTheForwardPart) {
+    for (const char* page : {"a.htm", "b.htm", "c.htm"}) ASSERT_EQ(load_page(screen, page, nullptr), 0);
+    EXPECT_EQ(history_back(screen, nullptr), 0);
+    EXPECT_EQ(screen.page_name, "b.htm");
+    EXPECT_EQ(history_back(screen, nullptr), 0);
+    EXPECT_EQ(history_back(screen, nullptr), -2);
+    EXPECT_EQ(history_forward(screen, nullptr), 0);
+    EXPECT_EQ(history_back(screen, nullptr), 0);
+    ASSERT_EQ(load_page(screen, "d.htm", nullptr), 0);
+    EXPECT_EQ(history_paths(), (std::vector<std::string>{home + "/a.htm", home + "/d.htm"}));
+    EXPECT_EQ(screen.history_index, 1);
+    EXPECT_EQ(history_forward(screen, nullptr), -2);
+}
+
+TEST_F(PageLoading, EmptyHistoryGoesNowhere) {
+    EXPECT_EQ(history_back(screen, nullptr), -2);
+    EXPECT_EQ(history_forward(screen, nullptr), -2);
+}
+
+TEST_F(PageLoading, BackRestoresThePositionNotTheAnchor) {
+    ASSERT_EQ(load_page(screen, "index.htm#top", nullptr), 0);
+    screen.scroll_to_position(48.0f);
+    ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
+    EXPECT_EQ(screen.scroll_pos, 0.0f);
+    ASSERT_EQ(history_back(screen, nullptr), 0);
+    EXPECT_EQ(screen.page_name, "index.htm");
+    EXPECT_EQ(screen.scroll_pos, 48.0f);
+    EXPECT_EQ(screen.history.size(), 2u);
+}
+
+TEST_F(PageLoading, HistoryWorksAcrossDirectories) {
+    ASSERT_EQ(load_page(screen, "a.htm", nullptr), 0);
+    ASSERT_EQ(load_page(screen, "sub/s.htm", nullptr), 0);
+    EXPECT_EQ(current_directory(), home + "/sub");
+    EXPECT_EQ(screen.history.back().path, home + "/sub/s.htm");
+    ASSERT_EQ(history_back(screen, nullptr), 0);
+    EXPECT_EQ(current_directory(), home);
+    ASSERT_EQ(history_forward(screen, nullptr), 0);
+    EXPECT_EQ(screen.title, "S");
+}
+
+TEST_F(PageLoading, DirectoryNamesAreResolvedWithoutRegardToCase) {
+    EXPECT_EQ(load_page(screen, "SUB/s.htm", nullptr), 0);
+    EXPECT_EQ(current_directory(), home + "/sub");
+}
+
+TEST_F(PageLoading, MissingDirectoryChangesNothing) {
+    ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
+    std::string cells = dump_cells(screen);
+    EXPECT_EQ(load_page(screen, "nodir/x.htm", nullptr), -1);
+    EXPECT_EQ(current_directory(), home);
+    EXPECT_EQ(screen.page_name, "b.htm");
+    EXPECT_EQ(dump_cells(screen), cells);
+    EXPECT_EQ(screen.history.size(), 1u);
+}
+
+TEST_F(PageLoading, MissingFileLeavesThePageButMovesTheDirectory) {
+    ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
+    std::string cells = dump_cells(screen);
+    std::string lines = dump_lines(screen);
+    size_t targets = screen.targets.size();
+    EXPECT_EQ(load_page(screen, "sub/none.htm#x", nullptr), -1);
+    EXPECT_EQ(current_directory(), home + "/sub");
+    EXPECT_EQ(screen.page_name, "none.htm");
+    EXPECT_EQ(screen.title, "B");
+    EXPECT_EQ(dump_cells(screen), cells);
+    EXPECT_EQ(dump_lines(screen), lines);
+    EXPECT_EQ(screen.targets.size(), targets);
+    EXPECT_EQ(screen.history.size(), 1u);
+}
+
+TEST_F(PageLoading, SecondPageFreesTheFirstPagesLinks) {
+    dir.write("links.htm", "<html><body><a href=x.htm>x</a><a href=y.htm>y</a></body>");
+    ASSERT_EQ(load_page(screen, "links.htm", nullptr), 0);
+    ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
+    EXPECT_EQ(screen.targets[11].kind, TARGET_FREE);
+    EXPECT_EQ(screen.targets[0].kind, TARGET_BUTTON);
+    ASSERT_EQ(load_page(screen, "links.htm", nullptr), 0);
+    EXPECT_EQ(dump_cells(screen), "[U]x{2222ff}@12 [U]y{2222ff}@13");
+}
+
+TEST_F(PageLoading, JumpCases) {
+    ASSERT_EQ(load_page(screen, "anchors.htm", nullptr), 0);
+    jump_to_anchor(screen, "#top");
+    EXPECT_EQ(screen.scroll_pos, 64.0f);  // the second of two lines wins
+    jump_to_anchor(screen, "#");
+    EXPECT_EQ(screen.scroll_pos, 80.0f);  // the last line without an anchor
+    jump_to_anchor(screen, "#missing");
+    EXPECT_EQ(screen.scroll_pos, 80.0f);
+}
+
+}  // namespace

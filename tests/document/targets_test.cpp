@@ -1,0 +1,95 @@
+// The target table: registering, looking up and freeing with clear_page.
+#include <gtest/gtest.h>
+
+#include "tests/document/document_fixture.h"
+
+namespace {
+
+TEST(Targets, SameAddressTwiceGivesOneIdAndTheLaterKindAndText) {
+    Screen screen;
+    setup_screen(screen);
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "a.htm", "one"), 12);
+    EXPECT_EQ(add_target(screen, TARGET_MUSIC, "a.htm", "two"), 12);
+    Target t;
+    ASSERT_EQ(get_target(screen, 12, t), 0);
+    EXPECT_EQ(t.kind, TARGET_MUSIC);
+    EXPECT_EQ(t.text, "two");
+}
+
+TEST(Targets, GetTargetCases) {
+    Screen screen;
+    setup_screen(screen);
+    Target t;
+    t.address = "untouched";
+    EXPECT_EQ(get_target(screen, 0, t), 1);
+    EXPECT_EQ(get_target(screen, 12, t), 1);
+    EXPECT_EQ(get_target(screen, -3, t), 1);
+    EXPECT_EQ(t.address, "untouched");
+    ASSERT_EQ(get_target(screen, 1, t), 0);
+    EXPECT_EQ(t.kind, TARGET_BUTTON);
+    EXPECT_EQ(t.address, "B_END");
+    EXPECT_EQ(get_target(screen, 11, t), 0);
+    EXPECT_EQ(t.address, "B_M_CD");
+}
+
+TEST(Targets, ClearPageKeepsButtonsAndReusesFreedEntries) {
+    Screen screen;
+    setup_screen(screen);
+    add_target(screen, TARGET_PAGE, "a.htm", "");
+    add_target(screen, TARGET_EXTERNAL, "http://x", "");
+    screen.chars.push_back(CharCell{});
+    clear_page(screen);
+    EXPECT_TRUE(screen.chars.empty());
+    for (int32_t id = 1; id <= 11; ++id) {
+        Target t;
+        ASSERT_EQ(get_target(screen, id, t), 0);
+        EXPECT_EQ(t.kind, TARGET_BUTTON);
+    }
+    Target freed;
+    get_target(screen, 12, freed);
+    EXPECT_EQ(freed.kind, TARGET_FREE);
+    EXPECT_EQ(freed.address, "a.htm");
+    // A new address takes the first freed entry; an old one gets its id back.
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "http://x", ""), 13);
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "new.htm", ""), 12);
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "more.htm", ""), 14);
+}
+
+TEST(Targets, ClearPageFreesEveryPictureSlot) {
+    Screen screen;
+    screen.pictures[0].allocate(2, 2);
+    screen.pictures[0].width = 2;
+    screen.pictures[0].height = 2;
+    screen.pictures[254].allocate(1, 1);
+    clear_page(screen);
+    EXPECT_TRUE(screen.pictures[0].empty());
+    EXPECT_TRUE(screen.pictures[254].empty());
+}
+
+TEST(Targets, RefusedOnce254IdsAreInUse) {
+    Screen screen;
+    setup_screen(screen);
+    for (int k = 12; k <= 254; ++k) ASSERT_EQ(add_target(screen, TARGET_PAGE, "p" + std::to_string(k), ""), k);
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "one-too-many.htm", ""), 0);
+    EXPECT_EQ(screen.targets.size(), 254u);
+    // An address already held still finds its entry.
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "p200", ""), 200);
+}
+
+TEST(Targets, LinkToAButtonKeywordGetsAnEntryOfItsOwn) {
+    Screen screen;
+    setup_screen(screen);
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "B_END", "evil"), 12);
+    Target t;
+    get_target(screen, 1, t);
+    EXPECT_EQ(t.kind, TARGET_BUTTON);
+    EXPECT_EQ(t.text, "help B_END");
+    clear_page(screen);
+    get_target(screen, 1, t);
+    EXPECT_EQ(t.kind, TARGET_BUTTON);
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "B_END", ""), 12);
+    // A button registered again still finds its own entry.
+    EXPECT_EQ(add_target(screen, TARGET_BUTTON, "B_HELP", "help"), 2);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The real reader in a real window on a private X server: what it shows is
+// what the preview tool renders, a click follows a link, and F4 and the
+// Alt+F4 end it with exit code 0.
+//
+// scripts/test starts the X server and names it in ZINBREL_TEST_DISPLAY;
+// without it these tests are skipped.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "image/image.h"
+#include "tests/support/fixture_magazine.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string shell_quote(const std::string& text) { return "'" + text + "'"; }
+
+std::string run_output(const std::string& command) {
+    std::string result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) result += buffer;
+    pclose(pipe);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
+    return result;
+}
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display_name = std::getenv("ZINBREL_TEST_DISPLAY");
+        if (!display_name || !*display_name) GTEST_SKIP() << "no test display (ZINBREL_TEST_DISPLAY)";
+        display = display_name;
+        write_fixture_magazine(dir);
+        // Windowed, skin size, no effects: no intro and no final wait.
+        dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n0\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+    }
+
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    void start_reader() {
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.path().c_str()) != 0) _exit(120);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        window = run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --name '^Zinbrel$' | head -n 1");
+        ASSERT_FALSE(window.empty()) << "the reader's window did not appear";
+    }
+
+    // Exit status of the reader once it ended within `seconds`, -1 otherwise.
+    int wait_for_exit(double seconds) {
+        for (int i = 0; i < int(seconds * 20); ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+    void xdotool(const std::string& arguments) {
+        std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // The window's content as a picture (colour only).
+    bool capture(Picture& picture) {
+        std::string file = dir.file("capture.png");
+        std::string command = "DISPLAY=" + display + " import -window " + window + " " + shell_quote(file) +
+                              " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return false;
+        picture.release();
+        return load_picture(picture, file.c_str()) == 0;
+    }
+
+    bool render(const std::string& arguments, Picture& picture) {
+        std::string file = dir.file("render.png");
+        std::string command = shell_quote(ZINBREL_RENDER_PATH) + " " + arguments + " " + shell_quote(dir.path()) +
+                              " " + shell_quote(file) + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return false;
+        picture.release();
+        return load_picture(picture, file.c_str()) == 0;
+    }
+
+    static std::string first_difference(const Picture& a, const Picture& b) {
+        if (a.width != b.width || a.height != b.height)
+            return "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
+                   std::to_string(b.width) + "x" + std::to_string(b.height);
+        for (int i = 0; i < a.width * a.height; ++i)
+            if ((a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF)) {
+                char text[96];
+                std::snprintf(text, sizeof text, "pixel (%d, %d): window %06X, preview %06X", i % a.width,
+                              i / a.width, a.pixels[i] & 0xFFFFFF, b.pixels[i] & 0xFFFFFF);
+                return text;
+            }
+        return "";
+    }
+
+    // Polls the window until it shows `expected` (the reader draws on its own
+    // time), for at most ten seconds.
+    ::testing::AssertionResult shows(const Picture& expected) {
+        std::string difference = "no capture";
+        for (int i = 0; i < 40; ++i) {
+            Picture shot;
+            if (capture(shot)) {
+                difference = first_difference(shot, expected);
+                if (difference.empty()) return ::testing::AssertionSuccess();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return ::testing::AssertionFailure() << difference;
+    }
+
+    TempDir dir;
+    std::string display;
+    std::string window;
+    pid_t pid = -1;
+};
+
+TEST_F(ReaderTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
+    start_reader();
+    Picture expected;
+    ASSERT_TRUE(render("", expected));
+    EXPECT_TRUE(shows(expected));
+    xdotool("windowfocus --sync " + window);
+    xdotool("key F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+}
+
+TEST_F(ReaderTest, ClickOnLinkFollowsIt) {
+    // The preview's target-id picture tells where the link lies.
+    std::string ids = dir.file("ids.png");
+    Picture unused;
+    ASSERT_TRUE(render("--ids " + shell_quote(ids), unused));
+    Picture id_picture;
+    ASSERT_EQ(load_picture(id_picture, ids.c_str()), 0);
+    int link = -1;
+    for (int i = 0; i < id_picture.width * id_picture.height && link < 0; ++i)
+        if ((id_picture.pixels[i] & 0xFF) == 12) link = i;
+    ASSERT_GE(link, 0) << "the first page's link is not on screen";
+    int x = link % id_picture.width, y = link / id_picture.width;
+
+    start_reader();
+    xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    xdotool("click --window " + window + " 1");
+    Picture expected;
+    ASSERT_TRUE(render("--page two.htm --pointer " + std::to_string(x) + "," + std::to_string(y), expected));
+    EXPECT_TRUE(shows(expected));
+    xdotool("windowfocus --sync " + window);
+    xdotool("key alt+F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The magazine file helper: Windows-style names found on this system, the
+// working directory and the directory listings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string read_all(FILE* file) {
+    std::string text;
+    char buffer[64];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+// Every case runs inside a fresh directory holding:
+//   Page.htm  page.htm  sub/page.htm  sub/Deep/Pic.TGA  data/
+class MagazineNames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("Page.htm", "upper");
+        dir.write("page.htm", "lower");
+        dir.write("sub/page.htm", "sub page");
+        dir.write("sub/Deep/Pic.TGA", "pic");
+        std::filesystem::create_directory(dir.file("data"));
+        ASSERT_TRUE(change_directory(dir.path()));
+    }
+    TempDir dir;
+    WorkingDirectoryGuard guard;
+};
+
+struct ResolveCase {
+    const char* name;
+    const char* expected;
+};
+
+const ResolveCase RESOLVE_CASES[] = {
+    {"Page.htm", "Page.htm"},                    // the exact name first
+    {"page.htm", "page.htm"},
+    {"sub\\page.htm", "sub/page.htm"},           // "\" read as "/"
+    {"sub\\Page.htm", "sub/page.htm"},           // and each component matched
+    {"SUB/PAGE.HTM", "sub/page.htm"},
+    {"Sub\\deep\\pic.tga", "sub/Deep/Pic.TGA"},
+    {"sub/./PAGE.htm", "sub/./page.htm"},
+    {"missing.htm", "missing.htm"},              // nothing matches: unchanged
+    {"sub\\missing.htm", "sub\\missing.htm"},
+    {"nothere\\page.htm", "nothere\\page.htm"},
+    {"", ""},
+};
+
+TEST_F(MagazineNames, ResolveFindsTheFileTheNameMeans) {
+    for (const ResolveCase& c : RESOLVE_CASES) EXPECT_EQ(resolve_magazine_path(c.name), c.expected) << c.name;
+}
+
+TEST_F(MagazineNames, AbsoluteNamesAreMatchedToo) {
+    EXPECT_EQ(resolve_magazine_path(dir.path() + "/SUB/Page.HTM"), dir.path() + "/sub/page.htm");
+    EXPECT_EQ(resolve_magazine_path(dir.path() + "\\sub\\deep\\PIC.tga"), dir.path() + "/sub/Deep/Pic.TGA");
+}
+
+TEST_F(MagazineNames, OpenReadsTheResolvedFile) {
+    FILE* file = open_magazine_file("SUB\\PAGE.HTM", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(read_all(file), "sub page");
+    file = open_magazine_file("Page.htm", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(read_all(file), "upper");
+    EXPECT_EQ(open_magazine_file("missing.htm", "rb"), nullptr);
+}
+
+TEST_F(MagazineNames, ReadableOnlyForFiles) {
+    EXPECT_TRUE(magazine_file_readable("sub\\PAGE.htm"));
+    EXPECT_FALSE(magazine_file_readable("missing.htm"));
+    EXPECT_FALSE(magazine_file_readable("data"));
+    EXPECT_FALSE(magazine_file_readable("SUB"));
+}
+
+TEST_F(MagazineNames, ChangeDirectoryResolvesTheName) {
+    ASSERT_TRUE(change_directory("SUB"));
+    EXPECT_EQ(std::filesystem::path(current_directory()).filename().string(), "sub");
+    ASSERT_TRUE(change_directory("deep"));
+    EXPECT_EQ(std::filesystem::path(current_directory()).filename().string(), "Deep");
+    ASSERT_TRUE(change_directory(".."));
+    ASSERT_TRUE(change_directory(".."));
+    EXPECT_TRUE(file_exists("Page.htm"));
+    EXPECT_FALSE(change_directory("missing"));
+    EXPECT_FALSE(change_directory("Page.htm"));
+    EXPECT_FALSE(change_directory(""));
+    EXPECT_TRUE(file_exists("Page.htm"));  // the failures stayed put
+}
+
+TEST(DirectoryListing, FilesWithASuffixWithoutRegardToCase) {
+    TempDir dir;
+    for (const char* name : {"a.MOD", "b.mod", "c.mods", "d.txt", "mod", "e.Mod"}) dir.write(name, "x");
+    dir.write("folder.mod/inner.mod", "x");
+    std::vector<std::string> got = list_files_with_suffix(dir.path(), ".mod");
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"a.MOD", "b.mod", "e.Mod"}));
+    EXPECT_TRUE(list_files_with_suffix(dir.file("missing"), ".mod").empty());
+}
+
+TEST(DirectoryListing, SubdirectoriesWithoutDots) {
+    TempDir dir;
+    dir.write("one/x", "x");
+    dir.write("Two/x", "x");
+    dir.write("file", "x");
+    std::vector<std::string> got = list_subdirectories(dir.path());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"Two", "one"}));
+}
+
+TEST(FileExists, OnlyRegularFiles) {
+    TempDir dir;
+    dir.write("f", "x");
+    EXPECT_TRUE(file_exists(dir.file("f")));
+    EXPECT_FALSE(file_exists(dir.path()));
+    EXPECT_FALSE(file_exists(dir.file("g")));
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// Screen composition: backgrounds, windows and their texts, and buttons with
+// their two looks, pixel by pixel on small frames.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/image.h"
+#include "render/screen.h"
+#include "tests/render/render_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr Pixel WHITE = 0x00FFFFFFu;
+
+// DEFAULT background: colour from the position, top byte 0.
+Pixel default_pixel(int x, int y) { return 0x00100000u | Pixel(x << 8) | Pixel(y); }
+// ACTIVATED background: another colour; top byte 0 (button shape) only on
+// even columns, 0x80 elsewhere.
+Pixel activated_pixel(int x, int y) { return (x % 2 == 0 ? 0u : 0x80000000u) | 0x00200000u | Pixel(x << 8) | Pixel(y); }
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_screen_size(40);  // 40 x 30
+        fill_picture(screen.backgrounds[0], 40, 30, default_pixel);
+        fill_picture(screen.backgrounds[1], 40, 30, activated_pixel);
+    }
+    Screen screen;
+};
+
+// ---------------------------------------------------------------------------
+// Backgrounds and windows
+// ---------------------------------------------------------------------------
+
+TEST_F(ScreenTest, DrawBackgroundCopiesAllBitsAndClipsASmallPicture) {
+    fill_picture(screen.backgrounds[0], 20, 10, [](int x, int y) { return 0x0C000000u | default_pixel(x, y); });
+    GuardedFrame frame(0x77777777u);
+    screen.draw_background(frame.data());
+    EXPECT_EQ(frame.at(0, 0), 0x0C100000u);  // the top byte 12 becomes the target id
+    EXPECT_EQ(frame.at(19, 9), 0x0C101309u);
+    EXPECT_EQ(frame.at(20, 9), 0x77777777u);
+    EXPECT_EQ(frame.at(19, 10), 0x77777777u);
+    EXPECT_EQ(frame.changed(0x77777777u), 200);
+    EXPECT_TRUE(frame.guard_intact());
+}
+
+TEST_F(ScreenTest, ClearWindowRestoresTheInclusiveRectangleInsideTheFrame) {
+    GuardedFrame frame(0x77777777u);
+    screen.set_window(WINDOW_URL, 12, 8, 5, 3, 0);  // corners in either order
+    screen.clear_window(WINDOW_URL, frame.data());
+    EXPECT_EQ(frame.at(5, 3), default_pixel(5, 3));
+    EXPECT_EQ(frame.at(12, 8), default_pixel(12, 8));
+    EXPECT_EQ(frame.changed(0x77777777u), 8 * 6);
+    // Rectangles set by hand past the frame, and a window whose x1 lies
+    // beyond the last column, write nothing outside the frame.
+    screen.windows[5] = ScreenRect{30, 25, 60, 50};
+    screen.clear_window(5, frame.data());
+    screen.set_window(6, 45, 5, 50, 10, 0);
+    screen.clear_window(6, frame.data());
+    EXPECT_EQ(frame.at(39, 29), default_pixel(39, 29));
+    EXPECT_EQ(frame.changed(0x77777777u), 8 * 6 + 10 * 5);
+    EXPECT_TRUE(frame.guard_intact());
+}
+
+struct ScrollBarShape {
+    int32_t xa, ya, xb, yb;
+    bool vertical;
+};
+
+class ScrollVertical : public ::testing::TestWithParam<ScrollBarShape> {};
+
+TEST_P(ScrollVertical, TallerThanWideIsVertical) {
+    set_screen_size(400);
+    Screen screen;
+    const ScrollBarShape& s = GetParam();
+    screen.set_window(WINDOW_SCROLL, s.xa, s.ya, s.xb, s.yb, 0);
+    EXPECT_EQ(screen.scroll_vertical, s.vertical);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScrollVertical,
+                         ::testing::Values(ScrollBarShape{0, 0, 10, 200, true}, ScrollBarShape{0, 0, 200, 10, false},
+                                           ScrollBarShape{20, 20, 70, 70, false},
+                                           ScrollBarShape{10, 200, 0, 0, true}));
+
+TEST(ScreenWindows, SetWindowNormalisesClampsAndTakesAlignments) {
+    set_screen_size(400);  // 400 x 300
+    Screen screen;
+    screen.set_window(WINDOW_TEXT, 500, 320, -5, 20, ALIGN_CENTER);
+    ScreenRect r = screen.window_rect(WINDOW_TEXT);
+    EXPECT_EQ(r.x1, 0);
+    EXPECT_EQ(r.y1, 20);
+    EXPECT_EQ(r.x2, 399);
+    EXPECT_EQ(r.y2, 299);
+    EXPECT_EQ(screen.title_align, 0);
+    screen.set_window(WINDOW_TITLE, 0, 0, 10, 10, ALIGN_CENTER);
+    screen.set_window(WINDOW_URL, 0, 0, 10, 10, ALIGN_RIGHT);
+    EXPECT_EQ(screen.title_align, ALIGN_CENTER);
+    EXPECT_EQ(screen.url_align, ALIGN_RIGHT);
+}
+
+TEST(ScreenColours, SlotsZeroToSix) {
+    Screen screen;
+    screen.set_color(COLOR_STRONG, 0x123456u);
+    screen.set_color(7, 0xFFFFFFu);
+    screen.set_color(-1, 0xFFFFFFu);
+    EXPECT_EQ(screen.get_color(COLOR_STRONG), 0x123456u);
+    EXPECT_EQ(screen.get_color(7), 0u);
+    EXPECT_EQ(screen.colors[0], 0u);
+}
+
+TEST(ScreenBackgrounds, LoadBackgroundOnlyForSlotsZeroAndOne) {
+    TempDir dir;
+    set_screen_size(40);
+    Picture source;
+    fill_picture(source, 8, 6, [](int x, int y) { return default_pixel(x, y); });
+    std::string path = dir.file("back.png");
+    ASSERT_EQ(write_png_rgb(path.c_str(), source.pixels, 8, 6), 0);
+
+    Screen screen;
+    EXPECT_EQ(screen.load_background(2, path.c_str()), -128);
+    EXPECT_EQ(screen.load_background(-1, path.c_str()), -128);
+    EXPECT_EQ(screen.load_background(1, dir.file("missing.png").c_str()), PICTURE_CANNOT_OPEN);
+    ASSERT_EQ(screen.load_background(0, path.c_str()), 0);
+    EXPECT_EQ(screen.backgrounds[0].width, 8);
+    EXPECT_EQ(screen.backgrounds[0].pixels[6 * 8 - 1] & 0x00FFFFFFu, default_pixel(7, 5));
+    screen.resize_backgrounds(16, 12);
+    EXPECT_EQ(screen.backgrounds[0].width, 16);
+    EXPECT_EQ(screen.backgrounds[0].height, 12);
+    EXPECT_TRUE(screen.backgrounds[1].empty());
+}
+
+// ---------------------------------------------------------------------------
+// Window texts
+// ---------------------------------------------------------------------------
+
+// The first and last column of row `y` whose colour is not black.
+std::pair<int, int> lit_columns(GuardedFrame& frame, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < ScreenWidth; ++x) {
+        if (frame.at(x, y) & 0x00FFFFFFu) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+struct TextCase {
+    int window;
+    int32_t align;
+    int chars;
+    int first;  // first lit column
+    int last;   // last lit column
+};
+
+class ScreenDrawText : public ::testing::TestWithParam<TextCase> {};
+
+// Cells 9 wide, advance 10: n characters measure 10 n. The window spans
+// x 20 .. 321 (x2 - x1 = 301).
+TEST_P(ScreenDrawText, AlignsByTheTruncatedMeasure) {
+    set_screen_size(400);
+    Screen screen;
+    build_test_font(screen.fonts[0], 4, [](int) { return 9; }, full_coverage);
+    const TextCase& c = GetParam();
+    screen.set_window(c.window, 20, 5, 321, 20, c.align);
+    GuardedFrame frame;
+    screen.draw_text(c.window, std::string(size_t(c.chars), 'A'), WHITE, 0, frame.data());
+    EXPECT_EQ(lit_columns(frame, 5), std::make_pair(c.first, c.last));
+    EXPECT_EQ(frame.at(c.first, 5), WHITE);  // target id 0
+    EXPECT_TRUE(frame.guard_intact());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenDrawText,
+    ::testing::Values(TextCase{WINDOW_TITLE, ALIGN_CENTER, 10, 120, 218},   // (301 - 100) / 2 = 100
+                      TextCase{WINDOW_URL, ALIGN_RIGHT, 10, 221, 319},     // 301 - 100 = 201
+                      TextCase{WINDOW_TITLE, ALIGN_LEFT, 10, 20, 118},
+                      TextCase{WINDOW_TIME, ALIGN_CENTER, 10, 20, 118},    // other windows: left
+                      TextCase{WINDOW_TITLE, ALIGN_CENTER, 40, 20, 320},   // too wide: clipped at x2
+                      TextCase{WINDOW_URL, ALIGN_RIGHT, 31, 20, 320}));
+
+TEST(ScreenDrawTextClear, ClearsTheWindowFirst) {
+    set_screen_size(40);
+    Screen screen;
+    build_test_font(screen.fonts[0], 4, [](int) { return 2; }, full_coverage);
+    fill_picture(screen.backgrounds[0], 40, 30, default_pixel);
+    screen.set_window(WINDOW_TIME, 2, 2, 20, 8, 0);
+    GuardedFrame frame(0x77777777u);
+    screen.draw_text(WINDOW_TIME, "", WHITE, 0, frame.data());
+    EXPECT_EQ(frame.changed(0x77777777u), 19 * 7);
+    EXPECT_EQ(frame.at(20, 8), default_pixel(20, 8));
+}
+
+// ---------------------------------------------------------------------------
+// Buttons
+// ---------------------------------------------------------------------------
+
+TEST(ScreenButtons, RectangleIsNormalised) {
+    set_screen_size(400);
+    Screen screen;
+    screen.set_button(BUTTON_HELP, 300, 40, 260, 20, 2);
+    const Button& b = screen.buttons[BUTTON_HELP];
+    EXPECT_EQ(b.rect.x1, 260);
+    EXPECT_EQ(b.rect.y1, 20);
+    EXPECT_EQ(b.rect.x2, 300);
+    EXPECT_EQ(b.rect.y2, 40);
+    EXPECT_EQ(b.id, 2);
+    EXPECT_EQ(b.state, 1);
+}
+
+TEST_F(ScreenTest, DrawButtonPaintsOnlyWhenTheStateChanges) {
+    screen.set_button(BUTTON_END, 10, 10, 15, 14, 3);
+    GuardedFrame frame(0x77777777u);
+    screen.draw_button(BUTTON_END, 1, frame.data());  // already in state 1
+    EXPECT_EQ(frame.changed(0x77777777u), 0);
+    screen.draw_button(BUTTON_END, 0, frame.data());
+    EXPECT_EQ(frame.at(10, 10), 0x03000000u | default_pixel(10, 10));
+    EXPECT_EQ(frame.at(11, 10), 0x77777777u);  // not in the shape
+    screen.draw_button(BUTTON_END, 1, frame.data());
+    EXPECT_EQ(frame.at(10, 10), 0x03000000u | activated_pixel(10, 10));
+    frame.at(10, 10) = 0x11111111u;
+    screen.draw_button(BUTTON_END, 1, frame.data());
+    EXPECT_EQ(frame.at(10, 10), 0x11111111u);
+    EXPECT_EQ(screen.buttons[BUTTON_END].state, 1);
+}
+
+TEST_F(ScreenTest, DrawAllButtonsShowsTheDefaultLookWithIds) {
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.set_button(k, 3 * k, 2, 3 * k + 2, 4, k + 1);
+    GuardedFrame frame(0x77777777u);
+    screen.draw_all_buttons(frame.data());
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
+        EXPECT_EQ(screen.buttons[k].state, 0) << k;
+        for (int x = 3 * k; x <= 3 * k + 2; ++x) {
+            Pixel expected = x % 2 == 0 ? (Pixel(k + 1) << 24) | default_pixel(x, 3) : 0x77777777u;
+            EXPECT_EQ(frame.at(x, 3), expected) << k << ", " << x;
+        }
+    }
+    EXPECT_EQ(frame.changed(0x77777777u), 17 * 3);  // the even columns 0 .. 32
+}
+
+TEST_F(ScreenTest, PointerNeverChangesTheCdButton) {
+    screen.set_button(BUTTON_M_NEXT, 10, 10, 20, 20, 10);
+    screen.set_button(BUTTON_M_CD, 10, 10, 20, 20, 11);
+    screen.set_button(BUTTON_END, 0, 0, 4, 4, 1);
+    GuardedFrame frame;
+    screen.draw_all_buttons(frame.data());
+    screen.highlight_buttons_at(12, 12, 1, frame.data());
+    EXPECT_EQ(screen.buttons[BUTTON_M_NEXT].state, 1);
+    EXPECT_EQ(screen.buttons[BUTTON_M_CD].state, 0);
+    EXPECT_EQ(screen.buttons[BUTTON_END].state, 0);
+    EXPECT_EQ(frame.at(12, 12), 0x0A000000u | activated_pixel(12, 12));
+
+    screen.draw_button(BUTTON_M_CD, 1, frame.data());
+    screen.draw_button(BUTTON_END, 1, frame.data());
+    screen.reset_buttons(frame.data());
+    EXPECT_EQ(screen.buttons[BUTTON_M_NEXT].state, 0);
+    EXPECT_EQ(screen.buttons[BUTTON_END].state, 0);
+    EXPECT_EQ(screen.buttons[BUTTON_M_CD].state, 1);
+}
+
+TEST_F(ScreenTest, StampButtonsRepaintsEachInItsState) {
+    screen.set_button(BUTTON_END, 0, 0, 3, 0, 1);
+    screen.set_button(BUTTON_HELP, 4, 0, 7, 0, 2);
+    GuardedFrame frame;
+    screen.draw_all_buttons(frame.data());
+    screen.draw_button(BUTTON_HELP, 1, frame.data());
+    GuardedFrame other(0x77777777u);
+    screen.stamp_buttons(other.data());
+    EXPECT_EQ(other.at(2, 0), 0x01000000u | default_pixel(2, 0));
+    EXPECT_EQ(other.at(4, 0), 0x02000000u | activated_pixel(4, 0));
+    EXPECT_EQ(screen.buttons[BUTTON_HELP].state, 1);
+}
+
+TEST_F(ScreenTest, ButtonsPastTheFrameOrBackgroundsWriteInsideBoth) {
+    fill_picture(screen.backgrounds[1], 20, 10, activated_pixel);  // smaller than the frame
+    screen.buttons[BUTTON_END].rect = ScreenRect{-5, -5, 60, 50};
+    screen.buttons[BUTTON_END].id = 1;
+    GuardedFrame frame(0x77777777u);
+    screen.draw_all_buttons(frame.data());
+    screen.draw_button(BUTTON_END, 1, frame.data());
+    EXPECT_EQ(frame.changed(0x77777777u), 10 * 10);  // even columns of the 20 x 10 shape
+    EXPECT_TRUE(frame.guard_intact());
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The text view: auto-scroll by time, the clamps, line placement, the cells
+// a line skips or spaces out, the scroll bar with its thumb and track ids,
+// and the scroll commands. The clock is manual, so time is exact.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/screen.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+constexpr Pixel WHITE = 0x00FFFFFFu;
+constexpr int32_t PREV_ID = 5;
+constexpr int32_t NEXT_ID = 6;
+
+Pixel background_pixel(int x, int y) { return 0x00400000u | Pixel(x << 8) | Pixel(y); }
+
+// Sets the clock to manual time before the Screen's view timer is made.
+struct ManualClock {
+    ManualClock() { clock_set_manual(1000.0); }
+    ~ManualClock() { clock_set_real(); }
+};
+
+// A 160 x 120 frame; W_TEXT (10, 100) .. (100, 110), a vertical W_SCROLL at
+// (150, 0) .. (159, 119); font 0 has 3-wide cells 21 rows high.
+class TextViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_screen_size(160);
+        fill_picture(screen.backgrounds[0], 160, 120, background_pixel);
+        fill_picture(screen.backgrounds[1], 160, 120, [](int, int) { return 0xFF000000u; });
+        screen.set_window(WINDOW_TEXT, 10, 100, 100, 110, 0);
+        screen.set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
+        screen.set_button(BUTTON_PAGE_PREV, 0, 0, 0, 0, PREV_ID);
+        screen.set_button(BUTTON_PAGE_NEXT, 0, 0, 0, 0, NEXT_ID);
+        font(no_coverage);
+    }
+    void font(const CoverageFn& coverage) {
+        build_test_font(screen.fonts[0], 21, [](int) { return 3; }, coverage);
+    }
+    // One line per top, each holding the single cell 'A' with target id
+    // line index + 1.
+    void page(const std::vector<int32_t>& tops) {
+        screen.lines.clear();
+        screen.chars.clear();
+        for (size_t i = 0; i < tops.size(); ++i) {
+            screen.chars.push_back(CharCell{WHITE, 'A', 0, uint8_t(i + 1)});
+            LineRecord line;
+            line.first = int32_t(i);
+            line.end = int32_t(i + 1);
+            line.top = tops[i];
+            screen.lines.push_back(line);
+        }
+    }
+    // One line at top 0 with the given cells.
+    void one_line(const std::vector<CharCell>& cells, float space_extra = 0.0f) {
+        screen.chars = cells;
+        screen.lines.assign(1, LineRecord{});
+        screen.lines[0].end = int32_t(cells.size());
+        screen.lines[0].space_extra = space_extra;
+    }
+    ManualClock clock;
+    Screen screen;
+};
+
+const std::vector<int32_t> FIVE_LINES = {0, 20, 40, 60, 80};  // D = 81, M = 81 + 100 - 110 = 71
+
+// ---------------------------------------------------------------------------
+// Auto-scroll and clamps
+// ---------------------------------------------------------------------------
+
+TEST_F(TextViewTest, AutoscrollMovesTwentyFivePixelsPerSecond) {
+    page(FIVE_LINES);
+    GuardedFrame frame;
+    clock_advance(3.0);
+    screen.set_autoscroll(1);  // the three seconds before are discarded
+    clock_advance(0.2);
+    screen.draw_page(frame.data());
+    EXPECT_FLOAT_EQ(screen.scroll_pos, 5.0f);
+    EXPECT_EQ(screen.autoscroll, 1);
+    EXPECT_TRUE(screen.has_changed());
+    EXPECT_TRUE(screen.has_changed());  // still running
+}
+
+struct AutoscrollEnd {
+    float start;
+    int32_t direction;
+    double seconds;
+    float end;
+};
+
+class TextViewAutoscrollEnd : public TextViewTest, public ::testing::WithParamInterface<AutoscrollEnd> {};
+
+TEST_P(TextViewAutoscrollEnd, StopsAtEitherEnd) {
+    page(FIVE_LINES);
+    GuardedFrame frame;
+    screen.scroll_pos = GetParam().start;
+    screen.set_autoscroll(GetParam().direction);
+    clock_advance(GetParam().seconds);
+    screen.draw_page(frame.data());
+    EXPECT_FLOAT_EQ(screen.scroll_pos, GetParam().end);
+    EXPECT_EQ(screen.autoscroll, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TextViewAutoscrollEnd,
+                         ::testing::Values(AutoscrollEnd{70.0f, 1, 0.2, 71.0f}, AutoscrollEnd{3.0f, -1, 0.2, 0.0f},
+                                           AutoscrollEnd{71.0f, 1, 0.2, 71.0f}));
+
+TEST_F(TextViewTest, PageShorterThanTheWindowShowsAtZero) {
+    page({0, 5});  // D = 6, M = -4
+    GuardedFrame frame;
+    screen.scroll_end();
+    EXPECT_FLOAT_EQ(screen.scroll_pos, -4.0f);
+    screen.draw_page(frame.data());
+    EXPECT_FLOAT_EQ(screen.scroll_pos, 0.0f);
+    screen.scroll_pos = 3.0f;
+    screen.draw_page(frame.data());
+    EXPECT_FLOAT_EQ(screen.scroll_pos, 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+// ---------------------------------------------------------------------------
+
+// Glyph row 11 has coverage in column 0, so the frame row it lands on tells
+// where the line started.
+uint8_t row_eleven(int, int c, int r) { return c == 0 && r == 11 ? 255 : 0; }
+
+TEST_F(TextViewTest, FirstLineStartsAboveTheWindowByTheFraction) {
+    font(row_eleven);
+    page(FIVE_LINES);
+    GuardedFrame frame;
+    screen.scroll_pos = 30.5f;
+    screen.draw_page(frame.data());
+    // Line 1 starts at trunc(100 - 10.5) = 89: its glyph row 11 is frame
+    // row 100, and line 2 starts at 109.
+    EXPECT_EQ(frame.at(10, 100), 0x02FFFFFFu);
+    EXPECT_EQ(frame.at(10, 108) >> 24, 2u);
+    EXPECT_EQ(frame.at(10, 109) >> 24, 3u);
+    EXPECT_EQ(frame.at(10, 110), background_pixel(10, 110));  // y2 is never drawn
+    EXPECT_EQ(frame.at(10, 99), 0u);                           // nothing above W_TEXT
+}
+
+TEST_F(TextViewTest, ControlCodesTakeNoRoomAndPictureCodesDrawTheirSlot) {
+    fill_picture(screen.pictures[5], 2, 2, [](int, int) { return 0x00FF0000u; });
+    one_line({CharCell{WHITE, 'A', 0, 1}, CharCell{WHITE, 9, 0, 7}, CharCell{WHITE, 13, STYLE_BOLD, 7},
+              CharCell{WHITE, 5, 0, 7}, CharCell{WHITE, 5, STYLE_PICTURE, 3}, CharCell{WHITE, 'B', 0, 2}});
+    GuardedFrame frame;
+    screen.draw_page(frame.data());
+    // 'A' at 10 .. 13 (cell and gap), picture slot 5 at 14, 15, 'B' at 16.
+    const uint32_t ids[] = {1, 1, 1, 1, 3, 3, 2, 2, 2, 2, 0};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(frame.at(10 + i, 100) >> 24, ids[i]) << "x = " << 10 + i;
+    EXPECT_EQ(frame.at(14, 101), 0x03FF0000u);
+}
+
+TEST_F(TextViewTest, JustifiedSpacesAccumulateInFloat) {
+    // Spaces advance 3 + 1 + 0.5 = 4.5: 'B' lands at trunc(4 + 3 * 4.5) = 17,
+    // not at 16 as truncated advances would give.
+    one_line({CharCell{WHITE, 'A', 0, 1}, CharCell{WHITE, ' ', 0, 0}, CharCell{WHITE, ' ', 0, 0},
+              CharCell{WHITE, ' ', 0, 0}, CharCell{WHITE, 'B', 0, 2}},
+             0.5f);
+    GuardedFrame frame;
+    screen.draw_page(frame.data());
+    EXPECT_EQ(frame.at(10 + 16, 100) >> 24, 0u);
+    EXPECT_EQ(frame.at(10 + 17, 100) >> 24, 2u);
+    EXPECT_EQ(frame.at(10 + 20, 100) >> 24, 2u);  // its gap column
+}
+
+TEST_F(TextViewTest, CellRangesBeyondTheCellsAreCut) {
+    one_line({CharCell{WHITE, 'A', 0, 1}});
+    screen.lines[0].first = -3;
+    screen.lines[0].end = 50;
+    GuardedFrame frame;
+    screen.draw_page(frame.data());
+    EXPECT_EQ(frame.at(10, 100) >> 24, 1u);
+    EXPECT_TRUE(frame.guard_intact());
+}
+
+// ---------------------------------------------------------------------------
+// Scroll bar
+// ---------------------------------------------------------------------------
+
+// L = 119, S = 0, top of the last line 80; at scroll_pos 40 the thumb spans
+// rows trunc(119 * 40 / 80) = 59 to trunc((110 + 40 - 100) * 119 / 80) = 74.
+struct ThumbCase {
+    uint32_t colour;
+};
+
+class TextViewThumb : public TextViewTest, public ::testing::WithParamInterface<ThumbCase> {};
+
+TEST_P(TextViewThumb, ThumbAndTrackIds) {
+    page(FIVE_LINES);
+    screen.set_color(COLOR_SCROLL, GetParam().colour);
+    GuardedFrame frame;
+    screen.scroll_pos = 40.0f;
+    screen.draw_page(frame.data());
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 150; x < 160; ++x) {
+            Pixel back = background_pixel(x, y);
+            Pixel expected = y < 59    ? (Pixel(PREV_ID) << 24) | back
+                             : y < 74  ? (GetParam().colour ? GetParam().colour | 0xFF000000u : ~back)
+                             : y < 119 ? (Pixel(NEXT_ID) << 24) | back
+                                       : back;  // the last row keeps its top byte
+            ASSERT_EQ(frame.at(x, y), expected) << x << ", " << y;
+        }
+    }
+    EXPECT_FLOAT_EQ(screen.thumb_offset, 59.0f);
+    EXPECT_FLOAT_EQ(screen.thumb_room, 119.0f - 15.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, TextViewThumb, ::testing::Values(ThumbCase{0}, ThumbCase{0x00336699u}));
+
+TEST_F(TextViewTest, HorizontalBarRunsOverColumns) {
+    page(FIVE_LINES);
+    screen.set_window(WINDOW_SCROLL, 0, 115, 79, 119, 0);  // L = 79, S = 0
+    screen.set_color(COLOR_SCROLL, 0x00112233u);
+    GuardedFrame frame;
+    screen.scroll_pos = 40.0f;
+    screen.draw_page(frame.data());
+    // Thumb columns trunc(79 * 40 / 80) = 39 to trunc(50 * 79 / 80) = 49.
+    for (int x = 0; x < 80; ++x) {
+        uint32_t top = frame.at(x, 117) >> 24;
+        uint32_t expected = x < 39 ? PREV_ID : x < 49 ? 0xFF : x < 79 ? NEXT_ID : 0;
+        EXPECT_EQ(top, expected) << "x = " << x;
+    }
+    EXPECT_EQ(frame.at(45, 119), 0xFF112233u);
+}
+
+TEST_F(TextViewTest, PageWhoseLastTopIsZeroGetsNoThumbAndNoTrackIds) {
+    for (int lines : {0, 1}) {
+        page(std::vector<int32_t>(size_t(lines), 0));
+        GuardedFrame frame;
+        screen.draw_page(frame.data());
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 150; x < 160; ++x) ASSERT_EQ(frame.at(x, y), background_pixel(x, y)) << x << ", " << y;
+        }
+        EXPECT_FLOAT_EQ(screen.thumb_offset, 0.0f);
+        EXPECT_FLOAT_EQ(screen.thumb_room, 0.0f);
+        EXPECT_EQ(frame.at(10, 100) >> 24, lines == 1 ? 1u : 0u);  // the line is drawn as usual
+    }
+}
+
+TEST_F(TextViewTest, DrawPageRestampsTheButtons) {
+    page(FIVE_LINES);
+    fill_picture(screen.backgrounds[1], 160, 120, [](int, int) { return 0x00000000u; });
+    screen.set_button(BUTTON_END, 10, 100, 12, 101, 1);
+    screen.buttons[BUTTON_END].state = 0;
+    GuardedFrame frame;
+    screen.draw_page(frame.data());
+    EXPECT_EQ(frame.at(10, 100), 0x01000000u | background_pixel(10, 100));
+    EXPECT_EQ(frame.at(13, 100) >> 24, 1u);  // the text's own id beside it
+}
+
+// ---------------------------------------------------------------------------
+// Scroll commands
+// ---------------------------------------------------------------------------
+
+struct LinesCase {
+    float start;
+    int32_t n;
+    float end;
+};
+
+class TextViewScrollLines : public TextViewTest, public ::testing::WithParamInterface<LinesCase> {};
+
+TEST_P(TextViewScrollLines, MovesByWholeLines) {
+    page(FIVE_LINES);
+    screen.scroll_pos = GetParam().start;
+    screen.set_autoscroll(1);
+    screen.scroll_lines(GetParam().n);
+    EXPECT_FLOAT_EQ(screen.scroll_pos, GetParam().end);
+    EXPECT_EQ(screen.autoscroll, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextViewScrollLines,
+                         ::testing::Values(LinesCase{30.5f, 1, 40.0f}, LinesCase{30.5f, -1, 20.0f},
+                                           LinesCase{20.0f, 1, 40.0f}, LinesCase{20.0f, -1, 0.0f},
+                                           LinesCase{0.0f, -1, 0.0f}, LinesCase{60.0f, 1, 71.0f},
+                                           LinesCase{71.0f, 5, 71.0f}, LinesCase{71.0f, -1, 60.0f}));
+
+// The scroll commands on a page of 50 lines, 20 apart, in a window 90 high:
+// D = 981, M = 891, a page = 90 - 21 = 69.
+struct CommandCase {
+    const char* name;
+    float start;
+    void (*run)(Screen&);
+    float end;
+};
+
+class TextViewCommands : public TextViewTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(TextViewCommands, LimitAndStopTheAutoscroll) {
+    std::vector<int32_t> tops;
+    for (int i = 0; i < 50; ++i) tops.push_back(20 * i);
+    page(tops);
+    screen.set_window(WINDOW_TEXT, 10, 20, 100, 110, 0);
+    screen.scroll_pos = GetParam().start;
+    screen.set_autoscroll(-1);
+    GetParam().run(screen);
+    EXPECT_FLOAT_EQ(screen.scroll_pos, GetParam().end) << GetParam().name;
+    EXPECT_EQ(screen.autoscroll, 0) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextViewCommands,
+    ::testing::Values(CommandCase{"page down", 0.0f, [](Screen& s) { s.scroll_pages(1); }, 69.0f},
+                      CommandCase{"page up", 30.0f, [](Screen& s) { s.scroll_pages(-1); }, 0.0f},
+                      CommandCase{"page down at the end", 880.0f, [](Screen& s) { s.scroll_pages(1); }, 891.0f},
+                      CommandCase{"home", 300.0f, [](Screen& s) { s.scroll_home(); }, 0.0f},
+                      CommandCase{"end", 3.0f, [](Screen& s) { s.scroll_end(); }, 891.0f},
+                      CommandCase{"position", 3.0f, [](Screen& s) { s.scroll_to_position(500.0f); }, 500.0f},
+                      CommandCase{"position past D", 3.0f, [](Screen& s) { s.scroll_to_position(2000.0f); }, 981.0f},
+                      CommandCase{"position below 0", 3.0f, [](Screen& s) { s.scroll_to_position(-5.0f); }, 0.0f},
+                      CommandCase{"by", 100.0f, [](Screen& s) { s.scroll_by(-30.0f); }, 70.0f},
+                      CommandCase{"by past M", 100.0f, [](Screen& s) { s.scroll_by(5000.0f); }, 891.0f},
+                      CommandCase{"by below 0", 100.0f, [](Screen& s) { s.scroll_by(-500.0f); }, 0.0f},
+                      CommandCase{"fraction", 3.0f, [](Screen& s) { s.scroll_to_fraction(0.5f); }, 445.5f},
+                      CommandCase{"fraction 1.5", 3.0f, [](Screen& s) { s.scroll_to_fraction(1.5f); }, 3.0f},
+                      CommandCase{"fraction -0.1", 3.0f, [](Screen& s) { s.scroll_to_fraction(-0.1f); }, 3.0f}));
+
+TEST_F(TextViewTest, HasChangedComparesWithTheLastAnswer) {
+    page(FIVE_LINES);
+    screen.drawn_pos = -1.0f;
+    EXPECT_TRUE(screen.has_changed());
+    EXPECT_FALSE(screen.has_changed());
+    screen.scroll_by(10.0f);
+    EXPECT_TRUE(screen.has_changed());
+    EXPECT_FALSE(screen.has_changed());
+    screen.set_autoscroll(-1);
+    EXPECT_TRUE(screen.has_changed());
+}
+
+}  // namespace

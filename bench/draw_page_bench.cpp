@@ -2,30 +2,48 @@
 // of the reader while it auto-scrolls. Goal: at most 1 ms per draw_page.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "render/screen.h"
 
 namespace {
 
-// A 9 x 16 cell font (picture 17 rows high) with a realistic mix of
-// coverage: about 60 % empty, 25 % full and 15 % edge pixels.
+// A 9 x 16 cell font (picture 17 rows high) shaped like a real one: each
+// glyph is a few strokes (vertical, horizontal and diagonal) in rows 2 to
+// 13 with soft edges, and blank rows above and below; about a quarter of the
+// pixels carry ink and a third of those are edge pixels.
+uint8_t glyph_coverage(int code, int c, int r, uint32_t bits) {
+    if (r < 2 || r > 13) return 0;
+    auto stroke = [](int d) -> uint8_t { return d == 0 ? 255 : d == 1 ? 96 : 0; };
+    uint8_t a = 0;
+    if (bits & 1) a = std::max(a, stroke(std::abs(c - 1)));                // left stem
+    if (bits & 2) a = std::max(a, stroke(std::abs(c - 6)));                // right stem
+    if (bits & 4) a = std::max(a, stroke(std::abs(r - 2)));                // top bar
+    if (bits & 8) a = std::max(a, stroke(std::abs(r - 7)));                // middle bar
+    if (bits & 16) a = std::max(a, stroke(std::abs(r - 13)));              // bottom bar
+    if (bits & 32) a = std::max(a, stroke(std::abs((r - 2) / 2 - c + 1)));  // diagonal
+    if (c > 7 || (code < 33 && code != 0)) return 0;
+    return a;
+}
+
 void build_font(Font& font) {
     const int cell = 9, cells = 256, height = 17;
     int width = cells * (cell + 1);
     font.picture.allocate(width, height);
     font.picture.width = width;
     font.picture.height = height;
-    uint32_t seed = 12345;
-    for (int x = 0; x < width; ++x) {
-        bool in_cell = x % (cell + 1) != cell;
-        font.picture.pixels[x] = in_cell ? 0x00FFFFFFu : 0;
-        for (int y = 1; y < height; ++y) {
-            seed = seed * 1664525u + 1013904223u;
-            uint32_t roll = (seed >> 24) % 100;
-            uint32_t a = !in_cell ? 0 : roll < 60 ? 0 : roll < 85 ? 255 : 32 + roll;
-            font.picture.pixels[y * width + x] = a;
+    for (int code = 0; code < cells; ++code) {
+        uint32_t bits = (uint32_t(code) * 2654435761u) >> 26;
+        if ((bits & 3) == 0) bits |= 1;
+        for (int c = 0; c <= cell; ++c) {
+            int x = code * (cell + 1) + c;
+            font.picture.pixels[x] = c < cell ? 0x00FFFFFFu : 0;
+            for (int r = 0; r + 1 < height; ++r) {
+                font.picture.pixels[(r + 1) * width + x] = c < cell ? glyph_coverage(code, c, r, bits) : 0;
+            }
         }
     }
     cut_font_cells(font);

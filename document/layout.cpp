@@ -30,6 +30,7 @@ struct Breaker {
     // For every cell p, the nearest cell at or before p that is not a blank,
     // or -1. Built once, so finding the last glyph of a line costs nothing.
     std::vector<int32_t> last_glyph;
+    bool any_italic = false;
 
     int32_t i = 0, k = 0, j = 0;
     int32_t line_start = 0, x = 0, y = 0, tallest = 0;
@@ -37,22 +38,50 @@ struct Breaker {
 
     // The measuring form of draw_glyph gives a character a size that depends
     // only on its code, its font and bold, so each of those is asked once per
-    // layout; pictures are asked every time.
-    GlyphSize known[4][256];
-    bool is_known[4][256] = {};
+    // layout; pictures are asked every time. Whole-number sizes are also kept
+    // as integers, so that adding them to x needs no float round trip.
+    struct Measured {
+        GlyphSize size;
+        int32_t advance = 0;
+        int32_t height = 0;
+        bool whole = false;  // advance and height are whole numbers below 2^23
+        bool known = false;
+    };
+    Measured known[4][256];
+    Measured picture_size;
 
-    GlyphSize measure(int32_t p) {
-        const CharCell& c = chars[size_t(p)];
-        if (c.style & STYLE_PICTURE)
-            return screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, c.colour, c.style, c.target, 1.0f, nullptr);
-        int variant = ((c.style & STYLE_TT) ? 2 : 0) | ((c.style & STYLE_BOLD) ? 1 : 0);
-        if (!is_known[variant][c.code]) {
-            known[variant][c.code] =
-                screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, c.colour, c.style, c.target, 1.0f, nullptr);
-            is_known[variant][c.code] = true;
-        }
-        return known[variant][c.code];
+    static Measured make_measured(GlyphSize size) {
+        Measured m;
+        m.size = size;
+        m.known = true;
+        constexpr float LIMIT = 8388608.0f;  // 2^23
+        m.whole = size.advance > -LIMIT && size.advance < LIMIT && size.height > -LIMIT && size.height < LIMIT &&
+                  float(int32_t(size.advance)) == size.advance && float(int32_t(size.height)) == size.height;
+        m.advance = m.whole ? int32_t(size.advance) : 0;
+        m.height = m.whole ? int32_t(size.height) : 0;
+        return m;
     }
+
+    const Measured& measured(int32_t p) {
+        const CharCell& c = chars[size_t(p)];
+        if (!(c.style & STYLE_PICTURE)) {
+            const Measured& m = known[((c.style & STYLE_TT) ? 2 : 0) | ((c.style & STYLE_BOLD) ? 1 : 0)][c.code];
+            if (m.known) return m;
+        }
+        return ask_draw_glyph(c);
+    }
+    const Measured& ask_draw_glyph(const CharCell& c) {
+        GlyphSize size = screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, c.colour, c.style, c.target, 1.0f, nullptr);
+        if (c.style & STYLE_PICTURE) {
+            picture_size = make_measured(size);
+            return picture_size;
+        }
+        Measured& m = known[((c.style & STYLE_TT) ? 2 : 0) | ((c.style & STYLE_BOLD) ? 1 : 0)][c.code];
+        m = make_measured(size);
+        return m;
+    }
+    GlyphSize measure(int32_t p) { return measured(p).size; }
+
     // First cell of source line s; the cell count past the table's end.
     int32_t source_first(int32_t s) const {
         return s < int32_t(source.size()) ? source[size_t(s)].first : n;
@@ -65,6 +94,7 @@ struct Breaker {
     // height (hf, the font of the cell the step began at), so that the slant
     // of that glyph stays inside the window.
     int32_t usable_width(int32_t p, int32_t hf) const {
+        if (!any_italic) return width;
         if (p >= n) p = n - 1;
         int32_t q = p >= 0 ? last_glyph[size_t(p)] : -1;
         if (q < 0) return width;
@@ -77,6 +107,7 @@ void build_last_glyph(Breaker& b) {
     int32_t last = -1;
     for (int32_t p = 0; p < b.n; ++p) {
         if (!is_blank(b.chars[size_t(p)])) last = p;
+        if (b.chars[size_t(p)].style & STYLE_ITALIC) b.any_italic = true;
         b.last_glyph[size_t(p)] = last;
     }
 }
@@ -152,10 +183,16 @@ void decide_break(Breaker& b, int32_t usable, int32_t next) {
     }
 }
 
+// x = x + advance, truncated; exact in integers while x stays below 2^23.
 void add_cell(Breaker& b) {
-    GlyphSize size = b.measure(b.i);
-    b.x = int32_t(float(b.x) + size.advance);
-    if (float(b.tallest) < size.height) b.tallest = int32_t(size.height);
+    const Breaker::Measured& m = b.measured(b.i);
+    if (m.whole && b.x < 8388608 && b.x > -8388608) {
+        b.x += m.advance;
+        if (b.tallest < m.height) b.tallest = m.height;
+    } else {
+        b.x = int32_t(float(b.x) + m.size.advance);
+        if (float(b.tallest) < m.size.height) b.tallest = int32_t(m.size.height);
+    }
     if (is_blank(b.chars[size_t(b.i)])) {
         b.last_blank = b.i;
         b.width_at_last_blank = b.x;

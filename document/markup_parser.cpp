@@ -378,6 +378,45 @@ bool skip_blanks(FileBuffer& file, uint8_t& c) {
     return true;
 }
 
+// Ordinary body text, in bulk: a run of bytes that the main loop would store
+// one by one without any rule firing (no tag, entity, control byte, collapsed
+// blank, break request, or the file's last byte, which breaks the line)
+// becomes cells at once. Returns false when there was no such run.
+bool store_text_run(Parser& p) {
+    if (p.mode != MODE_BODY || p.break_request) return false;
+    const uint8_t* data = p.file.data();
+    int32_t start = p.file.position();
+    int32_t last = p.file.size() - 1;  // the last byte goes through store()
+    std::vector<CharCell>& chars = p.screen.chars;
+    bool keep_blanks = (p.style & STYLE_PRE) != 0;
+    uint8_t previous = chars.empty() ? 32 : chars.back().code;
+    bool blank_ok = keep_blanks || !chars.empty();
+    int32_t end = start;
+    bool seen_glyph = false;
+    for (; end < last; ++end) {
+        uint8_t c = data[end];
+        if (c > 32 && c != '<' && c != '&') {
+            seen_glyph = true;
+        } else if (c != 32 || !blank_ok || (!keep_blanks && previous == 32)) {
+            break;
+        }
+        previous = c;
+        blank_ok = true;
+    }
+    if (end == start) return false;
+    size_t base = chars.size();
+    chars.resize(base + size_t(end - start));
+    CharCell* out = chars.data() + base;
+    const CharCell model{p.colour, 0, p.style, p.link};
+    for (int32_t k = start; k < end; ++k, ++out) {
+        *out = model;
+        out->code = data[k];
+    }
+    if (seen_glyph) p.visible = true;
+    p.file.seek(end);
+    return true;
+}
+
 // One step of the markup main loop for the byte c just read.
 void markup_step(Parser& p, uint8_t c) {
     std::vector<CharCell>& chars = p.screen.chars;
@@ -431,6 +470,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
         screen.title = screen.page_name;
     }
     while (file.position() < file.size()) {
+        if (p.markup && store_text_run(p)) continue;
         uint8_t c = file.read_byte();
         if (c == 10) {
             if (file.position() >= file.size()) break;

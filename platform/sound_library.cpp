@@ -8,6 +8,7 @@
 //   4. Modules
 //   5. Channels and volume
 //   6. Audio CD
+//   7. The reference decoder (measurements and tests)
 #include "platform/sound_library.h"
 
 #include <SDL.h>

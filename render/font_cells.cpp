@@ -7,6 +7,28 @@ constexpr Pixel FONT_MARKER_WHITE = 0x00FFFFFFu;
 
 bool is_marker(Pixel p) { return (p & 0x00FFFFFFu) == FONT_MARKER_WHITE; }
 
+// The ink span of each glyph row of each cell, so that drawing without a
+// target id can skip the columns whose coverage is 0.
+void find_ink(Font& font) {
+    const Picture& picture = font.picture;
+    int32_t rows = picture.height - 1;
+    font.ink.assign(size_t(256) * size_t(rows > 0 ? rows : 0), InkSpan{});
+    font.ink_source = picture.pixels;
+    for (int code = 0; code < 256; ++code) {
+        const GlyphCell& cell = font.cells[code];
+        for (int32_t r = 0; r < rows; ++r) {
+            const Pixel* row = picture.pixels + int64_t(r + 1) * picture.width + cell.start;
+            InkSpan span;
+            for (int32_t c = 0; c < cell.width; ++c) {
+                if ((row[c] & 0xFF) == 0) continue;
+                if (span.end == 0) span.first = c;
+                span.end = c + 1;
+            }
+            font.ink[size_t(code) * size_t(rows) + size_t(r)] = span;
+        }
+    }
+}
+
 }  // namespace
 
 // Row 0 is scanned left to right; every maximal run of white pixels is the
@@ -16,7 +38,11 @@ bool is_marker(Pixel p) { return (p & 0x00FFFFFFu) == FONT_MARKER_WHITE; }
 int cut_font_cells(Font& font) {
     for (GlyphCell& cell : font.cells) cell = GlyphCell{};
     const Picture& picture = font.picture;
-    if (picture.width <= 0 || picture.height <= 0 || picture.empty()) return -1;
+    if (picture.width <= 0 || picture.height <= 0 || picture.empty()) {
+        font.ink.clear();
+        font.ink_source = nullptr;
+        return -1;
+    }
 
     const Pixel* row = picture.pixels;
     int32_t x = 0;
@@ -31,5 +57,6 @@ int cut_font_cells(Font& font) {
         }
         ++x;
     }
+    find_ink(font);
     return n >= FONT_MIN_CELLS ? 0 : -2;
 }

@@ -40,36 +40,56 @@ RowSpan clip_rows(const ScreenRect& win, int32_t y, int32_t rows_below) {
     return span;
 }
 
-// A coverage write with the fast paths for transparent and opaque pixels.
-// `solid` is the colour with the target id already in the top byte.
-inline void put_coverage(Pixel& p, uint32_t a, Pixel colour, Pixel solid, uint32_t t) {
-    if (a == 0) {
-        if (t != 0) p = (p & 0x00FFFFFFu) | (t << 24);
-    } else if (a == 255) {
-        p = solid;
-    } else {
-        p = blend(p, colour, a, t);
-    }
+// `blend` for 1 <= a <= 254 with red and blue in one product: each 16-bit
+// field holds at most 255 * 255 = 65025, so no field carries into the next,
+// and (sum >> 8) & 0xFF per channel is exactly the per-channel rule.
+inline Pixel mix_channels(Pixel p, Pixel c, uint32_t a) {
+    uint32_t na = 255 - a;
+    uint32_t rb = (((c & 0x00FF00FFu) * a + (p & 0x00FF00FFu) * na) >> 8) & 0x00FF00FFu;
+    uint32_t g = (((c & 0x0000FF00u) * a + (p & 0x0000FF00u) * na) >> 8) & 0x0000FF00u;
+    return rb | g;
 }
+
+// The coverage write, `blend` with its fast paths for coverage 0 and 255
+// taken as selects rather than branches: glyph coverage changes from pixel
+// to pixel, and mispredicted branches cost more than the arithmetic.
+// `solid` is the colour with the id in the top byte, `keep` masks what
+// coverage 0 leaves of P (all of it for t = 0, else the colour), `id` is
+// t << 24.
+inline Pixel coverage_pixel(Pixel p, uint32_t a, Pixel colour, Pixel solid, Pixel keep, Pixel id) {
+    Pixel mixed = mix_channels(p, colour, a) | id;
+    Pixel out = a == 255 ? solid : mixed;
+    return a == 0 ? ((p & keep) | id) : out;
+}
+
+// The constants of coverage_pixel for one colour and target id.
+struct CoverageInk {
+    Pixel colour;
+    Pixel solid;
+    Pixel keep;
+    Pixel id;
+    CoverageInk(Pixel c, uint32_t t)
+        : colour(c), solid((c & 0x00FFFFFFu) | (t << 24)), keep(t != 0 ? 0x00FFFFFFu : 0xFFFFFFFFu), id(t << 24) {}
+    Pixel apply(Pixel p, uint32_t a) const { return coverage_pixel(p, a, colour, solid, keep, id); }
+};
 
 // One glyph row: font coverage src[c0 .. c1 - 1] onto dst[base + c], and
 // when bold a second time onto dst[base + c + 1] right after each pixel.
 // Writes outside 0 <= column < ScreenWidth are skipped.
 void draw_glyph_row(Pixel* dst, const Pixel* src, int32_t base, int32_t c0, int32_t c1, bool bold,
-                    Pixel colour, uint32_t t) {
-    Pixel solid = (colour & 0x00FFFFFFu) | (t << 24);
+                    const CoverageInk& ink) {
     int32_t reach = bold ? 1 : 0;
     if (base + c0 >= 0 && base + c1 + reach <= ScreenWidth) {
         Pixel* out = dst + (base + c0);
         const Pixel* in = src + c0;
         int32_t n = c1 - c0;
         if (!bold) {
-            for (int32_t i = 0; i < n; ++i) put_coverage(out[i], in[i] & 0xFF, colour, solid, t);
+            for (int32_t i = 0; i < n; ++i) out[i] = ink.apply(out[i], in[i] & 0xFF);
         } else {
             for (int32_t i = 0; i < n; ++i) {
                 uint32_t a = in[i] & 0xFF;
-                put_coverage(out[i], a, colour, solid, t);
-                put_coverage(out[i + 1], a, colour, solid, t);
+                out[i] = ink.apply(out[i], a);
+                out[i + 1] = ink.apply(out[i + 1], a);
             }
         }
         return;
@@ -77,8 +97,8 @@ void draw_glyph_row(Pixel* dst, const Pixel* src, int32_t base, int32_t c0, int3
     for (int32_t c = c0; c < c1; ++c) {
         uint32_t a = src[c] & 0xFF;
         int32_t fx = base + c;
-        if (fx >= 0 && fx < ScreenWidth) put_coverage(dst[fx], a, colour, solid, t);
-        if (bold && fx + 1 >= 0 && fx + 1 < ScreenWidth) put_coverage(dst[fx + 1], a, colour, solid, t);
+        if (fx >= 0 && fx < ScreenWidth) dst[fx] = ink.apply(dst[fx], a);
+        if (bold && fx + 1 >= 0 && fx + 1 < ScreenWidth) dst[fx + 1] = ink.apply(dst[fx + 1], a);
     }
 }
 
@@ -127,11 +147,24 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
                 for (int32_t r = 0; r < rows.first; ++r) a_slant -= b_slant;
             }
             bool bold = (flags & STYLE_BOLD) != 0;
+            CoverageInk ink(colour, t);
+            const InkSpan* spans = nullptr;
+            if (t == 0 && font.ink_source == pic.pixels && font.ink.size() == size_t(256) * size_t(h - 1)) {
+                spans = font.ink.data() + size_t(&cell - font.cells) * size_t(h - 1);
+            }
             for (int32_t r = rows.first; r < rows.end; ++r) {
                 int32_t o = int32_t(a_slant);
                 Pixel* dst = frame + int64_t(y + r) * ScreenWidth;
                 const Pixel* src = pic.pixels + int64_t(r + 1) * pic.width + cell.start;
-                if (c0 < c1) draw_glyph_row(dst, src, x + o, c0, c1, bold, colour, t);
+                int32_t from = c0;
+                int32_t to = c1;
+                if (spans) {
+                    // Without an id, coverage 0 changes nothing: only the ink is drawn.
+                    const InkSpan& span = spans[r];
+                    from = std::max(from, span.first);
+                    to = std::min(to, span.end);
+                }
+                if (from < to) draw_glyph_row(dst, src, x + o, from, to, bold, ink);
                 int32_t gap = x + w + o;
                 if (gap >= 0 && gap < ScreenWidth) dst[gap] = or_id(dst[gap], t);
                 a_slant -= b_slant;
@@ -163,9 +196,10 @@ static void draw_picture(const Picture& pic, const ScreenRect& win, int32_t x, i
         Pixel* dst = frame + int64_t(y + r) * ScreenWidth + x + c0;
         const Pixel* src = pic.pixels + int64_t(r) * pic.width + c0;
         if (pic.has_alpha) {
+            Pixel keep = t != 0 ? 0x00FFFFFFu : 0xFFFFFFFFu;
             for (int32_t i = 0; i < n; ++i) {
                 Pixel s = src[i];
-                put_coverage(dst[i], s >> 24, s, (s & 0x00FFFFFFu) | (t << 24), t);
+                dst[i] = coverage_pixel(dst[i], s >> 24, s, (s & 0x00FFFFFFu) | (t << 24), keep, t << 24);
             }
         } else {
             for (int32_t i = 0; i < n; ++i) dst[i] = put(dst[i], src[i], t);

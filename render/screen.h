@@ -33,9 +33,21 @@ struct GlyphCell {
     int32_t width = 0;  // number of columns; 0 for codes the font has no cell for
 };
 
+// The columns of one glyph row that carry coverage: first .. end - 1; an
+// empty span (first == end) for a blank row.
+struct InkSpan {
+    int32_t first = 0;
+    int32_t end = 0;
+};
+
 struct Font {
     Picture picture;
     GlyphCell cells[256];
+    // Filled by cut_font_cells: the ink span of every glyph row of every
+    // code, at [code * glyph height + row], for the pixel array it was made
+    // from. Drawing without a target id skips the blank parts through it.
+    std::vector<InkSpan> ink;
+    const Pixel* ink_source = nullptr;
 };
 
 constexpr int FONT_MIN_CELLS = 32;

@@ -44,8 +44,9 @@ protected:
         if (!display_name || !*display_name) GTEST_SKIP() << "no test display (ZINBREL_TEST_DISPLAY)";
         display = display_name;
         write_fixture_magazine(dir);
-        // Windowed, skin size, no effects: no intro and no final wait.
-        dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n0\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+        // Windowed, skin size, no sound (the fixture has no music, and the reader
+        // would say so in a box), no effects: no intro and no final wait.
+        dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
     }
 
     void TearDown() override {
@@ -64,8 +65,11 @@ protected:
             execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
             _exit(121);
         }
-        window = run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --name '^Zinbrel$' | head -n 1");
+        window = run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
+                            std::to_string(pid) + " --name '^Zinbrel$' | head -n 1");
         ASSERT_FALSE(window.empty()) << "the reader's window did not appear";
+        // The X pointer starts wherever the server put it; the tests place it.
+        xdotool("mousemove --window " + window + " 0 0");
     }
 
     // Exit status of the reader once it ended within `seconds`, -1 otherwise.
@@ -143,7 +147,7 @@ protected:
 TEST_F(ReaderTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
     start_reader();
     Picture expected;
-    ASSERT_TRUE(render("", expected));
+    ASSERT_TRUE(render("--pointer 0,0", expected));
     EXPECT_TRUE(shows(expected));
     xdotool("windowfocus --sync " + window);
     xdotool("key F4");

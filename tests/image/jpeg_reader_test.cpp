@@ -11,8 +11,8 @@
 
 namespace {
 
-Bytes solid_rgb(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
-    Bytes rgb;
+FixtureBytes solid_rgb(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
+    FixtureBytes rgb;
     for (uint32_t i = 0; i < width * height; ++i) rgb.insert(rgb.end(), {r, g, b});
     return rgb;
 }
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Colors, JpegSolidTest, testing::ValuesIn(SOLID_CASES),
 
 TEST(JpegReader, RowsKeepTheirOrder) {
     TempDir dir;
-    Bytes rgb = solid_rgb(16, 8, 0xFF, 0xFF, 0xFF);
-    Bytes black = solid_rgb(16, 8, 0, 0, 0);
+    FixtureBytes rgb = solid_rgb(16, 8, 0xFF, 0xFF, 0xFF);
+    FixtureBytes black = solid_rgb(16, 8, 0, 0, 0);
     rgb.insert(rgb.end(), black.begin(), black.end());  // white top half, black bottom half
     ASSERT_TRUE(write_jpeg_file(dir.file("h.jpg"), 16, 16, rgb, 100));
     Picture p;
@@ -69,13 +69,13 @@ TEST(JpegReader, RowsKeepTheirOrder) {
     EXPECT_TRUE(near_color(p.pixels[13 * 16 + 5], 0x000000, 8));
 }
 
-Bytes valid_jpeg(const TempDir& dir) {
+FixtureBytes valid_jpeg(const TempDir& dir) {
     EXPECT_TRUE(write_jpeg_file(dir.file("v.jpg"), 16, 16, solid_rgb(16, 16, 50, 100, 150), 90));
     return read_file_bytes(dir.file("v.jpg"));
 }
 
 // Index of the byte after the first marker FF xx, or 0.
-size_t after_marker(const Bytes& bytes, uint8_t marker) {
+size_t after_marker(const FixtureBytes& bytes, uint8_t marker) {
     for (size_t i = 0; i + 1 < bytes.size(); ++i)
         if (bytes[i] == 0xFF && bytes[i + 1] == marker) return i + 2;
     return 0;
@@ -98,7 +98,7 @@ const DamageCase DAMAGE_CASES[] = {
     {"empty_file", DAMAGE_EMPTY},
 };
 
-Bytes damaged(Bytes bytes, Damage damage) {
+FixtureBytes damaged(FixtureBytes bytes, Damage damage) {
     size_t sof = after_marker(bytes, 0xC0);  // length (2), precision, height (2), width (2)
     switch (damage) {
     case DAMAGE_NOT_JPEG: bytes[0] = 'X'; break;
@@ -115,7 +115,7 @@ class JpegDamageTest : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(JpegDamageTest, GivesJpegErrorAndEmptyPicture) {
     TempDir dir;
-    Bytes bytes = valid_jpeg(dir);
+    FixtureBytes bytes = valid_jpeg(dir);
     ASSERT_NE(after_marker(bytes, 0xC0), 0u);
     ASSERT_TRUE(write_file_bytes(dir.file("bad.jpg"), damaged(bytes, GetParam().damage)));
     Picture p;
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JpegDamageTest, testing::ValuesIn(DAMAGE_CASES),
 // its full size.
 TEST(JpegReader, ScanCutShortStillGivesWholePicture) {
     TempDir dir;
-    Bytes bytes = valid_jpeg(dir);
+    FixtureBytes bytes = valid_jpeg(dir);
     bytes.resize(after_marker(bytes, 0xDA) + 20);
     ASSERT_TRUE(write_file_bytes(dir.file("cut.jpg"), bytes));
     Picture p;

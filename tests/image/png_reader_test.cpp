@@ -17,15 +17,15 @@ std::vector<Pixel> pixels_of(const Picture& p) {
     return std::vector<Pixel>(p.pixels, p.pixels + size_t(p.width) * size_t(p.height));
 }
 
-const Bytes PALETTE = {0x10, 0x20, 0x30, 0xA0, 0xB0, 0xC0};
+const FixtureBytes PALETTE = {0x10, 0x20, 0x30, 0xA0, 0xB0, 0xC0};
 
 struct PngCase {
     const char* name;
     int color_type;
     int bit_depth;
-    Bytes rows;  // two rows of two pixels as stored
-    Bytes palette;
-    Bytes palette_alpha;
+    FixtureBytes rows;  // two rows of two pixels as stored
+    FixtureBytes palette;
+    FixtureBytes palette_alpha;
     std::vector<Pixel> expected;
     bool has_alpha;
 };
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Types, PngColorTest, testing::ValuesIn(PNG_CASES),
 
 TEST(PngReader, OddWidthRowsDoNotOverlap) {
     TempDir dir;
-    Bytes rows;
+    FixtureBytes rows;
     for (int i = 0; i < 3 * 2 * 3; ++i) rows.push_back(uint8_t(i * 13));
     ASSERT_TRUE(write_png_file(dir.file("odd.png"), PNG_COLOR_TYPE_RGB, 8, 3, 2, rows));
     Picture p;
@@ -111,8 +111,8 @@ TEST(PngReader, SignatureMismatch) {
     EXPECT_TRUE(p.empty());
 }
 
-Bytes valid_png(const TempDir& dir) {
-    Bytes rows;
+FixtureBytes valid_png(const TempDir& dir) {
+    FixtureBytes rows;
     for (int i = 0; i < 4 * 4 * 3; ++i) rows.push_back(uint8_t(i * 7));
     EXPECT_TRUE(write_png_file(dir.file("valid.png"), PNG_COLOR_TYPE_RGB, 8, 4, 4, rows));
     return read_file_bytes(dir.file("valid.png"));
@@ -141,7 +141,7 @@ class PngDamageTest : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(PngDamageTest, FailsAndLeavesPictureEmpty) {
     TempDir dir;
-    Bytes bytes = valid_png(dir);
+    FixtureBytes bytes = valid_png(dir);
     const DamageCase& c = GetParam();
     if (c.keep == SIZE_MAX) bytes.resize(bytes.size() - 12);
     else if (c.keep) bytes.resize(c.keep);
@@ -157,11 +157,11 @@ TEST_P(PngDamageTest, FailsAndLeavesPictureEmpty) {
 INSTANTIATE_TEST_SUITE_P(Cases, PngDamageTest, testing::ValuesIn(DAMAGE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-void put_u32(Bytes& out, uint32_t v) {
+void put_u32(FixtureBytes& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
 }
 
-void put_chunk(Bytes& out, const char* type, const Bytes& data) {
+void put_chunk(FixtureBytes& out, const char* type, const FixtureBytes& data) {
     put_u32(out, uint32_t(data.size()));
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -170,9 +170,9 @@ void put_chunk(Bytes& out, const char* type, const Bytes& data) {
 }
 
 // A header that promises width x height RGB pixels, and an empty IDAT.
-Bytes header_only_png(uint32_t width, uint32_t height) {
-    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes ihdr;
+FixtureBytes header_only_png(uint32_t width, uint32_t height) {
+    FixtureBytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    FixtureBytes ihdr;
     put_u32(ihdr, width);
     put_u32(ihdr, height);
     ihdr.insert(ihdr.end(), {8, PNG_COLOR_TYPE_RGB, 0, 0, 0});
@@ -181,6 +181,62 @@ Bytes header_only_png(uint32_t width, uint32_t height) {
     put_chunk(out, "IEND", {});
     return out;
 }
+
+// A whole PNG from raw rows (each led by filter byte 0) and an optional
+// tRNS chunk.
+FixtureBytes assembled_png(uint32_t width, uint32_t height, uint8_t bit_depth, uint8_t color_type,
+                    const FixtureBytes& filtered_rows, const FixtureBytes& trns) {
+    FixtureBytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    FixtureBytes ihdr;
+    put_u32(ihdr, width);
+    put_u32(ihdr, height);
+    ihdr.insert(ihdr.end(), {bit_depth, color_type, 0, 0, 0});
+    put_chunk(out, "IHDR", ihdr);
+    if (!trns.empty()) put_chunk(out, "tRNS", trns);
+    FixtureBytes packed(compressBound(uLong(filtered_rows.size())));
+    uLongf packed_size = uLongf(packed.size());
+    compress(packed.data(), &packed_size, filtered_rows.data(), uLong(filtered_rows.size()));
+    packed.resize(packed_size);
+    put_chunk(out, "IDAT", packed);
+    put_chunk(out, "IEND", {});
+    return out;
+}
+
+struct TrnsCase {
+    const char* name;
+    uint8_t bit_depth;
+    uint8_t color_type;
+    FixtureBytes filtered_rows;
+    FixtureBytes trns;
+    std::vector<Pixel> expected;
+};
+
+// A tRNS colour on a grey or RGB file adds no alpha channel: the pixels are
+// the same as without it, top byte 0.
+const TrnsCase TRNS_CASES[] = {
+    {"grey_2", 2, PNG_COLOR_TYPE_GRAY, {0, 0xD0, 0, 0x80}, {0, 1},
+     {0x00FFFFFF, 0x00555555, 0x00AAAAAA, 0x00000000}},
+    {"grey_8", 8, PNG_COLOR_TYPE_GRAY, {0, 0x00, 0x80, 0, 0xFF, 0x12}, {0, 0x80},
+     {0x00000000, 0x00808080, 0x00FFFFFF, 0x00121212}},
+    {"rgb_8", 8, PNG_COLOR_TYPE_RGB, {0, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12},
+     {0, 1, 0, 2, 0, 3}, {0x00010203, 0x00040506, 0x00070809, 0x000A0B0C}},
+};
+
+class PngTrnsTest : public testing::TestWithParam<TrnsCase> {};
+
+TEST_P(PngTrnsTest, KeepsFourBytesPerPixel) {
+    TempDir dir;
+    const TrnsCase& c = GetParam();
+    ASSERT_TRUE(write_file_bytes(dir.file("t.png"),
+                                 assembled_png(2, 2, c.bit_depth, c.color_type, c.filtered_rows, c.trns)));
+    Picture p;
+    ASSERT_EQ(read_png(p, dir.file("t.png").c_str()), PICTURE_OK);
+    EXPECT_FALSE(p.has_alpha);
+    EXPECT_EQ(pixels_of(p), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PngTrnsTest, testing::ValuesIn(TRNS_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngReader, HugeHeaderRefusedBeforeAllocating) {
     TempDir dir;

@@ -18,8 +18,8 @@ std::vector<Pixel> pixels_of(const Picture& p) {
 // red, alpha.
 const Pixel S0 = 0x11FF0000, S1 = 0x2200FF00, S2 = 0x330000FF, S3 = 0x44808080;
 
-Bytes true_color_body() {
-    Bytes body;
+FixtureBytes true_color_body() {
+    FixtureBytes body;
     for (Pixel p : {S0, S1, S2, S3})
         for (int shift = 0; shift < 32; shift += 8) body.push_back(uint8_t(p >> shift));
     return body;
@@ -63,7 +63,7 @@ TEST_P(TgaOrderTest, GreyLandsInPlaceWithoutAlpha) {
     const OrderCase& c = GetParam();
     const uint8_t grey[4] = {0x80, 0x00, 0xFF, 0x12};
     ASSERT_TRUE(write_tga_file(dir.file("g.tga"), 3, 8, c.descriptor, 2, 2,
-                               Bytes(grey, grey + 4)));
+                               FixtureBytes(grey, grey + 4)));
     Picture p;
     ASSERT_EQ(read_tga(p, dir.file("g.tga").c_str()), PICTURE_OK);
     EXPECT_FALSE(p.has_alpha);
@@ -113,7 +113,7 @@ class TgaRejectTest : public testing::TestWithParam<RejectCase> {};
 TEST_P(TgaRejectTest, GivesUnsupported) {
     TempDir dir;
     ASSERT_TRUE(write_tga_file(dir.file("x.tga"), GetParam().type, GetParam().depth, 0x20, 2, 2,
-                               Bytes(16, 0x55)));
+                               FixtureBytes(16, 0x55)));
     Picture p;
     EXPECT_EQ(read_tga(p, dir.file("x.tga").c_str()), PICTURE_TGA_UNSUPPORTED);
     EXPECT_TRUE(p.empty());
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TgaRejectTest, testing::ValuesIn(REJECT_CASES),
 
 TEST(TgaReader, ShortBodyLeavesMissingPixelsZero) {
     TempDir dir;
-    Bytes body = true_color_body();
+    FixtureBytes body = true_color_body();
     body.resize(6);  // the first pixel and half of the second
     ASSERT_TRUE(write_tga_file(dir.file("short.tga"), 2, 32, 0x20, 2, 2, body));
     Picture p;

@@ -247,3 +247,19 @@ TEST_F(SkinMouse, LoadSkinEndsTheProcessWithStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoadSkin, ReadsLikeReadSkinWhenEveryPointerLoads) {
+    TempDir dir;
+    ASSERT_TRUE(write_pointer_tga(dir.file("arrow.tga"), 1, 1, {0xFF000000}));
+    dir.write("good.skn", "<S_MOUSE DEFAULT=" + dir.file("arrow.tga") + "><W_TEXT ALIGN=right X1=4>");
+    Skin skin;
+    PointerSet pointers;
+    EXPECT_EQ(load_skin(skin, pointers, dir.file("good.skn"), false, dir.path()), SKIN_OK);
+    EXPECT_EQ(skin.pointer_link, 0);
+    EXPECT_EQ(skin.text_window.x1, 4);
+    EXPECT_EQ(load_skin(skin, pointers, dir.file("missing.skn"), false, dir.path()), SKIN_CANNOT_OPEN);
+}
+
+}  // namespace

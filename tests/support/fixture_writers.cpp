@@ -12,7 +12,7 @@
 
 namespace {
 
-void put_u16(Bytes& out, uint16_t v) {
+void put_u16(FixtureBytes& out, uint16_t v) {
     out.push_back(uint8_t(v & 0xFF));
     out.push_back(uint8_t(v >> 8));
 }
@@ -37,7 +37,7 @@ struct FixturePng {
 };
 
 bool encode_fixture_png(FixturePng& w, int color_type, int bit_depth, uint32_t width,
-                        uint32_t height, const Bytes& rows, const Bytes& palette_alpha) {
+                        uint32_t height, const FixtureBytes& rows, const FixtureBytes& palette_alpha) {
     if (setjmp(png_jmpbuf(w.png))) return false;
     png_init_io(w.png, w.file);
     png_set_IHDR(w.png, w.info, width, height, bit_depth, color_type, PNG_INTERLACE_NONE,
@@ -55,21 +55,21 @@ bool encode_fixture_png(FixturePng& w, int color_type, int bit_depth, uint32_t w
 
 }  // namespace
 
-bool write_file_bytes(const std::string& path, const Bytes& bytes) {
+bool write_file_bytes(const std::string& path, const FixtureBytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
 }
 
-Bytes read_file_bytes(const std::string& path) {
+FixtureBytes read_file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FixtureBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 bool write_tga_file(const std::string& path, uint8_t image_type, uint8_t depth,
-                    uint8_t descriptor, uint16_t width, uint16_t height, const Bytes& pixel_bytes,
+                    uint8_t descriptor, uint16_t width, uint16_t height, const FixtureBytes& pixel_bytes,
                     uint8_t id_length) {
-    Bytes out = {id_length, 0, image_type, 0, 0, 0, 0, 0};
+    FixtureBytes out = {id_length, 0, image_type, 0, 0, 0, 0, 0};
     put_u16(out, 0);  // x origin
     put_u16(out, 0);  // y origin
     put_u16(out, width);
@@ -82,7 +82,7 @@ bool write_tga_file(const std::string& path, uint8_t image_type, uint8_t depth,
 }
 
 bool write_picture_tga(const std::string& path, const Picture& picture) {
-    Bytes body;
+    FixtureBytes body;
     size_t count = size_t(picture.width) * size_t(picture.height);
     for (size_t i = 0; i < count; ++i) {
         Pixel p = picture.pixels[i];
@@ -93,8 +93,8 @@ bool write_picture_tga(const std::string& path, const Picture& picture) {
 }
 
 bool write_png_file(const std::string& path, int color_type, int bit_depth, uint32_t width,
-                    uint32_t height, const Bytes& rows, const Bytes& palette,
-                    const Bytes& palette_alpha) {
+                    uint32_t height, const FixtureBytes& rows, const FixtureBytes& palette,
+                    const FixtureBytes& palette_alpha) {
     size_t row_bytes = (size_t(width) * png_channels(color_type) * bit_depth + 7) / 8;
     if (rows.size() < row_bytes * height) return false;
     FixturePng w;
@@ -112,7 +112,7 @@ bool write_png_file(const std::string& path, int color_type, int bit_depth, uint
     return std::fclose(w.file) == 0 && ok;
 }
 
-bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const Bytes& rgb,
+bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const FixtureBytes& rgb,
                      int quality) {
     if (rgb.size() < size_t(width) * height * 3) return false;
     FILE* file = std::fopen(path.c_str(), "wb");

@@ -10,13 +10,13 @@
 
 #include "render/pixel.h"
 
-using Bytes = std::vector<uint8_t>;
+using FixtureBytes = std::vector<uint8_t>;
 
 // An 18-byte TGA header followed by id_length bytes of image ID (filled with
 // 'I') and then `pixel_bytes` exactly as given (so a test can write a short
 // or malformed body). Width and height are stored as 16-bit values.
 bool write_tga_file(const std::string& path, uint8_t image_type, uint8_t depth,
-                    uint8_t descriptor, uint16_t width, uint16_t height, const Bytes& pixel_bytes,
+                    uint8_t descriptor, uint16_t width, uint16_t height, const FixtureBytes& pixel_bytes,
                     uint8_t id_length = 0);
 
 // A 32-bit, type 2, top-to-bottom TGA of a picture (blue, green, red, top
@@ -30,13 +30,13 @@ bool write_picture_tga(const std::string& path, const Picture& picture);
 // For colour type 3, `palette` holds 3 bytes (R, G, B) per entry and
 // `palette_alpha` the optional tRNS alpha per entry.
 bool write_png_file(const std::string& path, int color_type, int bit_depth, uint32_t width,
-                    uint32_t height, const Bytes& rows, const Bytes& palette = {},
-                    const Bytes& palette_alpha = {});
+                    uint32_t height, const FixtureBytes& rows, const FixtureBytes& palette = {},
+                    const FixtureBytes& palette_alpha = {});
 
 // A baseline JPEG from width * height * 3 bytes R, G, B; quality 1..100.
-bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const Bytes& rgb,
+bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const FixtureBytes& rgb,
                      int quality = 90);
 
 // The whole file ("" bytes when it cannot be read), and a whole-file write.
-Bytes read_file_bytes(const std::string& path);
-bool write_file_bytes(const std::string& path, const Bytes& bytes);
+FixtureBytes read_file_bytes(const std::string& path);
+bool write_file_bytes(const std::string& path, const FixtureBytes& bytes);

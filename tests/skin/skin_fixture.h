@@ -20,7 +20,7 @@ inline int read_skin_text(const TempDir& dir, const std::string& text, Skin& ski
 // A top-to-bottom 32-bit TGA of width x height pixels given row by row.
 inline bool write_pointer_tga(const std::string& path, uint16_t width, uint16_t height,
                               const std::vector<Pixel>& pixels) {
-    Bytes body;
+    FixtureBytes body;
     for (Pixel p : pixels)
         for (int shift = 0; shift < 32; shift += 8) body.push_back(uint8_t(p >> shift));
     return write_tga_file(path, 2, 32, 0x20, width, height, body);

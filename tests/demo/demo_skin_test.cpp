@@ -74,7 +74,7 @@ TEST(DemoSkin, FontsHaveAllCellsAndOneLineHeight) {
         EXPECT_EQ(font.picture.height, 23);
         for (int code = 0; code < 256; ++code) EXPECT_GT(font.cells[code].width, 0) << code;
         // Letters are wider than the narrow cells of codes without a glyph.
-        EXPECT_GT(font.cells['M'].width, font.cells[1].width);
+        EXPECT_GT(font.cells[int('M')].width, font.cells[1].width);
         EXPECT_GT(font.cells[0xDF].width, 1);  // sharp s
     }
 }

@@ -101,6 +101,27 @@ bool translate_event(const SDL_Event& e, QueuedMessage& out) {
     }
 }
 
+// The window's icon, drawn here so the reader needs no file for it: a violet
+// to orange square with a light "Z" (top bar, diagonal, bottom bar).
+void set_window_icon(SDL_Window* window) {
+    constexpr int SIZE = 32;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    Uint32* pixels = static_cast<Uint32*>(icon->pixels);
+    int pitch = icon->pitch / 4;
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            Uint32 red = Uint32(120 + x * 4), green = Uint32(40 + y * 3), blue = Uint32(200 - y * 4);
+            bool bar = (y >= 6 && y < 10) || (y >= 22 && y < 26);
+            bool diagonal = y >= 10 && y < 22 && x + y >= 30 && x + y < 36;
+            bool letter = x >= 6 && x < 26 && (bar || diagonal);
+            pixels[y * pitch + x] = letter ? 0xFFFFF4E0u : (0xFF000000u | (red << 16) | (green << 8) | blue);
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 WindowHost::~WindowHost() {
@@ -115,6 +136,7 @@ void WindowHost::create_window(int32_t width, int32_t height, bool full_screen) 
     SDL_Window* created = SDL_CreateWindow("Zinbrel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                            width, height, flags);
     if (!created) std::exit(3);
+    set_window_icon(created);
     window = created;
 }
 

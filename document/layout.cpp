@@ -27,10 +27,12 @@ struct Breaker {
     int32_t n = 0;      // number of cells
     int32_t width = 0;  // W
     int32_t h0 = 0;     // picture height of font 0
-    // For every cell p, the nearest cell at or before p that is not a blank,
-    // or -1. Built once, so finding the last glyph of a line costs nothing.
-    std::vector<int32_t> last_glyph;
-    bool any_italic = false;
+    // For every cell p, 1 when the nearest cell at or before p that is not a
+    // blank is italic, else 0 (also when there is none). Filled up to a cell
+    // only when it is first asked for, which is just behind the cells being
+    // added, while they are still in the cache.
+    std::vector<uint8_t> italic_before;
+    int32_t italic_filled = 0;
 
     int32_t i = 0, k = 0, j = 0;
     int32_t line_start = 0, x = 0, y = 0, tallest = 0;
@@ -93,24 +95,24 @@ struct Breaker {
     // A line whose last glyph is italic is narrowed by a quarter of the font
     // height (hf, the font of the cell the step began at), so that the slant
     // of that glyph stays inside the window.
-    int32_t usable_width(int32_t p, int32_t hf) const {
-        if (!any_italic) return width;
+    int32_t usable_width(int32_t p, int32_t hf) {
         if (p >= n) p = n - 1;
-        int32_t q = p >= 0 ? last_glyph[size_t(p)] : -1;
-        if (q < 0) return width;
-        return (chars[size_t(q)].style & STYLE_ITALIC) ? width - hf / 4 : width;
+        if (p < 0) return width;
+        return ends_italic(p) ? width - hf / 4 : width;
+    }
+    // p is a cell, 0 <= p < n.
+    bool ends_italic(int32_t p) {
+        uint8_t* out = italic_before.data();
+        uint8_t last = italic_filled > 0 ? out[italic_filled - 1] : 0;
+        for (int32_t q = italic_filled; q <= p; ++q) {
+            const CharCell& c = chars[size_t(q)];
+            if (!is_blank(c)) last = (c.style & STYLE_ITALIC) ? 1 : 0;
+            out[q] = last;
+        }
+        if (p >= italic_filled) italic_filled = p + 1;
+        return out[p] != 0;
     }
 };
-
-void build_last_glyph(Breaker& b) {
-    b.last_glyph.resize(size_t(b.n));
-    int32_t last = -1;
-    for (int32_t p = 0; p < b.n; ++p) {
-        if (!is_blank(b.chars[size_t(p)])) last = p;
-        if (b.chars[size_t(p)].style & STYLE_ITALIC) b.any_italic = true;
-        b.last_glyph[size_t(p)] = last;
-    }
-}
 
 // ---------------------------------------------------------------------------
 // 2. Finishing a line
@@ -199,6 +201,43 @@ void add_cell(Breaker& b) {
     }
 }
 
+// The common case of the step, without its general checks: cells that are
+// not pictures, already measured, with whole-number sizes, while x stays
+// exact in integers. Each cell is added only after the same test the step
+// makes (x < usable and i != next), so the loop stops before the first cell
+// where the step would break or where a general check is needed, and the
+// step then carries on from exactly that state. The italic test of the
+// usable width is kept as a running flag: the nearest non-blank cell at or
+// before i is cell i itself unless it is a blank.
+void add_plain_cells(Breaker& b, int32_t next) {
+    const CharCell* cells = b.chars.data();
+    // The usable width after an italic glyph, by the font of cell i.
+    const int32_t narrowed[2] = {b.width - b.h0 / 4, b.width - b.screen.fonts[1].picture.height / 4};
+    int32_t i = b.i;
+    int32_t x = b.x;
+    int32_t tallest = b.tallest;
+    bool italic = i > 0 && i <= b.n && b.ends_italic(i - 1);
+    while (i < b.n && i != next && x < 8388608 && x > -8388608) {
+        const CharCell& c = cells[i];
+        if (c.style & STYLE_PICTURE) break;
+        const Breaker::Measured& m = b.known[((c.style & STYLE_TT) ? 2 : 0) | ((c.style & STYLE_BOLD) ? 1 : 0)][c.code];
+        if (!m.known || !m.whole) break;
+        bool italic_here = c.code == 32 ? italic : (c.style & STYLE_ITALIC) != 0;
+        if (x >= (italic_here ? narrowed[(c.style & STYLE_TT) ? 1 : 0] : b.width)) break;
+        italic = italic_here;
+        x += m.advance;
+        if (tallest < m.height) tallest = m.height;
+        if (c.code == 32) {
+            b.last_blank = i;
+            b.width_at_last_blank = x;
+        }
+        ++i;
+    }
+    b.i = i;
+    b.x = x;
+    b.tallest = tallest;
+}
+
 // ---------------------------------------------------------------------------
 // 4. Dropping trailing short lines
 // ---------------------------------------------------------------------------
@@ -228,13 +267,14 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
     b.n = int32_t(screen.chars.size());
     b.width = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
     b.h0 = screen.fonts[0].picture.height;
-    build_last_glyph(b);
+    b.italic_before.resize(size_t(b.n));
     screen.lines.clear();
     screen.lines.emplace_back();
     int32_t bound = b.source_first(1) - 1;
     while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < bound) ++b.i;
     screen.lines[0].first = b.i;
     while (b.i <= b.n) {
+        add_plain_cells(b, b.source_first(b.j + 1));
         int32_t hf = b.font_height_at(b.i);
         int32_t usable = b.usable_width(b.i, hf);
         int32_t next = b.source_first(b.j + 1);

@@ -8,6 +8,7 @@
 //   4. The tag table: styles, paragraphs, pictures, links
 //   5. parse_page: mode detection and the main loop
 #include <cstring>
+#include <unordered_map>
 
 #include "document/document.h"
 #include "image/image.h"
@@ -79,6 +80,8 @@ struct Parser {
     bool visible = false;
     uint8_t link = 0;
     Tag tag;
+    // Ids that add_target gave out during this parse, by address.
+    std::unordered_map<std::string, int32_t> link_ids;
 
     bool exhausted() const { return file.position() >= file.size(); }
     uint32_t skin_colour(int slot) const { return screen.colors[slot]; }
@@ -256,6 +259,25 @@ int apply_picture(Parser& p) {
     return -1;
 }
 
+// The same as add_target, without its search for an address registered
+// earlier in this page. While a page is parsed only the parser changes the
+// table, and it never registers buttons or frees entries, so the entry
+// add_target found for an address stays the first one it would find again:
+// the entries before it that hold the address are buttons, which a link
+// skips, and a free entry taken later gets a different address.
+int32_t register_link(Parser& p, int32_t kind, const std::string& address, const std::string& text) {
+    auto known = p.link_ids.find(address);
+    if (known != p.link_ids.end()) {
+        Target& entry = p.screen.targets[size_t(known->second - 1)];
+        entry.kind = kind;
+        entry.text = text;
+        return known->second;
+    }
+    int32_t id = add_target(p.screen, kind, address, text);
+    if (id != 0) p.link_ids.emplace(address, id);
+    return id;
+}
+
 // MUSIC wins over HREF whatever their order; only NAME and the saved link
 // colour change when there is no address.
 void apply_link(Parser& p, std::vector<SourceLine>& lines) {
@@ -286,7 +308,7 @@ void apply_link(Parser& p, std::vector<SourceLine>& lines) {
     if (address.empty()) return;
     p.colour = p.skin_colour(COLOR_LINK);
     p.style |= STYLE_UNDERLINE;
-    p.link = uint8_t(add_target(p.screen, kind, address, text) & 0xFF);
+    p.link = uint8_t(register_link(p, kind, address, text) & 0xFF);
 }
 
 void set_style(Parser& p, uint8_t flags, bool on) {
@@ -404,13 +426,12 @@ bool store_text_run(Parser& p) {
         blank_ok = true;
     }
     if (end == start) return false;
-    size_t base = chars.size();
-    chars.resize(base + size_t(end - start));
-    CharCell* out = chars.data() + base;
-    const CharCell model{p.colour, 0, p.style, p.link};
-    for (int32_t k = start; k < end; ++k, ++out) {
-        *out = model;
-        out->code = data[k];
+    // Appended one by one into the storage parse_page reserved, so that each
+    // cell is written once (a resize would clear them all first).
+    CharCell cell{p.colour, 0, p.style, p.link};
+    for (int32_t k = start; k < end; ++k) {
+        cell.code = data[k];
+        chars.push_back(cell);
     }
     if (seen_glyph) p.visible = true;
     p.file.seek(end);

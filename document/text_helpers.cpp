@@ -1,5 +1,6 @@
 // Character entities, the upper-casing rule and the one number rule.
 #include <cstring>
+#include <string>
 
 #include "document/document.h"
 
@@ -8,17 +9,22 @@ namespace {
 struct Entity {
     const char* name;
     uint8_t code;
+    size_t length;  // of name, counted when the table is built
 };
+
+constexpr Entity entity(const char* name, uint8_t code) {
+    return Entity{name, code, std::char_traits<char>::length(name)};
+}
 
 // Compared with the exact case of the name as written.
 constexpr Entity ENTITIES_EXACT[] = {
-    {"&auml", 0xE4}, {"&Auml", 0xC4}, {"&ouml", 0xF6}, {"&Ouml", 0xD6},
-    {"&uuml", 0xFC}, {"&Uuml", 0xDC}, {"&szlig", 0xDF},
+    entity("&auml", 0xE4), entity("&Auml", 0xC4), entity("&ouml", 0xF6), entity("&Ouml", 0xD6),
+    entity("&uuml", 0xFC), entity("&Uuml", 0xDC), entity("&szlig", 0xDF),
 };
 
 // Compared with the upper-cased name, so any case matches.
 constexpr Entity ENTITIES_ANY_CASE[] = {
-    {"&QUOT", 0x22}, {"&NBSP", 0x20}, {"&AMP", 0x26}, {"&LT", 0x3C}, {"&GT", 0x3E},
+    entity("&QUOT", 0x22), entity("&NBSP", 0x20), entity("&AMP", 0x26), entity("&LT", 0x3C), entity("&GT", 0x3E),
 };
 
 // "&" and up to nine more bytes; a name reaching this length is too long.
@@ -29,7 +35,7 @@ inline uint8_t upper_byte(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c
 template <size_t COUNT>
 int find_entity(const Entity (&table)[COUNT], const char* name, size_t length) {
     for (const Entity& entry : table)
-        if (std::strlen(entry.name) == length && std::memcmp(entry.name, name, length) == 0) return entry.code;
+        if (entry.length == length && std::memcmp(entry.name, name, length) == 0) return entry.code;
     return -1;
 }
 

@@ -7,25 +7,62 @@ constexpr Pixel FONT_MARKER_WHITE = 0x00FFFFFFu;
 
 bool is_marker(Pixel p) { return (p & 0x00FFFFFFu) == FONT_MARKER_WHITE; }
 
-// The ink span of each glyph row of each cell, so that drawing without a
-// target id can skip the columns whose coverage is 0.
+// The ink of each glyph row of each cell, so that drawing can skip the
+// columns whose coverage is 0: the span from the first to the last inked
+// column, and the list of the inked pixels themselves.
 void find_ink(Font& font) {
     const Picture& picture = font.picture;
     int32_t rows = picture.height - 1;
-    font.ink.assign(size_t(256) * size_t(rows > 0 ? rows : 0), InkSpan{});
+    if (rows < 0) rows = 0;
+    font.ink.assign(size_t(256) * size_t(rows), InkSpan{});
     font.ink_source = picture.pixels;
+    for (std::vector<uint32_t>* list : {&font.ink_pixels, &font.ink_rows, &font.ink_full, &font.ink_full_rows,
+                                        &font.ink_part, &font.ink_part_rows}) {
+        list->clear();
+    }
+    bool packable = rows <= 256;
+    for (const GlyphCell& cell : font.cells) packable = packable && cell.width < (int32_t(1) << 15);
+    if (packable) font.ink_rows.reserve(size_t(256) * size_t(rows) + 1);
     for (int code = 0; code < 256; ++code) {
         const GlyphCell& cell = font.cells[code];
         for (int32_t r = 0; r < rows; ++r) {
             const Pixel* row = picture.pixels + int64_t(r + 1) * picture.width + cell.start;
+            if (packable) {
+                font.ink_rows.push_back(uint32_t(font.ink_pixels.size()));
+                font.ink_full_rows.push_back(uint32_t(font.ink_full.size()));
+                font.ink_part_rows.push_back(uint32_t(font.ink_part.size()));
+            }
             InkSpan span;
             for (int32_t c = 0; c < cell.width; ++c) {
-                if ((row[c] & 0xFF) == 0) continue;
+                uint32_t a = row[c] & 0xFF;
+                if (a == 0) continue;
                 if (span.end == 0) span.first = c;
                 span.end = c + 1;
+                if (packable) {
+                    uint32_t e = (uint32_t(r) << 24) | (uint32_t(c) << 9) | (a == 255 ? 256u : a);
+                    font.ink_pixels.push_back(e);
+                    (a == 255 ? font.ink_full : font.ink_part).push_back(e);
+                }
             }
             font.ink[size_t(code) * size_t(rows) + size_t(r)] = span;
         }
+    }
+    if (packable) {
+        font.ink_rows.push_back(uint32_t(font.ink_pixels.size()));
+        font.ink_full_rows.push_back(uint32_t(font.ink_full.size()));
+        font.ink_part_rows.push_back(uint32_t(font.ink_part.size()));
+    }
+
+    // The italic shift of row r is A - r * B truncated, with A = h / 4 and
+    // B = A / h, where the subtraction is repeated r times in float exactly
+    // as a drawing steps from row to row. For h = 17 the rows 0..15 shift by
+    //   4, 3 3 3 3, 2 2 2 2, 1 1 1 1, 0 0 0.
+    font.slant.assign(size_t(rows), 0);
+    float a_slant = float(picture.height / 4);
+    float b_slant = a_slant / float(picture.height);
+    for (int32_t r = 0; r < rows; ++r) {
+        font.slant[size_t(r)] = int32_t(a_slant);
+        a_slant -= b_slant;
     }
 }
 
@@ -41,6 +78,11 @@ int cut_font_cells(Font& font) {
     if (picture.width <= 0 || picture.height <= 0 || picture.empty()) {
         font.ink.clear();
         font.ink_source = nullptr;
+        for (std::vector<uint32_t>* list : {&font.ink_pixels, &font.ink_rows, &font.ink_full, &font.ink_full_rows,
+                                            &font.ink_part, &font.ink_part_rows}) {
+            list->clear();
+        }
+        font.slant.clear();
         return -1;
     }
 

@@ -114,6 +114,90 @@ void draw_underline(Pixel* frame, int32_t x, int32_t u, float advance, Pixel col
     for (int64_t j = j0; j < j1; ++j) row[x + j] = line;
 }
 
+// The three channels of a pixel spread to 16 bits each, blue in bits 0-15,
+// red in 16-31 and green in 32-47, so that one 64-bit product weighs all of
+// them: no field exceeds 255 * 256 = 65280, so none carries into the next.
+inline uint64_t spread(Pixel p) { return uint64_t(p & 0x00FF00FFu) | (uint64_t(p & 0x0000FF00u) << 24); }
+
+// One inked pixel of weight k (see Font::ink_pixels) in the spread colour c:
+// (C * k + P * (255 - k)) >> 8 per channel for coverage 1..254, which is the
+// blend itself. Full coverage has weight 256 and P weighs 0, so C * 256 >> 8
+// gives C exactly, the colour that coverage 255 writes.
+inline void put_ink(Pixel* p, uint64_t c, uint32_t k, Pixel id) {
+    uint32_t nk = 255u - k + (k >> 8);
+    uint64_t sum = ((c * k + spread(*p) * nk) >> 8) & 0x000000FF00FF00FFull;
+    *p = Pixel(sum) | Pixel(sum >> 24) | id;
+}
+
+// The rows first .. end - 1 of a bold glyph that lies whole inside the frame
+// and inside the window's columns, from its list of inked pixels in column
+// order (the bold column blends twice, left pixel first): `row` is the
+// frame pixel of glyph row `first` at the glyph's x, and the glyph's rows
+// start at `offset[r]` from it, the slant included. The rows' pixels follow
+// each other in one list, so the loop runs once per inked pixel of the
+// glyph, not once per row. Coverage 0 leaves a pixel as it is when there is
+// no id, so without one only the listed pixels are written and the gap
+// column (an OR of 0) is left alone.
+//
+// With an id every column of each row, and the bold column, first takes the
+// id as coverage 0 would give it; the listed pixels are then blended in
+// column order, and the gap column takes the id last. That is the same as
+// blending every column in turn: a blend with coverage above 0 ignores the
+// top byte it finds and writes the id, and the id written again over such a
+// pixel changes nothing. Rows never share a pixel, so the order of the rows
+// does not matter.
+template <bool Bold, bool Linked>
+void draw_ink(const uint32_t* ink, const uint32_t* ink_end, Pixel* row, const int64_t* offset, int32_t first,
+              int32_t end, int32_t w, Pixel colour, Pixel id) {
+    if (Linked) {
+        int32_t marked = w + (Bold && w > 0 ? 1 : 0);  // a cell of width 0 has no bold column
+        for (int32_t r = first; r < end; ++r) {
+            Pixel* out = row + offset[r];
+            for (int32_t x = 0; x < marked; ++x) out[x] = (out[x] & 0x00FFFFFFu) | id;
+        }
+    }
+    const uint64_t c = spread(colour);
+    for (; ink < ink_end; ++ink) {
+        uint32_t e = *ink;
+        uint32_t k = e & 0x1FFu;
+        Pixel* p = row + offset[e >> 24] + ((e >> 9) & 0x7FFFu);
+        put_ink(p, c, k, id);
+        if (Bold) put_ink(p + 1, c, k, id);
+    }
+    if (Linked) {
+        for (int32_t r = first; r < end; ++r) row[offset[r] + w] |= id;
+    }
+}
+
+// The same without bold, where every listed pixel is written once: the
+// pixels of full coverage take the colour without reading the frame, the
+// others blend. `full` .. `full_end` and `part` .. `part_end` are the two
+// lists of the rows first .. end - 1.
+template <bool Linked>
+void draw_ink_split(const uint32_t* full, const uint32_t* full_end, const uint32_t* part, const uint32_t* part_end,
+                    Pixel* row, const int64_t* offset, int32_t first, int32_t end, int32_t w, Pixel colour,
+                    Pixel id) {
+    if (Linked) {
+        for (int32_t r = first; r < end; ++r) {
+            Pixel* out = row + offset[r];
+            for (int32_t x = 0; x < w; ++x) out[x] = (out[x] & 0x00FFFFFFu) | id;
+        }
+    }
+    const Pixel solid = (colour & 0x00FFFFFFu) | id;
+    for (; full < full_end; ++full) {
+        uint32_t e = *full;
+        row[offset[e >> 24] + ((e >> 9) & 0x7FFFu)] = solid;
+    }
+    const uint64_t c = spread(colour);
+    for (; part < part_end; ++part) {
+        uint32_t e = *part;
+        put_ink(row + offset[e >> 24] + ((e >> 9) & 0x7FFFu), c, e & 0x1FFu, id);
+    }
+    if (Linked) {
+        for (int32_t r = first; r < end; ++r) row[offset[r] + w] |= id;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -138,7 +222,40 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
         int32_t c0 = x < win.x1 ? win.x1 - x : 0;
         int32_t c1 = x + w < win.x2 ? w : win.x2 - x;
         c1 = std::min(c1, pic.width - cell.start);  // a cell never reads past its picture
-        if (rows.first < rows.end) {
+        bool whole = c0 == 0 && c1 == w && x >= 0 &&
+                     int64_t(x) + w + ((flags & STYLE_ITALIC) ? h / 4 : 0) < int64_t(ScreenWidth) &&
+                     h - 1 <= 256 && font.ink_source == pic.pixels &&
+                     font.ink_rows.size() == size_t(256) * size_t(h - 1) + 1 &&
+                     font.slant.size() == size_t(h - 1);
+        if (whole && rows.first < rows.end) {
+            // Every write, the slant, the bold column and the gap column
+            // included, lies in columns x .. x + w + h / 4 of the frame.
+            int64_t offset[256];
+            const int32_t* slant = font.slant.data();
+            bool italic = (flags & STYLE_ITALIC) != 0;
+            for (int32_t r = rows.first; r < rows.end; ++r) {
+                offset[r] = int64_t(r - rows.first) * ScreenWidth + (italic ? slant[r] : 0);
+            }
+            size_t base = size_t(&cell - font.cells) * size_t(h - 1);
+            size_t first = base + size_t(rows.first);
+            size_t last = base + size_t(rows.end);
+            Pixel* row = frame + int64_t(y + rows.first) * ScreenWidth + x;
+            Pixel id = Pixel(t) << 24;
+            if (flags & STYLE_BOLD) {
+                const uint32_t* ink = font.ink_pixels.data();
+                const uint32_t* index = font.ink_rows.data();
+                (t != 0 ? draw_ink<true, true> : draw_ink<true, false>)(
+                    ink + index[first], ink + index[last], row, offset, rows.first, rows.end, w, colour, id);
+            } else {
+                const uint32_t* full = font.ink_full.data();
+                const uint32_t* full_index = font.ink_full_rows.data();
+                const uint32_t* part = font.ink_part.data();
+                const uint32_t* part_index = font.ink_part_rows.data();
+                (t != 0 ? draw_ink_split<true> : draw_ink_split<false>)(
+                    full + full_index[first], full + full_index[last], part + part_index[first],
+                    part + part_index[last], row, offset, rows.first, rows.end, w, colour, id);
+            }
+        } else if (rows.first < rows.end) {
             float a_slant = 0.0f;
             float b_slant = 0.0f;
             if (flags & STYLE_ITALIC) {

@@ -48,6 +48,27 @@ struct Font {
     // from. Drawing without a target id skips the blank parts through it.
     std::vector<InkSpan> ink;
     const Pixel* ink_source = nullptr;
+    // Also filled by cut_font_cells, for the same pixel array: every glyph
+    // pixel with coverage, row by row and left to right within a row, packed
+    // as glyph row << 24 | column << 9 | weight, where the weight is the
+    // coverage 1..254, or 256 for full coverage 255 (see draw_glyph). The
+    // pixels of glyph rows first .. end - 1 of code k are
+    // ink_pixels[ink_rows[k * glyph height + first] .. ink_rows[k * glyph
+    // height + end] - 1]. These lists stay empty for a font more than 256
+    // glyph rows high or with a cell 2^15 columns wide or wider, which the
+    // packing cannot hold.
+    std::vector<uint32_t> ink_pixels;
+    std::vector<uint32_t> ink_rows;
+    // The same pixels split in two, for drawing without bold, where no two
+    // of a glyph's writes meet and their order does not matter: those of
+    // full coverage in ink_full, the others in ink_part, each indexed by
+    // glyph row like ink_pixels (ink_full_rows, ink_part_rows).
+    std::vector<uint32_t> ink_full;
+    std::vector<uint32_t> ink_full_rows;
+    std::vector<uint32_t> ink_part;
+    std::vector<uint32_t> ink_part_rows;
+    // The italic shift of every glyph row, in columns (see draw_glyph).
+    std::vector<int32_t> slant;
 };
 
 constexpr int FONT_MIN_CELLS = 32;

@@ -148,11 +148,24 @@ bool write_and_close(FILE* file, const std::string& bytes) {
 
 }  // namespace
 
-int parse_settings(const char* data, size_t size, Settings& settings) {
+namespace {
+
+// Reads values in file order until one cannot be read; `at_end` tells
+// whether reading stopped because the file had nothing more to offer.
+int scan_values(const char* data, size_t size, Settings& settings, bool& at_end) {
     Scanner in{data, data ? size : 0, 0};
     int count = 0;
     while (count < SETTINGS_VALUE_COUNT && scan_value(in, count, settings)) ++count;
+    skip_blanks(in);
+    at_end = in.pos >= in.size;
     return count;
+}
+
+}  // namespace
+
+int parse_settings(const char* data, size_t size, Settings& settings) {
+    bool at_end = false;
+    return scan_values(data, size, settings, at_end);
 }
 
 bool read_settings_from(const std::string& file_name, Settings& settings) {
@@ -167,12 +180,17 @@ bool read_settings(Settings& settings) { return read_settings_from(SETTINGS_FILE
 
 SetupSettings parse_setup_settings(const char* data, size_t size) {
     Settings read;
-    int count = parse_settings(data, size, read);
+    bool at_end = false;
+    int count = scan_values(data, size, read, at_end);
     SetupSettings setup;
     for (int index = 0; index < SETTINGS_VALUE_COUNT; ++index) {
         if (index < count) copy_value(read, index, setup);
         if (index > count) set_early_default(index, setup);
     }
+    // The value that fails keeps its no-file default, except the width when
+    // the file simply ends there: the screen box then shows "800" as for a
+    // file that ended earlier, so a file holding only "0" offers a width.
+    if (count == 1 && at_end) set_early_default(1, setup);
     return setup;
 }
 

@@ -278,6 +278,46 @@ TEST_F(SoundPlayerTest, NoDriveKeepsModuleMode) {
     EXPECT_TRUE(module_playing());
 }
 
+// Entering CD mode stops the module's timer without setting it to 0; the CD
+// track then goes on counting from there.
+TEST_F(SoundPlayerTest, EnteringCdModeKeepsTheTimerReading) {
+    start();
+    fill({0});
+    player.play_first_module(context);
+    clock_advance(3.0);
+    use_cd_image();
+    player.toggle_cd(context, nullptr);
+    ASSERT_TRUE(player.cd_mode);
+    clock_advance(2.0);
+    EXPECT_EQ(timer_time(player.play_timer), 5.0);
+}
+
+// Track 2 of the image is a data track: stepping on from track 1 fails there
+// and starts track 1 again.
+TEST_F(SoundPlayerTest, CdNextOverATrackThatCannotPlayGoesBackToTrackOne) {
+    start();
+    sound_cd_set_device(write_cd_image(dir.path(), true).c_str());
+    player.toggle_cd(context, nullptr);
+    ASSERT_TRUE(player.cd_mode);
+    player.next_music(context, nullptr);
+    EXPECT_EQ(player.track, 1);
+    EXPECT_NE(sound_channel_is_active(0), 0);
+}
+
+// Without a started sound system the CD can still be entered, but CD mode is
+// never left.
+TEST_F(SoundPlayerTest, LeavingCdModeNeedsTheSoundSystem) {
+    fill({0});
+    use_cd_image();
+    player.toggle_cd(context, nullptr);
+    ASSERT_TRUE(player.cd_mode);
+    ASSERT_EQ(player.track, 1);
+    player.toggle_cd(context, nullptr);
+    EXPECT_TRUE(player.cd_mode);
+    EXPECT_EQ(player.track, 1);
+    EXPECT_EQ(player.music, 0u);
+}
+
 struct VolumeStep {
     uint32_t from;
     bool up;
@@ -410,6 +450,15 @@ TEST_F(SoundPlayerScreenTest, CdButtonShowsTheMode) {
     EXPECT_EQ(screen.buttons[10].state, 0);
     player.toggle_cd(context, frame.data());
     EXPECT_EQ(screen.buttons[10].state, 1);
+}
+
+TEST_F(SoundPlayerScreenTest, CdButtonStaysPressedWithoutTheSoundSystem) {
+    use_cd_image();
+    player.toggle_cd(context, frame.data());
+    EXPECT_EQ(screen.buttons[10].state, 1);
+    player.toggle_cd(context, frame.data());
+    EXPECT_EQ(screen.buttons[10].state, 1);
+    EXPECT_TRUE(player.cd_mode);
 }
 
 TEST_F(SoundPlayerScreenTest, MusicDiskShowsTheModulePage) {

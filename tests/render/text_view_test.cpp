@@ -211,6 +211,43 @@ TEST_P(TextViewThumb, ThumbAndTrackIds) {
 
 INSTANTIATE_TEST_SUITE_P(Colours, TextViewThumb, ::testing::Values(ThumbCase{0}, ThumbCase{0x00336699u}));
 
+// The thumb's ends are computed in float and truncated toward zero; an end
+// past the bar is lowered to its last row, so nothing follows the thumb.
+struct ThumbEnds {
+    float pos;
+    int32_t start;  // first thumb row
+    int32_t end;    // first row after the thumb
+};
+
+class TextViewThumbEnds : public TextViewTest, public ::testing::WithParamInterface<ThumbEnds> {};
+
+TEST_P(TextViewThumbEnds, TruncatedAndLoweredToTheBar) {
+    page(FIVE_LINES);
+    screen.set_color(COLOR_SCROLL, 0x00336699u);
+    GuardedFrame frame;
+    screen.scroll_pos = GetParam().pos;
+    screen.draw_page(frame.data());
+    for (int y = 0; y < 120; ++y) {
+        Pixel back = background_pixel(155, y);
+        Pixel expected = y < GetParam().start ? (Pixel(PREV_ID) << 24) | back
+                         : y < GetParam().end ? 0xFF336699u
+                         : y < 119            ? (Pixel(NEXT_ID) << 24) | back
+                                              : back;
+        ASSERT_EQ(frame.at(155, y), expected) << "y = " << y;
+    }
+    EXPECT_FLOAT_EQ(screen.thumb_offset, float(GetParam().start));
+    EXPECT_FLOAT_EQ(screen.thumb_room, float(119 - (GetParam().end - GetParam().start)));
+}
+
+// L = 119, T = 80, a window 10 high: start = trunc(119 p / 80) and
+// end = trunc((10 + p) * 119 / 80), at most 119.
+INSTANTIATE_TEST_SUITE_P(Cases, TextViewThumbEnds,
+                         ::testing::Values(ThumbEnds{0.0f, 0, 14},        // 14.875
+                                           ThumbEnds{30.5f, 45, 60},      // 45.37, 60.24
+                                           ThumbEnds{60.0f, 89, 104},     // 89.25, 104.125
+                                           ThumbEnds{70.0f, 104, 119},    // 104.125, exactly 119
+                                           ThumbEnds{71.0f, 105, 119}));  // 105.61, 120.49 lowered
+
 TEST_F(TextViewTest, HorizontalBarRunsOverColumns) {
     page(FIVE_LINES);
     screen.set_window(WINDOW_SCROLL, 0, 115, 79, 119, 0);  // L = 79, S = 0

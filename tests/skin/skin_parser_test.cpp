@@ -92,6 +92,19 @@ const LexCase LEX_CASES[] = {
     {"unknown keyword", "<W_TEXTS X1=5>", text_x1, "0"},
     {"attribute not of the keyword", "<W_TEXT HELP=x>", [](const Skin& s) { return s.text_window.help; }, ""},
     {"last button", "<b_m_cd x2=77>", [](const Skin& s) { return number(s.buttons[10].x2); }, "77"},
+    {"quote then > after an unquoted value ends the tag", "<W_TEXT X1=5\"><W_TEXT Y1=7>", text_y1, "7"},
+    {"quote then > after an unquoted value keeps it", "<W_TEXT X1=5\"><W_TEXT Y1=7>", text_x1, "5"},
+    {"<> is ignored", "<><W_TEXT X1=4>", text_x1, "4"},
+    {"line feed is no separator", "<W_TEXT\nX1=5>", text_x1, "0"},
+    {"= and blanks kept inside quotes", "<B_END HELP=\" a = b \">", end_help, " a = b "},
+    {"empty quoted value", "<B_END HELP=\"x\" HELP=\"\" X1=3>", end_help, ""},
+    {"empty quoted value, next attribute", "<B_END HELP=\"\" X1=3>",
+     [](const Skin& s) { return number(s.buttons[BUTTON_END].x1); }, "3"},
+    {"ALIGN of a window without alignment", "<W_TEXT ALIGN=RIGHT><W_TITLE X1=1>",
+     [](const Skin& s) { return number(s.title_align) + number(s.url_align); }, "00"},
+    {"ALIGN value is compared whole", "<W_TITLE ALIGN=CENTERED>",
+     [](const Skin& s) { return number(s.title_align); }, "0"},
+    {"letters after digits follow the number rule", "<W_TEXT X1=12x>", text_x1, "153"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SkinLexing, ::testing::ValuesIn(LEX_CASES));
@@ -226,6 +239,27 @@ TEST_F(SkinMouse, DefaultAndLinkTakeTwoSlots) {
     EXPECT_EQ(skin.pointer_default, 1);
     EXPECT_EQ(pointers.slots[0]->picture.width, 1);
     EXPECT_EQ(pointers.slots[1]->picture.width, 2);
+}
+
+// Every attribute loads its picture when it is applied: the same name twice
+// takes two slots and the later one is the pointer.
+TEST_F(SkinMouse, EachAttributeLoadsItsOwnSlot) {
+    ASSERT_EQ(read_skin_text(dir,
+                             "<S_MOUSE DEFAULT=" + dir.file("arrow.tga") + " DEFAULT=" + dir.file("arrow.tga") +
+                                 "><S_MOUSE LINK=" + dir.file("hand.tga") + ">",
+                             skin, pointers),
+              SKIN_OK);
+    EXPECT_EQ(skin.pointer_default, 1);
+    EXPECT_EQ(skin.pointer_link, 2);
+    ASSERT_EQ(pointers.slots.size(), 3u);
+    EXPECT_EQ(pointers.slots[0]->picture.width, 2);
+    EXPECT_EQ(pointers.slots[2]->picture.width, 1);
+}
+
+TEST_F(SkinMouse, OtherAttributesLoadNothing) {
+    ASSERT_EQ(read_skin_text(dir, "<S_MOUSE HAND=" + dir.file("missing.tga") + " PL=x>", skin, pointers), SKIN_OK);
+    EXPECT_EQ(skin.pointer_default, -1);
+    EXPECT_FALSE(pointers.slots[0]);
 }
 
 TEST_F(SkinMouse, WithoutSMouseBothAreNone) {

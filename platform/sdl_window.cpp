@@ -12,6 +12,8 @@ constexpr uint32_t MSG_KILLFOCUS = 8;
 constexpr uint32_t MSG_CLOSE = 16;
 constexpr uint32_t MSG_NCMOUSEMOVE = 160;
 constexpr uint32_t MSG_KEYDOWN = 256;
+constexpr uint32_t MSG_SYSKEYDOWN = 260;
+constexpr uint32_t VK_F4 = 115;
 constexpr uint32_t MSG_MOUSEMOVE = 512;
 constexpr uint32_t MSG_LBUTTONDOWN = 513;
 constexpr uint32_t MSG_LBUTTONUP = 514;
@@ -81,25 +83,36 @@ bool translate_event(const SDL_Event& e, QueuedMessage& out) {
         case SDL_QUIT: out = {MSG_CLOSE, 0, 0}; return true;
         case SDL_WINDOWEVENT: return translate_window_event(e.window, out);
         case SDL_KEYDOWN:
-            // Alt+F4 closes the window, as the system menu would.
-            if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
-                out = {MSG_CLOSE, 0, 0};
-                return true;
-            }
-            out = {MSG_KEYDOWN, virtual_key(e.key.keysym), 0};
+            out = key_message(virtual_key(e.key.keysym), (e.key.keysym.mod & KMOD_ALT) != 0,
+                              (e.key.keysym.mod & KMOD_CTRL) != 0);
             return true;
         case SDL_MOUSEMOTION: out = {MSG_MOUSEMOVE, 0, client_position(e.motion.x, e.motion.y)}; return true;
         case SDL_MOUSEBUTTONDOWN: return translate_button(e.button, true, out);
         case SDL_MOUSEBUTTONUP: return translate_button(e.button, false, out);
-        case SDL_MOUSEWHEEL: {
-            int32_t notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            uint32_t delta = uint32_t(uint16_t(int16_t(notches * 120)));
-            out = {MSG_MOUSEWHEEL, delta << 16, 0};
-            return true;
-        }
+        case SDL_MOUSEWHEEL:
+            return wheel_message(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y, out);
         default: return false;
     }
 }
+
+}  // namespace
+
+QueuedMessage key_message(uint32_t key, bool alt, bool ctrl) {
+    // Alt+F4 closes the window, as the system menu would.
+    if (alt && key == VK_F4) return QueuedMessage{MSG_CLOSE, 0, 0};
+    return QueuedMessage{alt && !ctrl ? MSG_SYSKEYDOWN : MSG_KEYDOWN, key, 0};
+}
+
+// A notch is 120; more notches than the 16-bit delta holds are cut to its
+// range rather than wrapped to the other direction.
+bool wheel_message(int32_t notches, QueuedMessage& out) {
+    if (notches == 0) return false;
+    int32_t delta = notches > 273 ? 32760 : notches < -273 ? -32760 : notches * 120;
+    out = QueuedMessage{MSG_MOUSEWHEEL, uint32_t(uint16_t(int16_t(delta))) << 16, 0};
+    return true;
+}
+
+namespace {
 
 // The window's icon, drawn here so the reader needs no file for it: a violet
 // to orange square with a light "Z" (top bar, diagonal, bottom bar).

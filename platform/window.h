@@ -17,6 +17,15 @@ struct QueuedMessage {
     uint32_t lparam = 0;
 };
 
+// The message of a key press with virtual-key code `key`. With Alt held
+// (and not Ctrl, which with Alt is AltGr) it is a system key, 260, which the
+// reader leaves alone, except Alt+F4, which closes the window (16).
+QueuedMessage key_message(uint32_t key, bool alt, bool ctrl);
+// The message of a wheel turn of `notches` away from the user (negative:
+// toward), the delta 120 per notch in the high 16 bits of wParam. A turn
+// that moves nothing vertically (a sideways tilt) gives no message: false.
+bool wheel_message(int32_t notches, QueuedMessage& out);
+
 class WindowHost {
 public:
     WindowHost() = default;

@@ -100,6 +100,11 @@ void prepare_reader(Application& app);
 void assemble_screen(Application& app);
 // Into the data directory, "index.htm" loaded and drawn, the pointer drawn.
 void open_first_page(Application& app);
+// The intro pictures from the data directory (title.jpg, titlea.jpg, ...),
+// each held 5 s and faded into the next over 2 s; a key press or left click
+// shows the incoming picture at once and ends it. Returns whether one was
+// seen. Ends in the base directory.
+bool play_intro(Application& app);
 // The reader's whole start-up: the phases above plus window, sound, console,
 // intro and the final wait.
 void start_up(Application& app, WindowHost& host);
@@ -110,6 +115,12 @@ void shut_down(Application& app);
 // 3. The main loop
 // ---------------------------------------------------------------------------
 
+// The play time of music disks as "mm:ss", minutes modulo 100.
+std::string play_time_text(double seconds);
+// The surface rectangles a pass copies when only the pointer (and the play
+// time) changed: the pointer's old-and-new area, then on music disks the
+// skin's time window. Returns how many (1 or 2).
+int partial_areas(const Application& app, Area areas[2]);
 // The help page: base directory + "/" + data directory + "/help.htm".
 std::string help_page_path(const Application& app);
 // A page link followed as a click follows it: load_page, then draw_page.
@@ -122,7 +133,10 @@ void restore_pointer_background(Application& app);
 // highlight, and the pointer. Returns true when the whole console must be
 // updated.
 bool draw_pass(Application& app);
-// Runs until WM_QUIT; stops the sound before it returns.
+// One pass: restore, key repeat, messages, draw_pass, present. Returns false
+// once WM_QUIT was taken (the surface unlocked and the sound stopped).
+bool run_main_loop_pass(Application& app);
+// Runs passes until WM_QUIT; stops the sound before it returns.
 void run_main_loop(Application& app);
 
 // ---------------------------------------------------------------------------

@@ -23,14 +23,6 @@ void frame_position(const Application& app, int32_t& x, int32_t& y) {
     if (y >= ScreenHeight) y = ScreenHeight - 1;
 }
 
-// "mm:ss" with minutes taken modulo 100: 3907 s shows 65:07, 6000 s 00:00.
-std::string play_time_text(double seconds) {
-    long long s = seconds > 0.0 ? (long long)seconds : 0;
-    char text[8];
-    std::snprintf(text, sizeof text, "%02lld:%02lld", (s / 60) % 100, s % 60);
-    return text;
-}
-
 void draw_play_time(Application& app) {
     app.screen->clear_window(WINDOW_TIME, app.frame);
     app.screen->draw_text(WINDOW_TIME, play_time_text(timer_time(app.sound.play_timer)),
@@ -66,15 +58,11 @@ void present(Application& app, bool whole) {
         console_update(app.console);
         return;
     }
-    PointerArea p = pointer_area(app.pointers);
-    Area area = area_create(p.left, p.top, p.right, p.bottom);
-    surface_copy(app.surface, app.console, area, area);
-    if (app.skin.music_disk) {
-        ScreenRect t = app.screen->window_rect(WINDOW_TIME);
-        Area time = area_create(t.x1, t.y1, t.x2, t.y2);
-        surface_copy(app.surface, app.console, time, time);
-    }
-    console_update(app.console, area);
+    Area areas[2];
+    int count = partial_areas(app, areas);
+    for (int i = 0; i < count; ++i) surface_copy(app.surface, app.console, areas[i], areas[i]);
+    console_update(app.console, areas[0]);
+    for (int i = 0; i < count; ++i) area_destroy(areas[i]);
 }
 
 // Step 3 of a pass: a held scroll button acts again once more than 0.4 s have
@@ -87,6 +75,26 @@ void repeat_held_button(Application& app) {
 }
 
 }  // namespace
+
+// "mm:ss" with minutes taken modulo 100: 3907 s shows 65:07, 6000 s 00:00.
+std::string play_time_text(double seconds) {
+    long long s = seconds > 0.0 ? (long long)seconds : 0;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", (s / 60) % 100, s % 60);
+    return text;
+}
+
+// The frame and the console have the same size here, so the areas need no
+// mapping. The time window is the skin's rectangle as the skin gives it,
+// x2 and y2 taken as the exclusive right and bottom.
+int partial_areas(const Application& app, Area areas[2]) {
+    PointerArea p = pointer_area(app.pointers);
+    areas[0] = area_create(p.left, p.top, p.right, p.bottom);
+    if (!app.skin.music_disk) return 1;
+    const SkinRect& t = app.skin.time_window;
+    areas[1] = area_create(t.x1, t.y1, t.x2, t.y2);
+    return 2;
+}
 
 std::string help_page_path(const Application& app) {
     return app.base_dir + "/" + app.settings.data_dir + "/help.htm";
@@ -126,22 +134,26 @@ bool draw_pass(Application& app) {
     return whole;
 }
 
-void run_main_loop(Application& app) {
-    for (;;) {
-        app.frame = surface_lock(app.surface);
-        restore_pointer_background(app);
-        repeat_held_button(app);
-        QueuedMessage message;
-        while (app.host->next_message(message)) {
-            if (message.message == WM_QUIT) {
-                surface_unlock(app.surface);
-                app.sound.stop_sound();
-                return;
-            }
-            handle_event(app, InputEvent{message.message, message.wparam, message.lparam});
+bool run_main_loop_pass(Application& app) {
+    app.frame = surface_lock(app.surface);
+    restore_pointer_background(app);
+    repeat_held_button(app);
+    QueuedMessage message;
+    while (app.host->next_message(message)) {
+        if (message.message == WM_QUIT) {
+            surface_unlock(app.surface);
+            app.sound.stop_sound();
+            return false;
         }
-        bool whole = draw_pass(app);
-        surface_unlock(app.surface);
-        present(app, whole);
+        handle_event(app, InputEvent{message.message, message.wparam, message.lparam});
+    }
+    bool whole = draw_pass(app);
+    surface_unlock(app.surface);
+    present(app, whole);
+    return true;
+}
+
+void run_main_loop(Application& app) {
+    while (run_main_loop_pass(app)) {
     }
 }

@@ -76,7 +76,8 @@ void hold_and_fade(Application& app, const Picture& outgoing, const Picture& inc
     timer_destroy(timer);
 }
 
-// Returns whether a key or click was seen.
+}  // namespace
+
 bool play_intro(Application& app) {
     bool input_seen = false;
     change_directory(app.settings.data_dir);
@@ -102,6 +103,8 @@ bool play_intro(Application& app) {
     change_directory(app.base_dir);
     return input_seen;
 }
+
+namespace {
 
 void open_console(Application& app) {
     if (app.fullscreen) {

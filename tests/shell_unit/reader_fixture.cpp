@@ -1,0 +1,52 @@
+#include "tests/shell_unit/reader_fixture.h"
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "tests/support/fixture_magazine.h"
+
+void ReaderFixture::SetUp() {
+    clock_set_manual(1000.0);
+    set_message_boxes_headless(true);
+    write_fixture_magazine(dir);
+    std::filesystem::current_path(dir.path());
+    app = std::make_unique<Application>();
+    app->host = &host;
+    prepare_reader(*app);
+    surface_create(app->surface, ScreenWidth, ScreenHeight);
+    timer_start(app->main_timer);
+    assemble_screen(*app);
+    open_first_page(*app);
+    app->frame = surface_lock(app->surface);
+}
+
+void ReaderFixture::TearDown() {
+    app.reset();
+    clock_set_real();
+}
+
+int32_t ReaderFixture::target_id(const std::string& address) const {
+    const std::vector<Target>& targets = app->screen->targets;
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (targets[i].address == address) return int32_t(i + 1);
+    return 0;
+}
+
+void ReaderFixture::point_at(int32_t x, int32_t y, int32_t id) {
+    app->pointers.x = x;
+    app->pointers.y = y;
+    Pixel& p = app->frame[size_t(y) * size_t(ScreenWidth) + size_t(x)];
+    p = (p & 0x00FFFFFFu) | (Pixel(id) << 24);
+}
+
+void ReaderFixture::send(uint32_t message, uint32_t wparam, uint32_t lparam) {
+    handle_event(*app, InputEvent{message, wparam, lparam});
+}
+
+std::vector<uint32_t> ReaderFixture::take_queue() {
+    std::vector<uint32_t> numbers;
+    QueuedMessage message;
+    while (host.next_message(message)) numbers.push_back(message.message);
+    return numbers;
+}

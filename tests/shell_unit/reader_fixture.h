@@ -1,0 +1,35 @@
+// A reader started in-process on the fixture magazine, as far as the first
+// page: settings, skin, Screen, windows, buttons, "index.htm" and the pointer.
+// There is no window and no console; the WindowHost's queue works without
+// them, and copies to the console do nothing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/window.h"
+#include "shell/application.h"
+#include "tests/support/temp_dir.h"
+
+class ReaderFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The 1-based id of the target with this address, 0 when there is none.
+    int32_t target_id(const std::string& address) const;
+    // Moves the stored pointer to (x, y) and writes target id `id` into the
+    // top byte of the frame pixel there, as drawing would have.
+    void point_at(int32_t x, int32_t y, int32_t id);
+    // Hands one message to the input dispatch.
+    void send(uint32_t message, uint32_t wparam = 0, uint32_t lparam = 0);
+    // The message numbers waiting in the host's queue, taken off it.
+    std::vector<uint32_t> take_queue();
+
+    TempDir dir;
+    WorkingDirectoryGuard guard;
+    WindowHost host;
+    std::unique_ptr<Application> app;
+};

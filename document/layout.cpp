@@ -27,10 +27,12 @@ struct Breaker {
     int32_t n = 0;      // number of cells
     int32_t width = 0;  // W
     int32_t h0 = 0;     // picture height of font 0
-    // For every cell p, 1 when the nearest cell at or before p that is not a
-    // blank is italic, else 0 (also when there is none). Filled up to a cell
-    // only when it is first asked for, which is just behind the cells being
-    // added, while they are still in the cache.
+    // For every cell p, 1 when the nearest cell at or before p whose code is
+    // not 32 is italic, else 0 (also when there is none). The test is the
+    // code alone: a picture in slot 32 is passed over like a blank. Filled up
+    // to a cell only when it is first asked for,
+    // which is just behind the cells being added, while they are still in
+    // the cache.
     std::vector<uint8_t> italic_before;
     int32_t italic_filled = 0;
 
@@ -106,7 +108,7 @@ struct Breaker {
         uint8_t last = italic_filled > 0 ? out[italic_filled - 1] : 0;
         for (int32_t q = italic_filled; q <= p; ++q) {
             const CharCell& c = chars[size_t(q)];
-            if (!is_blank(c)) last = (c.style & STYLE_ITALIC) ? 1 : 0;
+            if (c.code != 32) last = (c.style & STYLE_ITALIC) ? 1 : 0;
             out[q] = last;
         }
         if (p >= italic_filled) italic_filled = p + 1;
@@ -122,6 +124,9 @@ struct Breaker {
 // a line filled to more than 70 %, but never on the last line of its source
 // line. Two words filling 80 of 100 pixels with one blank: 0.7 * 100 < 80,
 // so each blank gets (100 - 80 - 1) / 1 = 19.0 more; filling 60, none.
+// The test is in 32-bit floats, where 0.7f * avail rounds to exactly 7 * m
+// for avail = 10 * m, so a line filled to exactly 70 % stays left-aligned;
+// in doubles 0.7 * 90 is 62.99999999999999 and x = 63 would be justified.
 void align_line(Breaker& b, LineRecord& line, int32_t avail, bool last_of_source) {
     uint8_t align = b.j < int32_t(b.source.size()) ? b.source[size_t(b.j)].align : ALIGN_LEFT;
     if (align == ALIGN_RIGHT) line.indent = avail - b.x - 1;
@@ -130,15 +135,17 @@ void align_line(Breaker& b, LineRecord& line, int32_t avail, bool last_of_source
     int32_t blanks = 0;
     for (int32_t p = line.first; p < line.end; ++p)
         if (is_blank(b.chars[size_t(p)])) ++blanks;
-    if (blanks > 0 && 0.7 * double(avail) < double(b.x)) line.space_extra = float(avail - b.x - 1) / float(blanks);
+    if (blanks > 0 && 0.7f * float(avail) < float(b.x)) line.space_extra = float(avail - b.x - 1) / float(blanks);
 }
 
 // Finishes line k at cell i. Returns false when the page ends here.
 bool finish_line(Breaker& b, int32_t hf, int32_t next) {
     LineRecord& line = b.screen.lines[size_t(b.k)];
     int32_t avail = b.usable_width(b.i, hf);
+    // Trailing cells of code 32 are cut, by the code alone, so a picture in
+    // slot 32 at the end of a line is cut with them.
     line.end = b.i;
-    while (line.end > line.first && is_blank(b.chars[size_t(line.end - 1)])) --line.end;
+    while (line.end > line.first && b.chars[size_t(line.end - 1)].code == 32) --line.end;
     line.top = b.y;
     line.space_extra = 0.0f;
     line.indent = 0;
@@ -207,8 +214,9 @@ void add_cell(Breaker& b) {
 // makes (x < usable and i != next), so the loop stops before the first cell
 // where the step would break or where a general check is needed, and the
 // step then carries on from exactly that state. The italic test of the
-// usable width is kept as a running flag: the nearest non-blank cell at or
-// before i is cell i itself unless it is a blank.
+// usable width is kept as a running flag: the nearest cell at or before i
+// whose code is not 32 is cell i itself unless it is a blank (pictures, the
+// only other cells of code 32, leave the loop).
 void add_plain_cells(Breaker& b, int32_t next) {
     const CharCell* cells = b.chars.data();
     // The usable width after an italic glyph, by the font of cell i.
@@ -244,8 +252,16 @@ void add_plain_cells(Breaker& b, int32_t next) {
 
 // Keeps every line up to the last one holding two or more cells, and one
 // line after it (the empty lines a page ends with show as one); a page of
-// only short lines keeps line 0. Looking only at the line before the last
-// would drop a one-line "Para two." that follows an empty line.
+// only short lines keeps line 0. Lines "abc", "", "": "abc" and one empty
+// line stay.
+//
+// A shorter walk, down from the last line while the line before it holds at
+// most one cell, agrees whenever the last line is short, which it normally
+// is (the last source line holds the single character stored at the end of
+// the file, or the blank after the closing BODY). It is not used because it
+// would also drop a last line with text that follows a short one: a page of
+// an empty line 0 and a centred "Hello" (a page that begins with CENTER)
+// would show nothing.
 void drop_trailing_short_lines(std::vector<LineRecord>& lines) {
     int32_t last_long = -1;
     for (int32_t c = int32_t(lines.size()) - 1; c >= 0; --c) {

@@ -227,9 +227,11 @@ int free_picture_slot(const Screen& screen) {
 
 // Loads the SRC picture into the lowest free slot, applies WIDTH and HEIGHT
 // independently and fits it to W - 2. Returns the slot when a picture is to
-// be stored, else -1. A picture that did not load, or that the scalings left
-// empty (a WIDTH of 2000000000, a negative HEIGHT), is not stored and its
-// slot stays free.
+// be stored, else -1. A loaded picture scaled to width or height 0 is stored
+// and holds its slot: it draws nothing, but its height or width still counts
+// in the layout. A picture that did not load, or that the scalings left
+// without pixels (a WIDTH of 2000000000, a negative HEIGHT), is not stored
+// and its slot stays free.
 int apply_picture(Parser& p) {
     int slot = free_picture_slot(p.screen);
     if (slot < 0) return -1;
@@ -254,17 +256,17 @@ int apply_picture(Parser& p) {
     int32_t fit = p.text_width() - 2;
     if (picture.width > fit && picture.width > 0)
         scale_picture(picture, fit, int32_t(int64_t(fit) * picture.height / picture.width));
-    if (loaded && !picture.empty() && picture.width > 0 && picture.height > 0) return slot;
+    if (loaded && !picture.empty()) return slot;
     picture.release();
     return -1;
 }
 
 // The same as add_target, without its search for an address registered
 // earlier in this page. While a page is parsed only the parser changes the
-// table, and it never registers buttons or frees entries, so the entry
-// add_target found for an address stays the first one it would find again:
-// the entries before it that hold the address are buttons, which a link
-// skips, and a free entry taken later gets a different address.
+// table, and it never frees entries or changes an entry's address: add_target
+// gives an entry an address only when no entry holds that address yet. So the
+// entry add_target found for an address is the only one holding it, and the
+// one it would find again.
 int32_t register_link(Parser& p, int32_t kind, const std::string& address, const std::string& text) {
     auto known = p.link_ids.find(address);
     if (known != p.link_ids.end()) {

@@ -6,10 +6,14 @@
 
 namespace {
 
-// Parses and lays out the opened file into the screen's page fields.
+// Parses and lays out the opened file into the screen's page fields. The
+// previous page is cleared on every load but the first. `chars` holds
+// exactly the N cells, so a page without cells (whose links may still have
+// been registered) leaves it empty; a laid-out page always leaves at least
+// one line, so `lines` tells whether a page was loaded before.
 void build_page(Screen& screen, FileBuffer& file) {
     detect_markup(file);
-    if (!screen.chars.empty()) clear_page(screen);
+    if (!screen.chars.empty() || !screen.lines.empty()) clear_page(screen);
     screen.chars.reserve(size_t(file.size()) + 1);
     screen.autoscroll = 0;
     std::vector<SourceLine> source_lines(1);

@@ -60,6 +60,8 @@ const LayoutCase LAYOUT_CASES[] = {
     {"trailing empty lines keep one", {{"abc"}, {" "}, {" "}, {" "}}, "0 3 0 0 0 | 3 3 16 0 0"},
     {"para two after an empty line is kept", {{"Para one."}, {" "}, {"Para two."}},
      "0 9 0 0 0 | 9 9 16 0 0 | 10 19 32 0 0"},
+    {"para two after an empty line then empty lines", {{"Para one."}, {" "}, {"Para two."}, {" "}, {" "}},
+     "0 9 0 0 0 | 9 9 16 0 0 | 10 19 32 0 0 | 19 19 48 0 0"},
     {"only short lines keep line 0", {{"a"}, {"b"}}, "0 1 0 0 0"},
     {"tt font height", {{"ab", ALIGN_LEFT, "", STYLE_TT}, {"cd"}}, "0 2 0 0 0 | 2 4 12 0 0"},
     {"trailing blanks cut", {{"ab   "}, {"cd"}}, "0 2 0 0 0 | 5 7 16 0 0"},
@@ -87,6 +89,23 @@ TEST(Layout, ItalicWrapsAtWMinus4) {
         layout_page(screen, lines);
         EXPECT_EQ(dump_lines(screen), style ? "0 9 0 0 0 | 9 13 16 0 0" : "0 10 0 0 0 | 10 13 16 0 0");
     }
+}
+
+// A line filled to exactly 70 % is not justified: W = 90, "aaa aai" is 63
+// wide ("i" 2 wide, advance 3), and 0.7 * 90 < 63 is false in 32-bit floats
+// (in doubles 0.7 * 90 is 62.99999999999999, which would give 26.0).
+TEST(Layout, JustifyAtExactlySeventyPercentGetsNone) {
+    Screen screen;
+    setup_screen(screen);
+    make_font(screen.fonts[0], 9, 17, 'i', 2);
+    screen.windows[WINDOW_TEXT].x2 = screen.windows[WINDOW_TEXT].x1 + 90;
+    std::vector<SourceLine> lines = fill(screen, {{"aaa aai aaaa", ALIGN_JUSTIFY}});
+    layout_page(screen, lines);
+    EXPECT_EQ(dump_lines(screen), "0 7 0 0 0 | 8 12 16 0 0");
+    // One pixel more (x = 64) is above 70 %: (90 - 64 - 1) / 1 = 25.
+    make_font(screen.fonts[0], 9, 17, 'i', 3);
+    layout_page(screen, lines);
+    EXPECT_EQ(dump_lines(screen), "0 7 0 0 25 | 8 12 16 0 0");
 }
 
 class PictureLayout : public ::testing::Test {
@@ -124,14 +143,42 @@ TEST_F(PictureLayout, SingleOverWideCellStandsAlone) {
     EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 3 16 0 0 | 3 5 26 0 0");
 }
 
-TEST_F(PictureLayout, PictureSlot32IsNotABlank) {
+// Step 4.2 cuts trailing cells by their code alone: a picture in slot 32 at
+// the end of a line is cut like a blank.
+TEST_F(PictureLayout, PictureSlot32IsCutAtTheEndOfALine) {
     set_picture(32, 10, 10);
     add("ab");
     add_picture(32);
     add("cd");
     std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {3, ALIGN_LEFT, ""}, {5, ALIGN_LEFT, ""}};
     layout_page(screen, lines);
-    EXPECT_EQ(dump_lines(screen), "0 3 0 0 0 | 3 5 16 0 0");
+    EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 3 5 16 0 0");
+}
+
+// But it is not a blank where the rules say "blank": it is not skipped at
+// the start of a line.
+TEST_F(PictureLayout, PictureSlot32StartsALine) {
+    set_picture(32, 10, 10);
+    add("ab");
+    add_picture(32);
+    add("cd");
+    std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {2, ALIGN_LEFT, ""}, {5, ALIGN_LEFT, ""}};
+    layout_page(screen, lines);
+    EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 5 16 0 0");
+}
+
+// The usable width looks back for the nearest cell whose code is not 32, so
+// an italic picture in slot 32 is passed over like a blank: at the break
+// (cell 10, a blank) the nearest such cell is the upright "a" at 8, avail is
+// W = 100 and the right indent 100 - 95 - 1 = 4, not 96 - 95 - 1 = 0.
+TEST_F(PictureLayout, ItalicPictureSlot32DoesNotNarrowTheLine) {
+    set_picture(32, 5, 10);
+    add("aaaaaaaaa");
+    screen.chars.push_back(CharCell{0, 32, STYLE_PICTURE | STYLE_ITALIC, 0});
+    add(" b");
+    std::vector<SourceLine> lines = {{0, ALIGN_RIGHT, ""}, {10, ALIGN_LEFT, ""}, {12, ALIGN_LEFT, ""}};
+    layout_page(screen, lines);
+    EXPECT_EQ(dump_lines(screen), "0 9 0 4 0 | 11 12 16 0 0");
 }
 
 // The parser and the layout together: a break's blank stays at the start of

@@ -161,13 +161,15 @@ TEST(Parser, LinksBeyond254IdsGetTargetZero) {
     EXPECT_EQ(screen.chars[249].target, 0);
 }
 
-TEST(Parser, LinkToButtonKeywordDoesNotTouchTheButton) {
+// add_target finds an entry with the same address whatever its kind.
+TEST(Parser, LinkToAButtonKeywordUsesTheButtonsEntry) {
     Screen screen;
     setup_screen(screen);
-    parse_text(screen, "<html><body><a href=B_END>x</a></body>");
-    EXPECT_EQ(screen.chars[0].target, 12);
-    EXPECT_EQ(screen.targets[0].kind, TARGET_BUTTON);
-    EXPECT_EQ(screen.targets[11].address, "B_END");
+    parse_text(screen, "<html><body><a href=B_END alt=Bye>x</a></body>");
+    EXPECT_EQ(screen.chars[0].target, 1);
+    EXPECT_EQ(screen.targets.size(), 11u);
+    EXPECT_EQ(screen.targets[0].kind, TARGET_PAGE);
+    EXPECT_EQ(screen.targets[0].text, "Bye");
 }
 
 // Pictures need files: a 100 x 80 and a 200 x 100 PNG in a temporary
@@ -224,6 +226,23 @@ TEST_F(PictureTest, HugeOrNegativeSizesStoreNothingAndKeepTheSlotFree) {
     EXPECT_EQ(screen.pictures[0].width, 98);
     EXPECT_EQ(screen.pictures[0].height, 19);
     EXPECT_TRUE(screen.pictures[1].empty());
+}
+
+// A size of 0 leaves a picture of width or height 0, which draws nothing;
+// the loaded picture is still stored and holds its slot, and its height
+// still counts in the layout.
+TEST_F(PictureTest, ZeroWidthOrHeightIsStillStored) {
+    std::vector<SourceLine> lines = parse_text(
+        screen, "<html><body><img src=p100x80.png width=0>x<br>y<img src=p100x80.png width=20 height=0>z</body>");
+    EXPECT_EQ(dump_cells(screen), "[G]#0 x y [G]#1 z");
+    EXPECT_FALSE(screen.pictures[0].empty());
+    EXPECT_EQ(screen.pictures[0].width, 0);
+    EXPECT_EQ(screen.pictures[0].height, 80);
+    EXPECT_FALSE(screen.pictures[1].empty());
+    EXPECT_EQ(screen.pictures[1].width, 20);
+    EXPECT_EQ(screen.pictures[1].height, 0);
+    layout_page(screen, lines);
+    EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 5 80 0 0");
 }
 
 TEST_F(PictureTest, AllSlotsInUseMeansNoEffect) {

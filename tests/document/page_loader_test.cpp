@@ -164,6 +164,18 @@ TEST_F(PageLoading, SecondPageFreesTheFirstPagesLinks) {
     EXPECT_EQ(dump_cells(screen), "[U]x{2222ff}@12 [U]y{2222ff}@13");
 }
 
+// Step 7 clears the previous page on every load but the first, also after a
+// page that stored no cells (its links were still registered).
+TEST_F(PageLoading, PageWithoutCellsIsClearedByTheNextLoad) {
+    dir.write("nocells.htm", "<html><a href=x.htm></a>");
+    ASSERT_EQ(load_page(screen, "nocells.htm", nullptr), 0);
+    EXPECT_TRUE(screen.chars.empty());
+    ASSERT_EQ(screen.targets.size(), 12u);
+    EXPECT_EQ(screen.targets[11].kind, TARGET_PAGE);
+    ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
+    EXPECT_EQ(screen.targets[11].kind, TARGET_FREE);
+}
+
 TEST_F(PageLoading, JumpCases) {
     ASSERT_EQ(load_page(screen, "anchors.htm", nullptr), 0);
     jump_to_anchor(screen, "#top");

@@ -1,0 +1,118 @@
+// Fuzzes parse_page and layout_page against the literal transcription of
+// Parts 2.2 and 2.4 (tests/document/reference_model): any difference in the
+// cells, source lines, title, targets or laid-out lines aborts. The first
+// four bytes shape the screen (text window width, font heights, one glyph
+// width); the rest is the page.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "document/document.h"
+#include "render/screen.h"
+#include "tests/document/reference_model.h"
+
+namespace {
+
+// 256 cells of `cell_width` columns with one separating column each.
+void build_font(Font& font, int32_t cell_width, int32_t height) {
+    int32_t total = 256 * (cell_width + 1);
+    font.picture.allocate(total, height);
+    font.picture.width = total;
+    font.picture.height = height;
+    for (int32_t p = 0; p < total * height; ++p) font.picture.pixels[p] = 0x000000FF;
+    for (int32_t x = 0; x < total; ++x) font.picture.pixels[x] = (x % (cell_width + 1)) < cell_width ? 0xFFFFFFFF : 0;
+    cut_font_cells(font);
+}
+
+Screen* make_screen() {
+    Screen* s = new Screen();
+    build_font(s->fonts[0], 7, 32);
+    build_font(s->fonts[1], 5, 32);
+    s->colors[COLOR_DEFAULT] = 0x111111;
+    s->colors[COLOR_LINK] = 0x2222FF;
+    s->colors[COLOR_EM] = 0x33AA33;
+    s->colors[COLOR_STRONG] = 0xAA4444;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+    return s;
+}
+
+// The fonts are only measured: their cell widths and picture heights are
+// all the layout asks for, so the shape changes just those.
+void shape(Screen& s, const uint8_t* head) {
+    s.windows[WINDOW_TEXT] = ScreenRect{0, 0, 1 + head[0] % 200, 200};
+    s.fonts[0].picture.height = 1 + head[1] % 32;
+    s.fonts[1].picture.height = 1 + head[2] % 32;
+    for (int c = 0; c < 256; ++c) {
+        s.fonts[0].cells[c].width = 7;
+        s.fonts[1].cells[c].width = 5;
+    }
+    s.fonts[0].cells[head[3]].width = 1 + head[3] % 16;
+    s.colors[COLOR_EM] = (head[3] & 1) ? s.colors[COLOR_DEFAULT] : 0x33AA33;
+    s.chars.clear();
+    s.lines.clear();
+    for (Picture& p : s.pictures) p.release();
+    s.targets.resize(SCREEN_BUTTONS);
+    s.title = "Before";
+    s.page_name = "page.htm";
+}
+
+bool same_cells(const Screen& a, const Screen& b) {
+    if (a.chars.size() != b.chars.size()) return false;
+    for (size_t k = 0; k < a.chars.size(); ++k) {
+        const CharCell &x = a.chars[k], &y = b.chars[k];
+        if (x.code != y.code || x.colour != y.colour || x.style != y.style || x.target != y.target) return false;
+    }
+    return true;
+}
+
+bool same_sources(const std::vector<SourceLine>& a, const std::vector<SourceLine>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k].first != b[k].first || a[k].align != b[k].align || a[k].anchor != b[k].anchor) return false;
+    return true;
+}
+
+bool same_targets(const Screen& a, const Screen& b) {
+    if (a.targets.size() != b.targets.size()) return false;
+    for (size_t k = 0; k < a.targets.size(); ++k) {
+        const Target &x = a.targets[k], &y = b.targets[k];
+        if (x.kind != y.kind || x.address != y.address || x.text != y.text) return false;
+    }
+    return true;
+}
+
+bool same_lines(const Screen& a, const Screen& b) {
+    if (a.lines.size() != b.lines.size()) return false;
+    for (size_t k = 0; k < a.lines.size(); ++k) {
+        const LineRecord &x = a.lines[k], &y = b.lines[k];
+        if (x.first != y.first || x.end != y.end || x.top != y.top || x.indent != y.indent ||
+            x.space_extra != y.space_extra || x.anchor != y.anchor)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Screen* fast = make_screen();
+    static Screen* ref = make_screen();
+    uint8_t head[4] = {99, 16, 12, 'i'};
+    for (size_t k = 0; k < 4 && k < size; ++k) head[k] = data[k];
+    size_t skip = size < 4 ? size : 4;
+    std::string page(reinterpret_cast<const char*>(data) + skip, size - skip);
+    shape(*fast, head);
+    shape(*ref, head);
+    FileBuffer file;
+    file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
+    std::vector<SourceLine> fast_lines(1), ref_lines(1);
+    parse_page(file, *fast, fast_lines);
+    reference_parse(page, *ref, ref_lines);
+    if (!same_cells(*fast, *ref) || !same_sources(fast_lines, ref_lines) || fast->title != ref->title ||
+        !same_targets(*fast, *ref))
+        std::abort();
+    layout_page(*fast, fast_lines);
+    reference_layout(*ref, ref_lines);
+    if (!same_lines(*fast, *ref)) std::abort();
+    return 0;
+}

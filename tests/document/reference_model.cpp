@@ -1,0 +1,537 @@
+// The parser and the layout step by step; the comments number the steps as
+// the parser's and the layout's rules number them.
+#include "tests/document/reference_model.h"
+
+#include <cstdlib>
+
+#include "image/image.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The text helpers written out again: the buffer, decode_entity, to_upper,
+// parse_number, and add_target
+// ---------------------------------------------------------------------------
+
+struct Bytes {
+    std::string data;
+    int32_t position = 0;
+    int32_t size() const { return int32_t(data.size()); }
+    bool exhausted() const { return position >= size(); }
+    uint8_t read_byte() {
+        if (exhausted()) std::abort();  // the rules never read past the end
+        return uint8_t(data[size_t(position++)]);
+    }
+};
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return text;
+}
+
+uint8_t ref_decode_entity(uint8_t c, Bytes& file) {
+    if (c != '&') return c;                                       // 1
+    int32_t start = file.position;                                // 2
+    std::string name;
+    bool too_long = false;
+    while (file.position < file.size()) {                         // 3
+        if (name.size() == 10) {
+            too_long = true;
+            break;
+        }
+        name += char(c);
+        c = file.read_byte();
+        if (c == ';') break;
+    }
+    if (too_long || name.size() >= 10) {                          // 4, 6
+        file.position = start;
+        return '&';
+    }
+    static const struct {
+        const char* name;
+        uint8_t code;
+    } EXACT[] = {{"&auml", 0xE4}, {"&Auml", 0xC4}, {"&ouml", 0xF6}, {"&Ouml", 0xD6},
+                 {"&uuml", 0xFC}, {"&Uuml", 0xDC}, {"&szlig", 0xDF}},
+      ANY[] = {{"&QUOT", 0x22}, {"&NBSP", 0x20}, {"&AMP", 0x26}, {"&LT", 0x3C}, {"&GT", 0x3E}};
+    for (const auto& e : EXACT)                                   // 5
+        if (name == e.name) return e.code;
+    std::string up = upper(name);
+    for (const auto& e : ANY)
+        if (up == e.name) return e.code;
+    return c;
+}
+
+int32_t ref_parse_number(const std::string& text) {
+    if (text.empty()) return 0;
+    std::string t = upper(text);
+    uint32_t base = 10, sign = 1;
+    size_t start = 0;
+    if (t[0] == '#') {
+        base = 16;
+        start = 1;
+    } else if (t[0] == '-') {
+        sign = uint32_t(-1);
+        start = 1;
+    }
+    uint32_t value = 0;
+    for (size_t k = start; k < t.size(); ++k) {
+        uint8_t b = uint8_t(t[k]);
+        value *= base;
+        if (b >= '0' && b <= '9') value += uint32_t(b - 48);
+        else if (b >= 'A' && b <= 'Z') value += uint32_t(b - 55);
+    }
+    return int32_t(sign * value);
+}
+
+int32_t ref_add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text) {
+    std::vector<Target>& t = screen.targets;
+    for (size_t k = 0; k < t.size(); ++k)                         // 1
+        if (t[k].address == address) {
+            t[k].kind = kind;
+            t[k].text = text;
+            return int32_t(k + 1);
+        }
+    for (size_t k = 0; k < t.size(); ++k)                         // 2
+        if (t[k].kind == TARGET_FREE) {
+            t[k] = Target{kind, address, text};
+            return int32_t(k + 1);
+        }
+    if (t.size() >= 254) return 0;                                // the implementer's refusal
+    t.push_back(Target{kind, address, text});                     // 3
+    return int32_t(t.size());
+}
+
+// ---------------------------------------------------------------------------
+// The markup parser
+// ---------------------------------------------------------------------------
+
+constexpr int IGNORE = 0, TITLE = 1, BODY = 2, NONE = -1;
+
+struct Attr {
+    std::string name, value;
+};
+
+struct RefParser {
+    Screen& screen;
+    Bytes file;
+    std::vector<SourceLine>& lines;
+    RefParser(Screen& s, std::vector<SourceLine>& l) : screen(s), lines(l) {}
+    bool markup = false;
+    int mode = IGNORE, pending_mode = NONE;
+    uint8_t style = 0;
+    uint32_t colour = 0, link_colour = 0;
+    int alignment = ALIGN_LEFT, pending_alignment = NONE;
+    bool break_request = false, visible = false;
+    uint8_t link = 0;
+
+    // One step's tag.
+    std::string name;
+    bool closing = false;
+    std::vector<Attr> attrs;
+    bool picture_loaded = false;
+
+    int32_t W() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
+    int32_t N() const { return int32_t(screen.chars.size()); }
+};
+
+// Tokenizer steps 1-9. Returns false when the file ended inside the tag:
+// every "read c" that finds no byte left ends the tag there.
+bool tokenize(RefParser& p, uint8_t& c) {
+    Bytes& f = p.file;
+    auto read = [&]() {
+        if (f.exhausted()) return false;
+        c = f.read_byte();
+        return true;
+    };
+    if (!read()) return false;                                    // 1
+    if (c == '/') {
+        p.closing = true;
+        if (!read()) return false;
+    }
+    if (c != ' ') {                                               // 2
+        for (;;) {
+            if (c == '>' || f.exhausted()) break;
+            p.name += char(c);
+            if (!read()) return false;
+            if (c == ' ') break;
+        }
+    }
+    if (c == '>') return true;                                    // 3
+    for (;;) {
+        p.attrs.push_back(Attr{});                                // 4
+        Attr& a = p.attrs.back();
+        if (!read()) return false;
+        while (c == ' ')
+            if (!read()) return false;
+        while (!(c == '=' || c == ' ' || c == '>' || f.exhausted())) {  // 5
+            a.name += char(c);
+            if (!read()) return false;
+        }
+        if (c == ' ' && !read()) return false;
+        while (c == ' ' || c == '=')                              // 6
+            if (!read()) return false;
+        bool quoted = false;                                      // 7
+        if (c == '"') {
+            quoted = true;
+            if (!read()) return false;
+        }
+        if (c == '"') {                                           // 8
+            if (!read()) return false;
+        } else {
+            for (;;) {
+                if (c == '>' || f.exhausted()) break;
+                if (c == ' ' && !quoted) break;
+                a.value += char(ref_decode_entity(c, f));
+                if (!read()) return false;
+                if (c == '"') {
+                    if (!read()) return false;
+                    break;
+                }
+            }
+        }
+        if (c == '>') return true;                                // 9
+    }
+}
+
+void ref_break_line(RefParser& p) {                               // storing 5
+    p.lines.back().align = uint8_t(p.alignment);
+    if (p.pending_alignment != NONE) {
+        p.alignment = p.pending_alignment;
+        p.pending_alignment = NONE;
+    }
+    if (p.pending_mode != NONE) {
+        p.mode = p.pending_mode;
+        p.pending_mode = NONE;
+    }
+    SourceLine line;
+    line.first = p.N();
+    p.lines.push_back(line);
+}
+
+void ref_store(RefParser& p, uint8_t c, bool picture) {
+    if (p.markup && c < 32 && !picture) c = (p.style & STYLE_PRE) ? c : 32;  // 1
+    if (c != 32) p.visible = true;                                // 2
+    CharCell cell;                                                // 3
+    cell.code = picture ? c : ref_decode_entity(c, p.file);
+    cell.colour = p.colour;
+    cell.style = picture ? uint8_t(p.style | STYLE_PICTURE) : p.style;
+    cell.target = p.link;
+    bool line_break = (!p.markup && c == 13) || ((p.style & STYLE_PRE) && c == 13 && !picture) ||  // 4
+                      (p.markup && p.break_request) || p.file.position >= p.file.size();
+    if (line_break) ref_break_line(p);
+    p.screen.chars.push_back(cell);                               // 6
+    p.break_request = false;
+}
+
+void paragraph_rule(RefParser& p) {
+    int a = p.closing ? ALIGN_LEFT : p.pending_alignment;
+    if (!p.closing)
+        for (const Attr& at : p.attrs) {
+            if (at.name != "ALIGN") continue;
+            std::string v = upper(at.value);
+            if (v == "LEFT") a = ALIGN_LEFT;
+            else if (v == "CENTER") a = ALIGN_CENTER;
+            else if (v == "RIGHT") a = ALIGN_RIGHT;
+            else if (v == "JUSTIFY") a = ALIGN_JUSTIFY;
+        }
+    p.pending_alignment = a;
+    if (p.visible) p.break_request = true;
+    else if (a != NONE) p.alignment = a;
+}
+
+// Returns the slot that c becomes, or -1.
+int picture_rule(RefParser& p) {
+    int slot = -1;                                                // 1
+    for (int s = 0; s < SCREEN_PICTURE_SLOTS && slot < 0; ++s)
+        if (p.screen.pictures[s].empty()) slot = s;
+    if (slot < 0) return -1;
+    Picture& pic = p.screen.pictures[slot];
+    int32_t width = -1, height = -1;                              // 2
+    for (const Attr& at : p.attrs) {
+        if (at.name == "SRC") {
+            pic.release();
+            if (load_picture(pic, at.value.c_str()) == 0) p.picture_loaded = true;
+            else pic.release();
+        } else if (at.name == "WIDTH") {
+            width = ref_parse_number(at.value);
+        } else if (at.name == "HEIGHT") {
+            height = ref_parse_number(at.value);
+        }
+    }
+    if (width != -1) scale_width(pic, width);                     // 3
+    if (height != -1) scale_height(pic, height);
+    int32_t fit = p.W() - 2;                                      // 4
+    if (pic.width > fit && pic.width > 0)
+        scale_picture(pic, fit, int32_t(int64_t(fit) * pic.height / pic.width));
+    if (pic.empty()) {                                            // the implementer's choice
+        p.picture_loaded = false;
+        pic.release();
+    }
+    return slot;                                                  // 5
+}
+
+void link_rule(RefParser& p) {
+    std::string address, text;                                    // 1
+    int kind = NONE;
+    for (const Attr& at : p.attrs)                                // 2
+        if (at.name == "HREF") address = at.value;
+    for (const Attr& at : p.attrs)                                // 3
+        if (at.name == "ALT" || at.name == "TITLE") text = at.value;
+    for (const Attr& at : p.attrs)                                // 4
+        if (at.name == "NAME") p.lines.back().anchor = upper(at.value);
+    for (const Attr& at : p.attrs)                                // 5
+        if (at.name == "MUSIC") {
+            address = at.value;
+            kind = TARGET_MUSIC;
+        }
+    if (kind == NONE)                                             // 6
+        kind = (address.find("://") != std::string::npos || address.find("mailto:") != std::string::npos)
+                   ? TARGET_EXTERNAL
+                   : TARGET_PAGE;
+    p.link_colour = p.colour;                                     // 7
+    if (!address.empty()) {                                       // 8
+        p.colour = p.screen.colors[COLOR_LINK];
+        p.style |= STYLE_UNDERLINE;
+        p.link = uint8_t(ref_add_target(p.screen, kind, address, text) & 0xFF);
+    }
+}
+
+// The tag table; returns the slot c becomes for IMG, else -1.
+int apply(RefParser& p) {
+    const std::string& n = p.name;
+    bool open = !p.closing;
+    uint32_t def = p.screen.colors[COLOR_DEFAULT];
+    auto set = [&](uint8_t flags, bool on) { p.style = on ? uint8_t(p.style | flags) : uint8_t(p.style & ~flags); };
+    if (n == "TITLE") {
+        if (open) {
+            p.mode = TITLE;
+            p.screen.title.clear();
+        } else {
+            p.mode = IGNORE;
+        }
+    } else if (n == "BODY") {
+        if (open) {
+            p.mode = BODY;
+        } else {
+            p.pending_mode = IGNORE;
+            p.break_request = true;
+        }
+    } else if (n == "BR") {
+        p.break_request = true;
+    } else if (n == "CENTER") {
+        p.break_request = true;
+        p.pending_alignment = open ? ALIGN_CENTER : ALIGN_LEFT;
+    } else if (n == "P" || n == "DIV") {
+        paragraph_rule(p);
+    } else if (n == "STRONG") {
+        set(STYLE_BOLD, open);
+        p.colour = open ? p.screen.colors[COLOR_STRONG] : def;
+    } else if (n == "EM") {
+        if (p.screen.colors[COLOR_EM] != def) p.colour = open ? p.screen.colors[COLOR_EM] : def;
+        else set(STYLE_ITALIC, open);
+    } else if (n == "B") {
+        set(STYLE_BOLD, open);
+    } else if (n == "I") {
+        set(STYLE_ITALIC, open);
+    } else if (n == "U") {
+        set(STYLE_UNDERLINE, open);
+    } else if (n == "TT") {
+        set(STYLE_TT, open);
+    } else if (n == "PRE") {
+        set(STYLE_PRE | STYLE_TT, open);
+    } else if (n == "FONT") {
+        if (open) {
+            for (const Attr& at : p.attrs)
+                if (at.name == "COLOR") p.colour = uint32_t(ref_parse_number(at.value));
+        } else {
+            p.colour = def;
+        }
+    } else if (n == "IMG") {
+        return picture_rule(p);
+    } else if (n == "A") {
+        if (open) {
+            link_rule(p);
+        } else {
+            set(STYLE_UNDERLINE, false);
+            p.link = 0;
+            p.colour = p.link_colour;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+void reference_parse(const std::string& bytes, Screen& screen, std::vector<SourceLine>& source_lines) {
+    source_lines.assign(1, SourceLine{});
+    screen.chars.clear();
+    RefParser p(screen, source_lines);
+    p.file.data = bytes;
+    // Mode detection and start.
+    std::string first = upper(bytes.substr(0, 6));
+    p.markup = first == "<HTML>";
+    p.file.position = 0;
+    p.colour = p.link_colour = screen.colors[COLOR_DEFAULT];
+    if (!p.markup) {
+        p.style = STYLE_PRE | STYLE_TT;
+        screen.title = screen.page_name;
+    }
+    // Main loop.
+    while (p.file.position < p.file.size()) {
+        p.name.clear();                                           // 1
+        p.closing = false;
+        p.attrs.clear();
+        p.picture_loaded = false;
+        uint8_t c = p.file.read_byte();                           // 2
+        if (c == 10) {
+            if (p.file.exhausted()) break;
+            c = p.file.read_byte();
+        }
+        if (!p.markup) {                                          // 3
+            ref_store(p, c, false);
+            continue;
+        }
+        if (p.mode == BODY && c == 32 && !(p.style & STYLE_PRE) &&  // 4
+            (p.N() == 0 || screen.chars.back().code == 32)) {
+            bool ended = false;
+            while (c <= 32) {
+                if (p.file.exhausted()) {
+                    ended = true;
+                    break;
+                }
+                c = p.file.read_byte();
+            }
+            if (ended) break;
+        }
+        bool complete = true;
+        int slot = -1;
+        if (c == '<') {                                           // 5
+            complete = tokenize(p, c);
+            p.name = upper(p.name);
+            for (Attr& a : p.attrs) a.name = upper(a.name);
+            slot = apply(p);
+            if (slot >= 0) c = uint8_t(slot);                     // picture rule 5
+        }
+        bool text = complete && p.name.empty();
+        if (p.mode == TITLE && text) screen.title += char(ref_decode_entity(c, p.file));  // 6
+        if (p.picture_loaded) ref_store(p, c, true);              // 7
+        else if (p.mode == BODY && text) ref_store(p, c, false);
+    }
+    source_lines.back().align = uint8_t(p.alignment);             // end
+    SourceLine end;
+    end.first = p.N();
+    source_lines.push_back(end);
+}
+
+// ---------------------------------------------------------------------------
+// The layout
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct RefLayout {
+    Screen& screen;
+    const std::vector<SourceLine>& source;
+    const std::vector<CharCell>& chars;
+    RefLayout(Screen& s, const std::vector<SourceLine>& l) : screen(s), source(l), chars(s.chars) {}
+    int32_t N = 0, W = 0, h0 = 0, h1 = 0;
+
+    bool blank(int32_t p) const { return chars[size_t(p)].code == 32 && !(chars[size_t(p)].style & STYLE_PICTURE); }
+    int32_t first_of(int32_t s) const { return source[size_t(s)].first; }
+    GlyphSize measure(int32_t p) const {
+        const CharCell& c = chars[size_t(p)];
+        return screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, c.colour, c.style, c.target, 1.0f, nullptr);
+    }
+    int32_t usable(int32_t p, int32_t hf) const {
+        int32_t q = p < N - 1 ? p : N - 1;
+        while (q >= 0 && chars[size_t(q)].code == 32) --q;
+        if (q < 0) return W;
+        return (chars[size_t(q)].style & STYLE_ITALIC) ? W - hf / 4 : W;
+    }
+};
+
+}  // namespace
+
+void reference_layout(Screen& screen, const std::vector<SourceLine>& source_lines) {
+    RefLayout L(screen, source_lines);
+    L.N = int32_t(screen.chars.size());
+    L.W = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
+    L.h0 = screen.fonts[0].picture.height;
+    L.h1 = screen.fonts[1].picture.height;
+    std::vector<LineRecord>& lines = screen.lines;
+    int32_t i = 0, k = 0, j = 0, line_start = 0, x = 0, y = 0, tallest = 0, last_blank = 0, width_at_last_blank = 0;
+    // Start 1.
+    lines.clear();
+    lines.emplace_back();
+    while (i < L.first_of(1) - 1 && L.blank(i)) ++i;
+    lines[0].first = i;
+    while (i <= L.N) {
+        // Step 1. The cell at which the step began gives hf.
+        int32_t hf = i < L.N && (screen.chars[size_t(i)].style & STYLE_TT) ? L.h1 : L.h0;
+        int32_t usable = L.usable(i, hf);
+        int32_t next = L.first_of(j + 1);
+        bool fits = x < usable && i != next;                      // 2
+        if (!fits) {
+            if (!(x < usable && i == next)) {                     // 3: the line is full
+                if (line_start < last_blank) {
+                    i = last_blank;
+                    x = int32_t(float(width_at_last_blank) - L.measure(last_blank).advance);
+                } else if (i != next) {
+                    if (i - 1 > lines[size_t(k)].first) {
+                        i = i - 1;
+                        x = usable;
+                    }
+                }
+            }
+            // 4: finish line k at i.
+            LineRecord& line = lines[size_t(k)];
+            int32_t avail = L.usable(i, hf);                      // 4.1
+            line.end = i;                                         // 4.2
+            while (line.end > line.first && screen.chars[size_t(line.end - 1)].code == 32) --line.end;
+            line.top = y;                                         // 4.3
+            line.space_extra = 0.0f;
+            line.indent = 0;                                      // 4.4
+            uint8_t align = source_lines[size_t(j)].align;
+            if (align == ALIGN_RIGHT) line.indent = avail - x - 1;
+            else if (align == ALIGN_CENTER) line.indent = (avail - x) / 2;
+            else if (align == ALIGN_JUSTIFY && i != next) {
+                int32_t blanks = 0;
+                for (int32_t p = line.first; p < line.end; ++p)
+                    if (L.blank(p)) ++blanks;
+                if (blanks > 0 && 0.7f * float(avail) < float(x)) line.space_extra = float(avail - x - 1) / float(blanks);
+            }
+            y = tallest != 0 ? y + tallest : y + L.h0 - 1;       // 4.5
+            tallest = 0;
+            if (i == L.N) break;                                  // 4.6
+            LineRecord following;                                 // 4.7
+            if (i == next) {
+                following.anchor = source_lines[size_t(j)].anchor;
+                j = j + 1;
+            }
+            while (i < L.first_of(j + 1) - 1 && L.blank(i)) ++i;  // 4.8
+            following.first = i;
+            lines.push_back(following);
+            line_start = i;
+            x = 0;
+            k = k + 1;
+        }
+        if (i >= L.N) std::abort();  // step 5 has a cell to add
+        GlyphSize m = L.measure(i);                               // 5
+        x = int32_t(float(x) + m.advance);
+        if (float(tallest) < m.height) tallest = int32_t(m.height);
+        if (L.blank(i)) {
+            last_blank = i;
+            width_at_last_blank = x;
+        }
+        i = i + 1;                                                // 6
+    }
+    // Ending 1: after the last line holding two or more cells exactly one
+    // line stays; a page of only short lines keeps line 0. Walking down while
+    // the line before c is short says the same once the last line is short
+    // (see drop_trailing_short_lines in layout.cpp).
+    int32_t c = int32_t(lines.size()) - 1;
+    if (lines[size_t(c)].end - lines[size_t(c)].first > 1) return;
+    while (c >= 1 && lines[size_t(c - 1)].end - lines[size_t(c - 1)].first <= 1) --c;
+    lines.resize(size_t(c) + 1);
+}

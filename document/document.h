@@ -69,8 +69,8 @@ int32_t parse_number(const std::string& text);
 // ---------------------------------------------------------------------------
 
 // Registers a target and returns its 1-based id, or 0 when all 254 ids are in
-// use (the link is then refused). An entry that already holds the address,
-// of any kind, is overwritten and keeps its id.
+// use (the link is then refused). A page link never takes over a button's
+// entry: an address equal to a button keyword gets an entry of its own.
 int32_t add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text);
 // Copies entry id - 1 into `out` and returns 0; 1 for id 0 or beyond the table.
 int32_t get_target(const Screen& screen, int32_t id, Target& out);

@@ -27,12 +27,11 @@ struct Breaker {
     int32_t n = 0;      // number of cells
     int32_t width = 0;  // W
     int32_t h0 = 0;     // picture height of font 0
-    // For every cell p, 1 when the nearest cell at or before p whose code is
-    // not 32 is italic, else 0 (also when there is none). The test is the
-    // code alone: a picture in slot 32 is passed over like a blank. Filled up
-    // to a cell only when it is first asked for,
-    // which is just behind the cells being added, while they are still in
-    // the cache.
+    // For every cell p, 1 when the nearest cell at or before p that is not a
+    // blank is italic, else 0 (also when there is none). A picture is never
+    // a blank, whatever its slot number. Filled up to a cell only when it is
+    // first asked for, which is just behind the cells being added, while they
+    // are still in the cache.
     std::vector<uint8_t> italic_before;
     int32_t italic_filled = 0;
 
@@ -108,7 +107,7 @@ struct Breaker {
         uint8_t last = italic_filled > 0 ? out[italic_filled - 1] : 0;
         for (int32_t q = italic_filled; q <= p; ++q) {
             const CharCell& c = chars[size_t(q)];
-            if (c.code != 32) last = (c.style & STYLE_ITALIC) ? 1 : 0;
+            if (!is_blank(c)) last = (c.style & STYLE_ITALIC) ? 1 : 0;
             out[q] = last;
         }
         if (p >= italic_filled) italic_filled = p + 1;
@@ -142,10 +141,9 @@ void align_line(Breaker& b, LineRecord& line, int32_t avail, bool last_of_source
 bool finish_line(Breaker& b, int32_t hf, int32_t next) {
     LineRecord& line = b.screen.lines[size_t(b.k)];
     int32_t avail = b.usable_width(b.i, hf);
-    // Trailing cells of code 32 are cut, by the code alone, so a picture in
-    // slot 32 at the end of a line is cut with them.
+    // Trailing blanks are cut; a picture in slot 32 is no blank and stays.
     line.end = b.i;
-    while (line.end > line.first && b.chars[size_t(line.end - 1)].code == 32) --line.end;
+    while (line.end > line.first && is_blank(b.chars[size_t(line.end - 1)])) --line.end;
     line.top = b.y;
     line.space_extra = 0.0f;
     line.indent = 0;
@@ -214,9 +212,8 @@ void add_cell(Breaker& b) {
 // makes (x < usable and i != next), so the loop stops before the first cell
 // where the step would break or where a general check is needed, and the
 // step then carries on from exactly that state. The italic test of the
-// usable width is kept as a running flag: the nearest cell at or before i
-// whose code is not 32 is cell i itself unless it is a blank (pictures, the
-// only other cells of code 32, leave the loop).
+// usable width is kept as a running flag: the nearest non-blank cell at or
+// before i is cell i itself unless it is a blank.
 void add_plain_cells(Breaker& b, int32_t next) {
     const CharCell* cells = b.chars.data();
     // The usable width after an italic glyph, by the font of cell i.

@@ -3,15 +3,16 @@
 #include "document/document.h"
 #include "render/screen.h"
 
-// The same address finds its old entry, whatever its kind (also a freed one
-// or a button's), so a page that links twice to one address uses one id, and
-// a page loaded again gets its old ids back. A page link whose address is a
-// button keyword such as "B_END" therefore takes over that button's entry.
+// The same address finds its old entry (also a freed one), so a page that
+// links twice to one address uses one id, and a page loaded again gets its
+// old ids back. A button's entry is found only by another button: a page
+// linking to "B_END" gets an entry of its own and cannot change the button.
 int32_t add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text) {
     std::vector<Target>& targets = screen.targets;
     for (size_t k = 0; k < targets.size(); ++k) {
         Target& entry = targets[k];
         if (entry.address != address) continue;
+        if (entry.kind == TARGET_BUTTON && kind != TARGET_BUTTON) continue;
         entry.kind = kind;
         entry.text = text;
         return int32_t(k + 1);

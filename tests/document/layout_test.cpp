@@ -143,20 +143,18 @@ TEST_F(PictureLayout, SingleOverWideCellStandsAlone) {
     EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 3 16 0 0 | 3 5 26 0 0");
 }
 
-// Step 4.2 cuts trailing cells by their code alone: a picture in slot 32 at
-// the end of a line is cut like a blank.
-TEST_F(PictureLayout, PictureSlot32IsCutAtTheEndOfALine) {
+// A picture in slot 32 is no blank: it is not cut at the end of a line.
+TEST_F(PictureLayout, PictureSlot32IsNotABlank) {
     set_picture(32, 10, 10);
     add("ab");
     add_picture(32);
     add("cd");
     std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {3, ALIGN_LEFT, ""}, {5, ALIGN_LEFT, ""}};
     layout_page(screen, lines);
-    EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 3 5 16 0 0");
+    EXPECT_EQ(dump_lines(screen), "0 3 0 0 0 | 3 5 16 0 0");
 }
 
-// But it is not a blank where the rules say "blank": it is not skipped at
-// the start of a line.
+// Nor is it skipped at the start of a line.
 TEST_F(PictureLayout, PictureSlot32StartsALine) {
     set_picture(32, 10, 10);
     add("ab");
@@ -167,18 +165,18 @@ TEST_F(PictureLayout, PictureSlot32StartsALine) {
     EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 5 16 0 0");
 }
 
-// The usable width looks back for the nearest cell whose code is not 32, so
-// an italic picture in slot 32 is passed over like a blank: at the break
-// (cell 10, a blank) the nearest such cell is the upright "a" at 8, avail is
-// W = 100 and the right indent 100 - 95 - 1 = 4, not 96 - 95 - 1 = 0.
-TEST_F(PictureLayout, ItalicPictureSlot32DoesNotNarrowTheLine) {
+// The usable width looks back for the nearest cell that is not a blank, and
+// an italic picture in slot 32 is such a cell: at the break (cell 10, a
+// blank) the nearest one is the picture at 9, so avail is W - 17 / 4 = 96
+// and the right indent 96 - 95 - 1 = 0.
+TEST_F(PictureLayout, ItalicPictureSlot32NarrowsTheLine) {
     set_picture(32, 5, 10);
     add("aaaaaaaaa");
     screen.chars.push_back(CharCell{0, 32, STYLE_PICTURE | STYLE_ITALIC, 0});
     add(" b");
     std::vector<SourceLine> lines = {{0, ALIGN_RIGHT, ""}, {10, ALIGN_LEFT, ""}, {12, ALIGN_LEFT, ""}};
     layout_page(screen, lines);
-    EXPECT_EQ(dump_lines(screen), "0 9 0 4 0 | 11 12 16 0 0");
+    EXPECT_EQ(dump_lines(screen), "0 10 0 0 0 | 11 12 16 0 0");
 }
 
 // The parser and the layout together: a break's blank stays at the start of

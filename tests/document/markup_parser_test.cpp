@@ -161,15 +161,14 @@ TEST(Parser, LinksBeyond254IdsGetTargetZero) {
     EXPECT_EQ(screen.chars[249].target, 0);
 }
 
-// add_target finds an entry with the same address whatever its kind.
-TEST(Parser, LinkToAButtonKeywordUsesTheButtonsEntry) {
+// A page link never takes over a button's entry.
+TEST(Parser, LinkToButtonKeywordDoesNotTouchTheButton) {
     Screen screen;
     setup_screen(screen);
-    parse_text(screen, "<html><body><a href=B_END alt=Bye>x</a></body>");
-    EXPECT_EQ(screen.chars[0].target, 1);
-    EXPECT_EQ(screen.targets.size(), 11u);
-    EXPECT_EQ(screen.targets[0].kind, TARGET_PAGE);
-    EXPECT_EQ(screen.targets[0].text, "Bye");
+    parse_text(screen, "<html><body><a href=B_END>x</a></body>");
+    EXPECT_EQ(screen.chars[0].target, 12);
+    EXPECT_EQ(screen.targets[0].kind, TARGET_BUTTON);
+    EXPECT_EQ(screen.targets[11].address, "B_END");
 }
 
 // Pictures need files: a 100 x 80 and a 200 x 100 PNG in a temporary

@@ -87,7 +87,7 @@ int32_t ref_parse_number(const std::string& text) {
 int32_t ref_add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text) {
     std::vector<Target>& t = screen.targets;
     for (size_t k = 0; k < t.size(); ++k)                         // 1
-        if (t[k].address == address) {
+        if (t[k].address == address && (t[k].kind != TARGET_BUTTON || kind == TARGET_BUTTON)) {
             t[k].kind = kind;
             t[k].text = text;
             return int32_t(k + 1);
@@ -445,7 +445,7 @@ struct RefLayout {
     }
     int32_t usable(int32_t p, int32_t hf) const {
         int32_t q = p < N - 1 ? p : N - 1;
-        while (q >= 0 && chars[size_t(q)].code == 32) --q;
+        while (q >= 0 && blank(q)) --q;
         if (q < 0) return W;
         return (chars[size_t(q)].style & STYLE_ITALIC) ? W - hf / 4 : W;
     }
@@ -488,7 +488,7 @@ void reference_layout(Screen& screen, const std::vector<SourceLine>& source_line
             LineRecord& line = lines[size_t(k)];
             int32_t avail = L.usable(i, hf);                      // 4.1
             line.end = i;                                         // 4.2
-            while (line.end > line.first && screen.chars[size_t(line.end - 1)].code == 32) --line.end;
+            while (line.end > line.first && L.blank(line.end - 1)) --line.end;
             line.top = y;                                         // 4.3
             line.space_extra = 0.0f;
             line.indent = 0;                                      // 4.4

@@ -76,25 +76,19 @@ TEST(Targets, RefusedOnce254IdsAreInUse) {
     EXPECT_EQ(add_target(screen, TARGET_PAGE, "p200", ""), 200);
 }
 
-// An entry with the same address is found whatever its kind, a button's
-// too. A page link to "B_END" overwrites the
-// button's kind and text, so clear_page then frees that entry, and the next
-// new address takes it.
-TEST(Targets, SameAddressAsAButtonTakesOverTheButtonsEntry) {
+TEST(Targets, LinkToAButtonKeywordGetsAnEntryOfItsOwn) {
     Screen screen;
     setup_screen(screen);
-    EXPECT_EQ(add_target(screen, TARGET_PAGE, "B_END", "evil"), 1);
-    EXPECT_EQ(screen.targets.size(), 11u);
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "B_END", "evil"), 12);
     Target t;
     get_target(screen, 1, t);
-    EXPECT_EQ(t.kind, TARGET_PAGE);
-    EXPECT_EQ(t.address, "B_END");
-    EXPECT_EQ(t.text, "evil");
+    EXPECT_EQ(t.kind, TARGET_BUTTON);
+    EXPECT_EQ(t.text, "help B_END");
     clear_page(screen);
     get_target(screen, 1, t);
-    EXPECT_EQ(t.kind, TARGET_FREE);
-    EXPECT_EQ(add_target(screen, TARGET_PAGE, "new.htm", ""), 1);
-    // A button registered again finds its own entry.
+    EXPECT_EQ(t.kind, TARGET_BUTTON);
+    EXPECT_EQ(add_target(screen, TARGET_PAGE, "B_END", ""), 12);
+    // A button registered again still finds its own entry.
     EXPECT_EQ(add_target(screen, TARGET_BUTTON, "B_HELP", "help"), 2);
 }
 

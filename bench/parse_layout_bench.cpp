@@ -6,18 +6,9 @@
 
 #include "document/document.h"
 #include "render/screen.h"
+#include "tests/support/uniform_font.h"
 
 namespace {
-
-void build_font(Font& font, int32_t cell_width, int32_t height) {
-    int32_t total = 256 * (cell_width + 1);
-    font.picture.allocate(total, height);
-    font.picture.width = total;
-    font.picture.height = height;
-    for (int32_t p = 0; p < total * height; ++p) font.picture.pixels[p] = 0x000000FF;
-    for (int32_t x = 0; x < total; ++x) font.picture.pixels[x] = (x % (cell_width + 1)) < cell_width ? 0xFFFFFFFF : 0;
-    cut_font_cells(font);
-}
 
 // About 1 MB of paragraphs; every tenth one has a link of its own.
 std::string make_page() {
@@ -36,8 +27,8 @@ std::string make_page() {
 
 void BM_ParseLayout(benchmark::State& state) {
     Screen screen;
-    build_font(screen.fonts[0], 7, 15);
-    build_font(screen.fonts[1], 6, 13);
+    build_uniform_font(screen.fonts[0], 7, 15);
+    build_uniform_font(screen.fonts[1], 6, 13);
     screen.windows[WINDOW_TEXT] = ScreenRect{20, 20, 620, 460};
     for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     const std::string page = make_page();

@@ -5,25 +5,15 @@
 
 #include "document/document.h"
 #include "render/screen.h"
+#include "tests/support/uniform_font.h"
 
 namespace {
-
-// 256 cells of `cell_width` columns with one separating column each.
-void build_font(Font& font, int32_t cell_width, int32_t height) {
-    int32_t total = 256 * (cell_width + 1);
-    font.picture.allocate(total, height);
-    font.picture.width = total;
-    font.picture.height = height;
-    for (int32_t p = 0; p < total * height; ++p) font.picture.pixels[p] = 0x000000FF;
-    for (int32_t x = 0; x < total; ++x) font.picture.pixels[x] = (x % (cell_width + 1)) < cell_width ? 0xFFFFFFFF : 0;
-    cut_font_cells(font);
-}
 
 Screen& fuzz_screen() {
     static Screen* screen = [] {
         Screen* s = new Screen();
-        build_font(s->fonts[0], 7, 15);
-        build_font(s->fonts[1], 5, 11);
+        build_uniform_font(s->fonts[0], 7, 15);
+        build_uniform_font(s->fonts[1], 5, 11);
         s->windows[WINDOW_TEXT] = ScreenRect{0, 0, 100, 200};
         for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
         return s;

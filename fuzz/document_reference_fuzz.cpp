@@ -1,33 +1,23 @@
-// Fuzzes parse_page and layout_page against the literal transcription of
-// Parts 2.2 and 2.4 (tests/document/reference_model): any difference in the
-// cells, source lines, title, targets or laid-out lines aborts. The first
-// four bytes shape the screen (text window width, font heights, one glyph
-// width); the rest is the page.
+// Fuzzes parse_page and layout_page against the step-by-step reference model
+// of the parser and the layout (tests/document/reference_model): any
+// difference in the cells, source lines, title, targets or laid-out lines
+// aborts. The first four bytes shape the screen (text window width, font
+// heights, one glyph width); the rest is the page.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "document/document.h"
 #include "render/screen.h"
+#include "tests/support/uniform_font.h"
 #include "tests/document/reference_model.h"
 
 namespace {
 
-// 256 cells of `cell_width` columns with one separating column each.
-void build_font(Font& font, int32_t cell_width, int32_t height) {
-    int32_t total = 256 * (cell_width + 1);
-    font.picture.allocate(total, height);
-    font.picture.width = total;
-    font.picture.height = height;
-    for (int32_t p = 0; p < total * height; ++p) font.picture.pixels[p] = 0x000000FF;
-    for (int32_t x = 0; x < total; ++x) font.picture.pixels[x] = (x % (cell_width + 1)) < cell_width ? 0xFFFFFFFF : 0;
-    cut_font_cells(font);
-}
-
 Screen* make_screen() {
     Screen* s = new Screen();
-    build_font(s->fonts[0], 7, 32);
-    build_font(s->fonts[1], 5, 32);
+    build_uniform_font(s->fonts[0], 7, 32);
+    build_uniform_font(s->fonts[1], 5, 32);
     s->colors[COLOR_DEFAULT] = 0x111111;
     s->colors[COLOR_LINK] = 0x2222FF;
     s->colors[COLOR_EM] = 0x33AA33;

@@ -1,5 +1,6 @@
-// parse_page and layout_page against the literal transcription of Parts 2.2
-// and 2.4 (reference_model), on random pages and random cell tables. The fast
+// parse_page and layout_page against the step-by-step reference model of the
+// parser and the layout (reference_model), on random pages and random cell
+// tables. The fast
 // paths (text runs written at once, the per-page link map, the loop over
 // plain cells, the measuring cache, the running italic flag) must give
 // exactly what the rules give.

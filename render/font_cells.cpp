@@ -17,9 +17,10 @@ void find_ink(Font& font) {
     font.ink.assign(size_t(256) * size_t(rows), InkSpan{});
     font.ink_source = picture.pixels;
     for (std::vector<uint32_t>* list : {&font.ink_pixels, &font.ink_rows, &font.ink_full, &font.ink_full_rows,
-                                        &font.ink_part, &font.ink_part_rows}) {
+                                        &font.ink_part, &font.ink_part_rows, &font.direct_full, &font.direct_part}) {
         list->clear();
     }
+    font.direct_pitch = 0;
     bool packable = rows <= 256;
     for (const GlyphCell& cell : font.cells) packable = packable && cell.width < (int32_t(1) << 15);
     if (packable) font.ink_rows.reserve(size_t(256) * size_t(rows) + 1);
@@ -79,9 +80,11 @@ int cut_font_cells(Font& font) {
         font.ink.clear();
         font.ink_source = nullptr;
         for (std::vector<uint32_t>* list : {&font.ink_pixels, &font.ink_rows, &font.ink_full, &font.ink_full_rows,
-                                            &font.ink_part, &font.ink_part_rows}) {
+                                            &font.ink_part, &font.ink_part_rows, &font.direct_full,
+                                            &font.direct_part}) {
             list->clear();
         }
+        font.direct_pitch = 0;
         font.slant.clear();
         return -1;
     }
@@ -101,4 +104,38 @@ int cut_font_cells(Font& font) {
     }
     find_ink(font);
     return n >= FONT_MIN_CELLS ? 0 : -2;
+}
+
+namespace {
+
+// One packed pixel (row << 24 | column << 9 | weight) as a frame offset
+// (row * pitch + column) << 9 | weight; false when the offset does not fit
+// the 23 bits above the weight.
+bool direct_entry(uint32_t e, int32_t pitch, uint32_t& out) {
+    int64_t offset = int64_t(e >> 24) * pitch + int64_t((e >> 9) & 0x7FFFu);
+    if (offset >= (int64_t(1) << 23)) return false;
+    out = (uint32_t(offset) << 9) | (e & 0x1FFu);
+    return true;
+}
+
+bool make_direct(const std::vector<uint32_t>& packed, int32_t pitch, std::vector<uint32_t>& direct) {
+    direct.resize(packed.size());
+    for (size_t i = 0; i < packed.size(); ++i)
+        if (!direct_entry(packed[i], pitch, direct[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void prepare_direct_ink(Font& font, int32_t pitch) {
+    if (font.direct_pitch == pitch && pitch > 0) return;
+    font.direct_pitch = 0;
+    bool ok = pitch > 0 && font.ink_source == font.picture.pixels && !font.ink_full_rows.empty() &&
+              make_direct(font.ink_full, pitch, font.direct_full) && make_direct(font.ink_part, pitch, font.direct_part);
+    if (ok) {
+        font.direct_pitch = pitch;
+    } else {
+        font.direct_full.clear();
+        font.direct_part.clear();
+    }
 }

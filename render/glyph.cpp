@@ -198,6 +198,28 @@ void draw_ink_split(const uint32_t* full, const uint32_t* full_end, const uint32
     }
 }
 
+// An upright glyph without bold from the font's direct offsets: every
+// listed pixel lies at origin + (its offset >> 9), where origin is the
+// frame pixel of the glyph's row 0 at its x. The writes are those of
+// draw_ink_split, only found without a row table.
+template <bool Linked>
+void draw_direct(const uint32_t* full, const uint32_t* full_end, const uint32_t* part, const uint32_t* part_end,
+                 Pixel* origin, int32_t first, int32_t end, int32_t w, Pixel colour, Pixel id) {
+    if (Linked) {
+        for (int32_t r = first; r < end; ++r) {
+            Pixel* out = origin + int64_t(r) * ScreenWidth;
+            for (int32_t x = 0; x < w; ++x) out[x] = (out[x] & 0x00FFFFFFu) | id;
+        }
+    }
+    const Pixel solid = (colour & 0x00FFFFFFu) | id;
+    for (; full < full_end; ++full) origin[*full >> 9] = solid;
+    const uint64_t c = spread(colour);
+    for (; part < part_end; ++part) put_ink(origin + (*part >> 9), c, *part & 0x1FFu, id);
+    if (Linked) {
+        for (int32_t r = first; r < end; ++r) origin[int64_t(r) * ScreenWidth + w] |= id;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -227,7 +249,24 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
                      h - 1 <= 256 && font.ink_source == pic.pixels &&
                      font.ink_rows.size() == size_t(256) * size_t(h - 1) + 1 &&
                      font.slant.size() == size_t(h - 1);
-        if (whole && rows.first < rows.end) {
+        bool direct = whole && rows.first < rows.end && y >= 0 && !(flags & (STYLE_BOLD | STYLE_ITALIC)) &&
+                      font.direct_pitch == ScreenWidth && font.direct_full.size() == font.ink_full.size() &&
+                      font.direct_part.size() == font.ink_part.size();
+        if (direct) {
+            // The glyph's row 0 lies inside the frame (y >= 0), and every
+            // write of rows first .. end - 1 with it.
+            size_t base = size_t(&cell - font.cells) * size_t(h - 1);
+            size_t first = base + size_t(rows.first);
+            size_t last = base + size_t(rows.end);
+            const uint32_t* full = font.direct_full.data();
+            const uint32_t* part = font.direct_part.data();
+            const uint32_t* full_index = font.ink_full_rows.data();
+            const uint32_t* part_index = font.ink_part_rows.data();
+            Pixel* origin = frame + int64_t(y) * ScreenWidth + x;
+            (t != 0 ? draw_direct<true> : draw_direct<false>)(
+                full + full_index[first], full + full_index[last], part + part_index[first], part + part_index[last],
+                origin, rows.first, rows.end, w, colour, Pixel(t) << 24);
+        } else if (whole && rows.first < rows.end) {
             // Every write, the slant, the bold column and the gap column
             // included, lies in columns x .. x + w + h / 4 of the frame.
             int64_t offset[256];

@@ -69,6 +69,14 @@ struct Font {
     std::vector<uint32_t> ink_part_rows;
     // The italic shift of every glyph row, in columns (see draw_glyph).
     std::vector<int32_t> slant;
+    // ink_full and ink_part once more, each pixel's place given as one frame
+    // offset from the glyph's top-left pixel: (glyph row * pitch + column)
+    // << 9 | weight, for frames whose pitch is direct_pitch (0 while they are
+    // not made; see prepare_direct_ink). They spare upright glyphs without
+    // bold the lookup of a row per pixel.
+    std::vector<uint32_t> direct_full;
+    std::vector<uint32_t> direct_part;
+    int32_t direct_pitch = 0;
 };
 
 constexpr int FONT_MIN_CELLS = 32;
@@ -81,6 +89,11 @@ int build_font(Font& font, const char* file_name);
 // Cuts the marker row of an already loaded picture into cells; same results
 // as build_font apart from the load.
 int cut_font_cells(Font& font);
+
+// Makes the font's direct offsets for frames of the given pitch, unless they
+// exist for it already. Fonts whose offsets would not fit the packing keep
+// none and are drawn the general way.
+void prepare_direct_ink(Font& font, int32_t pitch);
 
 // ---------------------------------------------------------------------------
 // 2. The Screen record

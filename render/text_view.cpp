@@ -173,6 +173,7 @@ void Screen::draw_page(Pixel* frame) {
     advance_and_clamp();
     if (!frame) return;
     clear_window(WINDOW_TEXT, frame);
+    for (Font& font : fonts) prepare_direct_ink(font, ScreenWidth);
     draw_lines(frame);
     draw_scroll_bar(frame);
     stamp_buttons(frame);

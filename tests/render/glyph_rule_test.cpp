@@ -106,7 +106,7 @@ protected:
 // Every style combination and both kinds of target id, at positions inside
 // the window, across each of its edges and across the frame's edges, over a
 // frame whose pixels all differ (top bytes included).
-TEST_P(GlyphRule, MatchesThePerRowRuleOnEveryPixel) {
+void check_every_pixel(Screen& screen) {
     const int32_t xs[] = {-9, -1, 0, 1, 3, 7, 12, 20, 30, 36, 40, 43, 45, 47};
     const int32_t ys[] = {-12, -3, 0, 2, 5, 9, 14, 20, 26, 30, 33, 35};
     const uint8_t codes[] = {0, 3, 7, 8, 65, 66, 199, 250};
@@ -141,6 +141,15 @@ TEST_P(GlyphRule, MatchesThePerRowRuleOnEveryPixel) {
             }
         }
     }
+}
+
+TEST_P(GlyphRule, MatchesThePerRowRuleOnEveryPixel) { check_every_pixel(screen); }
+
+// The same with the fonts' direct offsets made, as draw_page makes them.
+TEST_P(GlyphRule, MatchesThePerRowRuleWithDirectOffsets) {
+    for (Font& font : screen.fonts) prepare_direct_ink(font, ScreenWidth);
+    ASSERT_EQ(screen.fonts[0].direct_pitch, ScreenWidth);
+    check_every_pixel(screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlyphRule,

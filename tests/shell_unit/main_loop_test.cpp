@@ -33,6 +33,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayTimeTest, testing::ValuesIn(TIME_CASES));
 constexpr int32_t SPOT_X = 60;
 constexpr int32_t SPOT_Y = 4;
 
+// A pass's first half by hand, for a move the queue cannot carry: the
+// pointer is restored, moved onto the spot and saved over its id.
+void move_pointer_onto_spot(Application& app) {
+    restore_pointer_background(app);
+    handle_event(app, InputEvent{WM_MOUSEMOVE, 0, (uint32_t(SPOT_Y) << 16) | uint32_t(SPOT_X)});
+    draw_pass(app);
+}
+
 // Writes a target id into the frame at (x, y) without moving the pointer, so
 // that the pointer's restore at the start of the next pass, which writes at
 // the old position, leaves it alone.
@@ -46,11 +54,7 @@ TEST_F(ReaderFixture, HeldScrollButtonRepeatsOncePerPass) {
     ASSERT_GE(screen.lines.size(), 5u);
     double start = timer_time(app->main_timer);
     mark(*app, SPOT_X, SPOT_Y, target_id("B_LINE_NEXT"));
-    // A pass's first half by hand, for a move the queue cannot carry: the
-    // pointer is restored, moved onto the button and saved over its id.
-    restore_pointer_background(*app);
-    handle_event(*app, InputEvent{WM_MOUSEMOVE, 0, (uint32_t(SPOT_Y) << 16) | uint32_t(SPOT_X)});
-    draw_pass(*app);
+    move_pointer_onto_spot(*app);
     host.post_message(WM_LBUTTONDOWN);
     ASSERT_TRUE(run_main_loop_pass(*app));
     EXPECT_DOUBLE_EQ(app->repeat_time, start + 0.2);
@@ -87,9 +91,7 @@ TEST_F(ReaderFixture, ShortClickOnScrollButtonActsOnce) {
     Screen& screen = *app->screen;
     ASSERT_GE(screen.lines.size(), 2u);
     mark(*app, SPOT_X, SPOT_Y, target_id("B_LINE_NEXT"));
-    restore_pointer_background(*app);
-    handle_event(*app, InputEvent{WM_MOUSEMOVE, 0, (uint32_t(SPOT_Y) << 16) | uint32_t(SPOT_X)});
-    draw_pass(*app);
+    move_pointer_onto_spot(*app);
     host.post_message(WM_LBUTTONDOWN);
     ASSERT_TRUE(run_main_loop_pass(*app));
     clock_advance(0.1);

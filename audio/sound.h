@@ -20,7 +20,7 @@
 #include <string>
 
 #include "platform/timer.h"
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 class Screen;
 struct Skin;

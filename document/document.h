@@ -2,70 +2,34 @@
 // history.
 //
 // Contents, in the order data flows through them
-//   1. FileBuffer: a whole file in memory
-//   2. Text helpers: entities, upper-casing, numbers
-//   3. Targets: the link and button table, and emptying a page
-//   4. parse_page: markup or plain text to cells and source lines
-//   5. layout_page: cells to lines that fit the text window
-//   6. Page loading, history and anchors
+//   1. Text helpers: entities (upper-casing and numbers are in base/text.h)
+//   2. Targets: the link and button table, and emptying a page
+//   3. parse_page: markup or plain text to cells and source lines
+//   4. layout_page: cells to lines that fit the text window
+//   5. Page loading, history and anchors
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "document/page_model.h"
-#include "render/pixel.h"
+#include "base/file_buffer.h"
+#include "base/page_model.h"
+#include "base/pixel.h"
+#include "base/text.h"
 
 class Screen;
 
 // ---------------------------------------------------------------------------
-// 1. FileBuffer
-// ---------------------------------------------------------------------------
-
-// A whole file, read once with a single read of its length.
-class FileBuffer {
-public:
-    // Reads the file (through the magazine file helper); false when it cannot
-    // be opened or read. An empty file opens with size 0.
-    bool open(const std::string& path);
-    // Holds the given bytes as if they had been read from a file.
-    void assign(const uint8_t* bytes, size_t count);
-    int32_t size() const { return size_; }
-    int32_t position() const { return position_; }
-    bool ok() const { return ok_; }
-    // The next byte; callers read only while position() < size(). Past the
-    // end it returns 0 and does not move, so no input reads past the buffer.
-    uint8_t read_byte() {
-        if (position_ >= size_) return 0;
-        return data_[size_t(position_++)];
-    }
-    void seek(int32_t p) { position_ = p < 0 ? 0 : (p > size_ ? size_ : p); }
-    const uint8_t* data() const { return data_.data(); }
-    void release();
-
-private:
-    std::vector<uint8_t> data_;
-    int32_t size_ = 0;
-    int32_t position_ = 0;
-    bool ok_ = false;
-};
-
-// ---------------------------------------------------------------------------
-// 2. Text helpers
+// 1. Text helpers
 // ---------------------------------------------------------------------------
 
 // Turns an entity starting at the "&" just read into one byte; any other c is
 // returned unchanged.
 uint8_t decode_entity(uint8_t c, FileBuffer& file);
-// Upper-cases a to z in place; every other byte stays.
-void to_upper(std::string& text);
-// The one number rule: decimal, "-" negative, "#" hexadecimal, letters as
-// digit values, never failing, wrapping in 32 bits.
-int32_t parse_number(const std::string& text);
 
 // ---------------------------------------------------------------------------
-// 3. Targets
+// 2. Targets
 // ---------------------------------------------------------------------------
 
 // Registers a target and returns its 1-based id, or 0 when all 254 ids are in
@@ -78,7 +42,7 @@ int32_t get_target(const Screen& screen, int32_t id, Target& out);
 void clear_page(Screen& screen);
 
 // ---------------------------------------------------------------------------
-// 4. Parsing
+// 3. Parsing
 // ---------------------------------------------------------------------------
 
 // True when the file begins with "<HTML>" in any case. Leaves the position at 0.
@@ -89,14 +53,14 @@ bool detect_markup(FileBuffer& file);
 void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& source_lines);
 
 // ---------------------------------------------------------------------------
-// 5. Layout
+// 4. Layout
 // ---------------------------------------------------------------------------
 
 // Rebuilds screen.lines from screen.chars and the source lines.
 void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines);
 
 // ---------------------------------------------------------------------------
-// 6. Page loading and navigation
+// 5. Page loading and navigation
 // ---------------------------------------------------------------------------
 
 // Loads "[dir/]file[#anchor]" relative to the working directory: 0 on

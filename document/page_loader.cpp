@@ -47,7 +47,7 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
     }
     screen.page_name = name;
     FileBuffer file;
-    if (!file.open(name)) return -1;
+    if (!file.open(resolve_magazine_path(name))) return -1;
     build_page(screen, file);
     file.release();
     screen.drawn_pos = -1.0f;

@@ -1,4 +1,4 @@
-// Character entities, the upper-casing rule and the one number rule.
+// Character entities: "&" and a name, decoded into one byte.
 #include <cstring>
 #include <string>
 
@@ -29,8 +29,6 @@ constexpr Entity ENTITIES_ANY_CASE[] = {
 
 // "&" and up to nine more bytes; a name reaching this length is too long.
 constexpr size_t ENTITY_NAME_LIMIT = 10;
-
-inline uint8_t upper_byte(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
 
 template <size_t COUNT>
 int find_entity(const Entity (&table)[COUNT], const char* name, size_t length) {
@@ -66,33 +64,4 @@ uint8_t decode_entity(uint8_t c, FileBuffer& file) {
     for (size_t k = 0; k < length; ++k) name[k] = char(upper_byte(uint8_t(name[k])));
     code = find_entity(ENTITIES_ANY_CASE, name, length);
     return code >= 0 ? uint8_t(code) : c;
-}
-
-void to_upper(std::string& text) {
-    for (char& c : text) c = char(upper_byte(uint8_t(c)));
-}
-
-// Digits and letters add their value after each shift by the base; any other
-// byte only shifts: "12x" is 1, then 12, then 12 * 10 + 33 = 153. The
-// arithmetic wraps in 32 bits, so "#FFFFFFFF" is -1.
-int32_t parse_number(const std::string& text) {
-    if (text.empty()) return 0;
-    uint32_t base = 10;
-    uint32_t sign = 1;
-    size_t start = 0;
-    if (text[0] == '#') {
-        base = 16;
-        start = 1;
-    } else if (text[0] == '-') {
-        sign = uint32_t(-1);
-        start = 1;
-    }
-    uint32_t value = 0;
-    for (size_t k = start; k < text.size(); ++k) {
-        uint8_t c = upper_byte(uint8_t(text[k]));
-        value *= base;
-        if (c >= '0' && c <= '9') value += uint32_t(c - '0');
-        else if (c >= 'A' && c <= 'Z') value += uint32_t(c - 55);
-    }
-    return int32_t(sign * value);
 }

@@ -10,7 +10,7 @@
 #include "document/document.h"
 #include "render/screen.h"
 #include "tests/support/uniform_font.h"
-#include "tests/document/reference_model.h"
+#include "tests/support/reference_model.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 //   2. scale_picture, scale_width, scale_height: in-place resampling
 #pragma once
 
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 // Results of load_picture.
 constexpr int PICTURE_OK = 0;

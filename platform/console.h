@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/timer.h"
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 class WindowHost;
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "document/page_model.h"
+#include "base/page_model.h"
 #include "platform/timer.h"
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 // ---------------------------------------------------------------------------
 // 1. Fonts

@@ -19,10 +19,10 @@
 
 #include "audio/sound.h"
 #include "config/settings.h"
-#include "document/page_model.h"
+#include "base/page_model.h"
 #include "platform/console.h"
 #include "platform/timer.h"
-#include "render/pixel.h"
+#include "base/pixel.h"
 #include "render/screen.h"
 #include "skin/skin.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 class Screen;
 

@@ -299,7 +299,7 @@ int read_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bo
               const std::string& base_dir) {
     for (std::string& entry : skin.play_list) entry.clear();
     FileBuffer file;
-    if (!file.open(file_name)) return SKIN_CANNOT_OPEN;
+    if (!file.open(resolve_magazine_path(file_name))) return SKIN_CANNOT_OPEN;
     set_skin_defaults(skin);
     int result = parse_skin(skin, pointers, file, play_all_modules, base_dir);
     file.release();

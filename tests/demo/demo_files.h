@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/pixel.h"
+#include "base/pixel.h"
 #include "render/screen.h"
 #include "skin/skin.h"
 

@@ -14,7 +14,7 @@
 #include "image/image.h"
 #include "platform/files.h"
 #include "tests/document/document_fixture.h"
-#include "tests/document/reference_model.h"
+#include "tests/support/reference_model.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/fixture_magazine.h"
 
-#include "render/pixel.h"
+#include "base/pixel.h"
 #include "tests/support/fixture_writers.h"
 
 namespace {

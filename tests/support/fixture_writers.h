@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 using FixtureBytes = std::vector<uint8_t>;
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 enum GoldenChannels {
     GOLDEN_RGB = 0,         // the low 24 bits, as an RGB PNG

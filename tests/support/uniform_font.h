@@ -1,20 +1,10 @@
 // A font built in memory for benchmarks and fuzz targets: 256 cells of equal
 // width, each followed by one separating column, every glyph pixel at full
-// coverage. Header-only, so programs that do not link the test support
-// library can use it.
+// coverage.
 #pragma once
 
 #include <cstdint>
 
 #include "render/screen.h"
 
-inline void build_uniform_font(Font& font, int32_t cell_width, int32_t height) {
-    int32_t total = 256 * (cell_width + 1);
-    font.picture.allocate(total, height);
-    font.picture.width = total;
-    font.picture.height = height;
-    for (int32_t p = 0; p < total * height; ++p) font.picture.pixels[p] = 0x000000FF;
-    for (int32_t x = 0; x < total; ++x)
-        font.picture.pixels[x] = (x % (cell_width + 1)) < cell_width ? 0xFFFFFFFF : 0;
-    cut_font_cells(font);
-}
+void build_uniform_font(Font& font, int32_t cell_width, int32_t height);

@@ -1,7 +1,7 @@
 // Picture ownership: allocate, adopt, release.
 #include <gtest/gtest.h>
 
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 namespace {
 

@@ -2,8 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "document/document.h"
-#include "platform/files.h"
+#include "base/file_buffer.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ int64_t file_length(FILE* file) {
 
 bool FileBuffer::open(const std::string& path) {
     release();
-    FILE* file = open_magazine_file(path, "rb");
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     int64_t length = file_length(file);
     bool read_all = length >= 0;

@@ -1,7 +1,7 @@
 // Screen rectangles: corners in either order, one-sided clamping.
 #include <gtest/gtest.h>
 
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/shell_unit/reader_fixture.h"
+#include "tests/shell/reader_fixture.h"
 
 #include <filesystem>
 

@@ -7,7 +7,7 @@
 
 #include "image/image.h"
 #include "platform/files.h"
-#include "tests/shell_unit/reader_fixture.h"
+#include "tests/shell/reader_fixture.h"
 #include "tests/support/fixture_writers.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell_unit/reader_fixture.h"
+#include "tests/shell/reader_fixture.h"
 
 namespace {
 

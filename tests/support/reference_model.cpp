@@ -1,6 +1,6 @@
 // The parser and the layout step by step; the comments number the steps as
 // the parser's and the layout's rules number them.
-#include "tests/document/reference_model.h"
+#include "tests/support/reference_model.h"
 
 #include <cstdlib>
 

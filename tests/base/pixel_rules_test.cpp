@@ -1,7 +1,7 @@
 // The pixel-writing rules, checked value by value.
 #include <gtest/gtest.h>
 
-#include "render/pixel.h"
+#include "base/pixel.h"
 
 namespace {
 

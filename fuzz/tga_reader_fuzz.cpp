@@ -1,15 +1,15 @@
-// Fuzz target: the PNG reader on arbitrary file contents, then a shrink
+// Fuzz target: the TGA reader on arbitrary file contents, then a shrink
 // and a grow of whatever it loaded.
 #include <cstdint>
 
-#include "image/fuzz/fuzz_input_file.h"
+#include "fuzz/fuzz_input_file.h"
 #include "image/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string path = write_fuzz_input(data, size, ".png");
+    std::string path = write_fuzz_input(data, size, ".tga");
     if (path.empty()) return 0;
     Picture picture;
-    if (read_png(picture, path.c_str()) == PICTURE_OK && picture.width <= 64 && picture.height <= 64) {
+    if (read_tga(picture, path.c_str()) == PICTURE_OK && picture.width <= 64 && picture.height <= 64) {
         scale_picture(picture, picture.width / 2 + 1, picture.height * 2 + 1);
         scale_picture(picture, 3, 1);
     }

@@ -226,108 +226,171 @@ void draw_direct(const uint32_t* full, const uint32_t* full_end, const uint32_t*
 // 2. Characters
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// One character to draw: the font, the cell, where, how, and the part of the
+// cell the window leaves: rows `rows`, columns c0 .. c1 - 1.
+struct CharacterDraw {
+    const Font& font;
+    const GlyphCell& cell;
+    int32_t x;
+    int32_t y;
+    uint32_t colour;
+    uint8_t flags;
+    uint32_t t;
+    Pixel* frame;
+    RowSpan rows;
+    int32_t c0;
+    int32_t c1;
+};
+
+// The three ways of drawing a character's rows, fastest first.
+enum class CharacterPath {
+    DIRECT,   // upright, no bold: the font's direct frame offsets
+    LISTED,   // whole in the window's columns: the font's lists of inked pixels
+    GENERAL,  // any other: row by row over the coverage, every write bounded
+};
+
+// The ink lists describe this font's present picture, and the packing held
+// all of its glyph rows.
+bool ink_lists_fit(const Font& font) {
+    const FontInk& ink = font.ink;
+    int32_t h = font.picture.height;
+    return h - 1 <= 256 && ink.source == font.picture.pixels &&
+           ink.rows.size() == size_t(256) * size_t(h - 1) + 1 && ink.slant.size() == size_t(h - 1);
+}
+
+// The window leaves the cell's columns uncut, and every write, the slant,
+// the bold column and the gap column included, lies in columns x .. x + w +
+// h / 4 of the frame.
+bool lies_whole(const CharacterDraw& d) {
+    int32_t h = d.font.picture.height;
+    int32_t w = d.cell.width;
+    int64_t slant = (d.flags & STYLE_ITALIC) ? h / 4 : 0;
+    return d.c0 == 0 && d.c1 == w && d.x >= 0 && int64_t(d.x) + w + slant < int64_t(ScreenWidth) &&
+           ink_lists_fit(d.font);
+}
+
+// The direct offsets exist for this frame's pitch, and the glyph's row 0
+// lies inside the frame, so that every offset from it does.
+bool direct_offsets_fit(const CharacterDraw& d) {
+    const FontInk& ink = d.font.ink;
+    return d.y >= 0 && !(d.flags & (STYLE_BOLD | STYLE_ITALIC)) && ink.direct_pitch == ScreenWidth &&
+           ink.direct_full.size() == ink.full.size() && ink.direct_part.size() == ink.part.size();
+}
+
+CharacterPath choose_character_path(const CharacterDraw& d) {
+    if (!lies_whole(d)) return CharacterPath::GENERAL;
+    return direct_offsets_fit(d) ? CharacterPath::DIRECT : CharacterPath::LISTED;
+}
+
+// The index of glyph row r of the character's cell in the ink row tables.
+size_t ink_row_index(const CharacterDraw& d, int32_t r) {
+    return size_t(&d.cell - d.font.cells) * size_t(d.font.picture.height - 1) + size_t(r);
+}
+
+void draw_direct_character(const CharacterDraw& d) {
+    const FontInk& ink = d.font.ink;
+    size_t first = ink_row_index(d, d.rows.first);
+    size_t last = ink_row_index(d, d.rows.end);
+    const uint32_t* full = ink.direct_full.data();
+    const uint32_t* part = ink.direct_part.data();
+    Pixel* origin = d.frame + int64_t(d.y) * ScreenWidth + d.x;
+    (d.t != 0 ? draw_direct<true> : draw_direct<false>)(
+        full + ink.full_rows[first], full + ink.full_rows[last], part + ink.part_rows[first],
+        part + ink.part_rows[last], origin, d.rows.first, d.rows.end, d.cell.width, d.colour, Pixel(d.t) << 24);
+}
+
+void draw_listed_character(const CharacterDraw& d) {
+    const FontInk& ink = d.font.ink;
+    int64_t offset[256];
+    bool italic = (d.flags & STYLE_ITALIC) != 0;
+    for (int32_t r = d.rows.first; r < d.rows.end; ++r) {
+        offset[r] = int64_t(r - d.rows.first) * ScreenWidth + (italic ? ink.slant[size_t(r)] : 0);
+    }
+    size_t first = ink_row_index(d, d.rows.first);
+    size_t last = ink_row_index(d, d.rows.end);
+    Pixel* row = d.frame + int64_t(d.y + d.rows.first) * ScreenWidth + d.x;
+    Pixel id = Pixel(d.t) << 24;
+    int32_t w = d.cell.width;
+    if (d.flags & STYLE_BOLD) {
+        const uint32_t* pixels = ink.pixels.data();
+        (d.t != 0 ? draw_ink<true, true> : draw_ink<true, false>)(
+            pixels + ink.rows[first], pixels + ink.rows[last], row, offset, d.rows.first, d.rows.end, w, d.colour, id);
+    } else {
+        const uint32_t* full = ink.full.data();
+        const uint32_t* part = ink.part.data();
+        (d.t != 0 ? draw_ink_split<true> : draw_ink_split<false>)(
+            full + ink.full_rows[first], full + ink.full_rows[last], part + ink.part_rows[first],
+            part + ink.part_rows[last], row, offset, d.rows.first, d.rows.end, w, d.colour, id);
+    }
+}
+
 // The italic slant of a font picture h rows high starts at A = h / 4 columns
 // and loses B = A / h per row, truncated once per row. For h = 17: A = 4,
 // B = 4/17 = 0.235, so glyph rows 0..15 are shifted
 //   4, 3 3 3 3, 2 2 2 2, 1 1 1 1, 0 0 0.
 // Rows cut off at the top still take their share, so a clipped glyph keeps
 // the slant of the rows that remain.
+void draw_general_character(const CharacterDraw& d) {
+    const Picture& pic = d.font.picture;
+    int32_t h = pic.height;
+    float a_slant = 0.0f;
+    float b_slant = 0.0f;
+    if (d.flags & STYLE_ITALIC) {
+        a_slant = float(h / 4);
+        b_slant = a_slant / float(h);
+        for (int32_t r = 0; r < d.rows.first; ++r) a_slant -= b_slant;
+    }
+    bool bold = (d.flags & STYLE_BOLD) != 0;
+    CoverageInk ink(d.colour, d.t);
+    const InkSpan* spans = nullptr;
+    if (d.t == 0 && d.font.ink.source == pic.pixels && d.font.ink.spans.size() == size_t(256) * size_t(h - 1)) {
+        spans = d.font.ink.spans.data() + ink_row_index(d, 0);
+    }
+    for (int32_t r = d.rows.first; r < d.rows.end; ++r) {
+        int32_t o = int32_t(a_slant);
+        Pixel* dst = d.frame + int64_t(d.y + r) * ScreenWidth;
+        const Pixel* src = pic.pixels + int64_t(r + 1) * pic.width + d.cell.start;
+        int32_t from = d.c0;
+        int32_t to = d.c1;
+        if (spans) {
+            // Without an id, coverage 0 changes nothing: only the ink is drawn.
+            from = std::max(from, spans[r].first);
+            to = std::min(to, spans[r].end);
+        }
+        if (from < to) draw_glyph_row(dst, src, d.x + o, from, to, bold, ink);
+        int32_t gap = d.x + d.cell.width + o;
+        if (gap >= 0 && gap < ScreenWidth) dst[gap] = or_id(dst[gap], d.t);
+        a_slant -= b_slant;
+    }
+}
+
+}  // namespace
+
+// Clips the cell to the window, draws its rows the fastest way that applies
+// (all three give the same pixels), then the underline, which is drawn even
+// when every row was clipped away.
 static void draw_character(const Screen& screen, const Font& font, const GlyphCell& cell,
                            const ScreenRect& win, int32_t x, int32_t y, uint32_t colour,
                            uint8_t flags, uint32_t t, float advance, Pixel* frame) {
     const Picture& pic = font.picture;
     int32_t h = pic.height;
-    int32_t w = cell.width;
-
     if (!pic.empty()) {
+        int32_t w = cell.width;
         RowSpan rows = clip_rows(win, y, y + h - 1 < win.y2 ? h - 1 : win.y2 - y);
         int32_t c0 = x < win.x1 ? win.x1 - x : 0;
         int32_t c1 = x + w < win.x2 ? w : win.x2 - x;
         c1 = std::min(c1, pic.width - cell.start);  // a cell never reads past its picture
-        bool whole = c0 == 0 && c1 == w && x >= 0 &&
-                     int64_t(x) + w + ((flags & STYLE_ITALIC) ? h / 4 : 0) < int64_t(ScreenWidth) &&
-                     h - 1 <= 256 && font.ink_source == pic.pixels &&
-                     font.ink_rows.size() == size_t(256) * size_t(h - 1) + 1 &&
-                     font.slant.size() == size_t(h - 1);
-        bool direct = whole && rows.first < rows.end && y >= 0 && !(flags & (STYLE_BOLD | STYLE_ITALIC)) &&
-                      font.direct_pitch == ScreenWidth && font.direct_full.size() == font.ink_full.size() &&
-                      font.direct_part.size() == font.ink_part.size();
-        if (direct) {
-            // The glyph's row 0 lies inside the frame (y >= 0), and every
-            // write of rows first .. end - 1 with it.
-            size_t base = size_t(&cell - font.cells) * size_t(h - 1);
-            size_t first = base + size_t(rows.first);
-            size_t last = base + size_t(rows.end);
-            const uint32_t* full = font.direct_full.data();
-            const uint32_t* part = font.direct_part.data();
-            const uint32_t* full_index = font.ink_full_rows.data();
-            const uint32_t* part_index = font.ink_part_rows.data();
-            Pixel* origin = frame + int64_t(y) * ScreenWidth + x;
-            (t != 0 ? draw_direct<true> : draw_direct<false>)(
-                full + full_index[first], full + full_index[last], part + part_index[first], part + part_index[last],
-                origin, rows.first, rows.end, w, colour, Pixel(t) << 24);
-        } else if (whole && rows.first < rows.end) {
-            // Every write, the slant, the bold column and the gap column
-            // included, lies in columns x .. x + w + h / 4 of the frame.
-            int64_t offset[256];
-            const int32_t* slant = font.slant.data();
-            bool italic = (flags & STYLE_ITALIC) != 0;
-            for (int32_t r = rows.first; r < rows.end; ++r) {
-                offset[r] = int64_t(r - rows.first) * ScreenWidth + (italic ? slant[r] : 0);
-            }
-            size_t base = size_t(&cell - font.cells) * size_t(h - 1);
-            size_t first = base + size_t(rows.first);
-            size_t last = base + size_t(rows.end);
-            Pixel* row = frame + int64_t(y + rows.first) * ScreenWidth + x;
-            Pixel id = Pixel(t) << 24;
-            if (flags & STYLE_BOLD) {
-                const uint32_t* ink = font.ink_pixels.data();
-                const uint32_t* index = font.ink_rows.data();
-                (t != 0 ? draw_ink<true, true> : draw_ink<true, false>)(
-                    ink + index[first], ink + index[last], row, offset, rows.first, rows.end, w, colour, id);
-            } else {
-                const uint32_t* full = font.ink_full.data();
-                const uint32_t* full_index = font.ink_full_rows.data();
-                const uint32_t* part = font.ink_part.data();
-                const uint32_t* part_index = font.ink_part_rows.data();
-                (t != 0 ? draw_ink_split<true> : draw_ink_split<false>)(
-                    full + full_index[first], full + full_index[last], part + part_index[first],
-                    part + part_index[last], row, offset, rows.first, rows.end, w, colour, id);
-            }
-        } else if (rows.first < rows.end) {
-            float a_slant = 0.0f;
-            float b_slant = 0.0f;
-            if (flags & STYLE_ITALIC) {
-                a_slant = float(h / 4);
-                b_slant = a_slant / float(h);
-                for (int32_t r = 0; r < rows.first; ++r) a_slant -= b_slant;
-            }
-            bool bold = (flags & STYLE_BOLD) != 0;
-            CoverageInk ink(colour, t);
-            const InkSpan* spans = nullptr;
-            if (t == 0 && font.ink_source == pic.pixels && font.ink.size() == size_t(256) * size_t(h - 1)) {
-                spans = font.ink.data() + size_t(&cell - font.cells) * size_t(h - 1);
-            }
-            for (int32_t r = rows.first; r < rows.end; ++r) {
-                int32_t o = int32_t(a_slant);
-                Pixel* dst = frame + int64_t(y + r) * ScreenWidth;
-                const Pixel* src = pic.pixels + int64_t(r + 1) * pic.width + cell.start;
-                int32_t from = c0;
-                int32_t to = c1;
-                if (spans) {
-                    // Without an id, coverage 0 changes nothing: only the ink is drawn.
-                    const InkSpan& span = spans[r];
-                    from = std::max(from, span.first);
-                    to = std::min(to, span.end);
-                }
-                if (from < to) draw_glyph_row(dst, src, x + o, from, to, bold, ink);
-                int32_t gap = x + w + o;
-                if (gap >= 0 && gap < ScreenWidth) dst[gap] = or_id(dst[gap], t);
-                a_slant -= b_slant;
+        CharacterDraw d{font, cell, x, y, colour, flags, t, frame, rows, c0, c1};
+        if (rows.first < rows.end) {
+            switch (choose_character_path(d)) {
+            case CharacterPath::DIRECT: draw_direct_character(d); break;
+            case CharacterPath::LISTED: draw_listed_character(d); break;
+            case CharacterPath::GENERAL: draw_general_character(d); break;
             }
         }
     }
-
     if (flags & STYLE_UNDERLINE) {
         int32_t u = y + h + screen.underline_offset - 2;
         if (win.y1 < u && u < win.y2) draw_underline(frame, x, u, advance, colour, t);

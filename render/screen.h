@@ -40,36 +40,37 @@ struct InkSpan {
     int32_t end = 0;
 };
 
-struct Font {
-    Picture picture;
-    GlyphCell cells[256];
-    // Filled by cut_font_cells: the ink span of every glyph row of every
-    // code, at [code * glyph height + row], for the pixel array it was made
-    // from. Drawing without a target id skips the blank parts through it.
-    std::vector<InkSpan> ink;
-    const Pixel* ink_source = nullptr;
-    // Also filled by cut_font_cells, for the same pixel array: every glyph
-    // pixel with coverage, row by row and left to right within a row, packed
-    // as glyph row << 24 | column << 9 | weight, where the weight is the
-    // coverage 1..254, or 256 for full coverage 255 (see draw_glyph). The
-    // pixels of glyph rows first .. end - 1 of code k are
-    // ink_pixels[ink_rows[k * glyph height + first] .. ink_rows[k * glyph
-    // height + end] - 1]. These lists stay empty for a font more than 256
-    // glyph rows high or with a cell 2^15 columns wide or wider, which the
-    // packing cannot hold.
-    std::vector<uint32_t> ink_pixels;
-    std::vector<uint32_t> ink_rows;
+// What drawing keeps of a font besides its picture, all made from the
+// picture's pixel array `source` by build_font_ink (which cut_font_cells
+// calls) and emptied together by clear_font_ink. Drawing uses them only
+// while `source` is still the picture's array.
+struct FontInk {
+    const Pixel* source = nullptr;
+    // The ink span of every glyph row of every code, at [code * glyph
+    // height + row]. Drawing without a target id skips the blank parts
+    // through it.
+    std::vector<InkSpan> spans;
+    // Every glyph pixel with coverage, row by row and left to right within a
+    // row, packed as glyph row << 24 | column << 9 | weight, where the weight
+    // is the coverage 1..254, or 256 for full coverage 255 (see draw_glyph).
+    // The pixels of glyph rows first .. end - 1 of code k are
+    // pixels[rows[k * glyph height + first] .. rows[k * glyph height + end]
+    // - 1]. These lists stay empty for a font more than 256 glyph rows high
+    // or with a cell 2^15 columns wide or wider, which the packing cannot
+    // hold.
+    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> rows;
     // The same pixels split in two, for drawing without bold, where no two
     // of a glyph's writes meet and their order does not matter: those of
-    // full coverage in ink_full, the others in ink_part, each indexed by
-    // glyph row like ink_pixels (ink_full_rows, ink_part_rows).
-    std::vector<uint32_t> ink_full;
-    std::vector<uint32_t> ink_full_rows;
-    std::vector<uint32_t> ink_part;
-    std::vector<uint32_t> ink_part_rows;
+    // full coverage in `full`, the others in `part`, each indexed by glyph
+    // row like `pixels` (full_rows, part_rows).
+    std::vector<uint32_t> full;
+    std::vector<uint32_t> full_rows;
+    std::vector<uint32_t> part;
+    std::vector<uint32_t> part_rows;
     // The italic shift of every glyph row, in columns (see draw_glyph).
     std::vector<int32_t> slant;
-    // ink_full and ink_part once more, each pixel's place given as one frame
+    // `full` and `part` once more, each pixel's place given as one frame
     // offset from the glyph's top-left pixel: (glyph row * pitch + column)
     // << 9 | weight, for frames whose pitch is direct_pitch (0 while they are
     // not made; see prepare_direct_ink). They spare upright glyphs without
@@ -79,6 +80,12 @@ struct Font {
     int32_t direct_pitch = 0;
 };
 
+struct Font {
+    Picture picture;
+    GlyphCell cells[256];
+    FontInk ink;
+};
+
 constexpr int FONT_MIN_CELLS = 32;
 
 // Loads a font picture and cuts its marker row into cells. Results: 0 ready;
@@ -86,9 +93,14 @@ constexpr int FONT_MIN_CELLS = 32;
 // fewer than FONT_MIN_CELLS cells. Codes without a cell keep width 0.
 int build_font(Font& font, const char* file_name);
 
-// Cuts the marker row of an already loaded picture into cells; same results
-// as build_font apart from the load.
+// Cuts the marker row of an already loaded picture into cells and builds the
+// font's ink; same results as build_font apart from the load.
 int cut_font_cells(Font& font);
+
+// Makes font.ink anew from the picture and cells (no direct offsets yet).
+void build_font_ink(Font& font);
+// Empties every part of the ink record.
+void clear_font_ink(FontInk& ink);
 
 // Makes the font's direct offsets for frames of the given pitch, unless they
 // exist for it already. Fonts whose offsets would not fit the packing keep

@@ -148,7 +148,7 @@ TEST_P(GlyphRule, MatchesThePerRowRuleOnEveryPixel) { check_every_pixel(screen);
 // The same with the fonts' direct offsets made, as draw_page makes them.
 TEST_P(GlyphRule, MatchesThePerRowRuleWithDirectOffsets) {
     for (Font& font : screen.fonts) prepare_direct_ink(font, ScreenWidth);
-    ASSERT_EQ(screen.fonts[0].direct_pitch, ScreenWidth);
+    ASSERT_EQ(screen.fonts[0].ink.direct_pitch, ScreenWidth);
     check_every_pixel(screen);
 }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int SOUND_CD_BUTTON = 10;  // B_M_CD's slot among the Screen's buttons
 constexpr uint32_t SOUND_VOLUME_STEP = 5;
 
 // ---------------------------------------------------------------------------
@@ -202,7 +201,7 @@ void SoundPlayer::toggle_cd(const SoundContext& context, Pixel* frame) {
         timer_stop(play_timer);
         track = 1;
         if (sound_cd_in_drive() != 0) play_cd_track(1);
-        if (context.screen != nullptr) context.screen->draw_button(SOUND_CD_BUTTON, 1, frame);
+        if (context.screen != nullptr) context.screen->draw_button(BUTTON_M_CD, 1, frame);
         return;
     }
     if (!sound_ready) return;
@@ -213,7 +212,7 @@ void SoundPlayer::toggle_cd(const SoundContext& context, Pixel* frame) {
     track = 0;
     if (music != 0) sound_music_free(music);
     if (load_module(play_list_entry(context, 0))) play_module();
-    if (context.screen != nullptr) context.screen->draw_button(SOUND_CD_BUTTON, 0, frame);
+    if (context.screen != nullptr) context.screen->draw_button(BUTTON_M_CD, 0, frame);
 }
 
 void SoundPlayer::volume_up() {

@@ -30,9 +30,11 @@ constexpr int32_t TARGET_EXTERNAL = 2;
 constexpr int32_t TARGET_BUTTON = 3;
 constexpr int32_t TARGET_MUSIC = 4;
 
-// Target ids are one byte in cells and frame pixels, and 255 marks the scroll
-// thumb, so only ids 1 to 254 can be given out.
+// Target ids are one byte in cells and frame pixels: 0 is no target and 255
+// marks the scroll thumb, so only ids 1 to 254 can be given out.
+constexpr int32_t TARGET_ID_NONE = 0;
 constexpr int32_t TARGET_MAX_ID = 254;
+constexpr int32_t TARGET_ID_THUMB = 255;
 
 // One character, or with STYLE_PICTURE one inline picture (code = its slot).
 // The fields are ordered for an 8-byte cell.

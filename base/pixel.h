@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/exit_codes.h"
+
 using Pixel = uint32_t;
 
 // ---------------------------------------------------------------------------
@@ -108,12 +110,12 @@ struct Picture {
     // freeing an owned array it held. Width and height are left as they are:
     // the caller sets them, before or after. Callers check the size with
     // picture_size_ok first; an allocation that still fails ends the process
-    // with status 1.
+    // through exit_out_of_memory.
     void allocate(int32_t w, int32_t h) {
         free_array();
         size_t count = size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0);
         pixels = new (std::nothrow) Pixel[count ? count : 1];
-        if (!pixels) std::exit(1);
+        if (!pixels) exit_out_of_memory();
         owns_pixels = true;
     }
 

@@ -63,14 +63,19 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines);
 // 5. Page loading and navigation
 // ---------------------------------------------------------------------------
 
-// Loads "[dir/]file[#anchor]" relative to the working directory: 0 on
-// success, -1 on failure. Draws the title into W_TITLE; the caller redraws
-// the text view with draw_page.
+// Results of load_page, history_back and history_forward.
+constexpr int32_t PAGE_OK = 0;
+constexpr int32_t PAGE_NOT_FOUND = -1;      // the directory or the file cannot be opened
+constexpr int32_t HISTORY_AT_END = -2;      // no entry before (back) or after (forward)
+
+// Loads "[dir/]file[#anchor]" relative to the working directory: PAGE_OK or
+// PAGE_NOT_FOUND. Draws the title into W_TITLE; the caller redraws the text
+// view with draw_page.
 int32_t load_page(Screen& screen, const std::string& path, Pixel* frame);
 void push_history(Screen& screen, const std::string& name);
-// 0, -2 at the first entry, or load_page's failure.
+// PAGE_OK, HISTORY_AT_END at the first entry, or load_page's failure.
 int32_t history_back(Screen& screen, Pixel* frame);
-// 0, -2 at the last entry, or load_page's failure.
+// PAGE_OK, HISTORY_AT_END at the last entry, or load_page's failure.
 int32_t history_forward(Screen& screen, Pixel* frame);
 // name includes the leading "#"; the last matching line wins.
 void jump_to_anchor(Screen& screen, const std::string& name);

@@ -31,12 +31,12 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
     if (!path.empty() && path[0] == '#') {
         push_history(screen, screen.page_name + path);
         jump_to_anchor(screen, path);
-        return 0;
+        return PAGE_OK;
     }
     std::string name = path;
     size_t slash = name.rfind('/');
     if (slash != std::string::npos) {
-        if (!change_directory(name.substr(0, slash))) return -1;
+        if (!change_directory(name.substr(0, slash))) return PAGE_NOT_FOUND;
         name.erase(0, slash + 1);
     }
     std::string anchor;
@@ -47,7 +47,7 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
     }
     screen.page_name = name;
     FileBuffer file;
-    if (!file.open(resolve_magazine_path(name))) return -1;
+    if (!file.open(resolve_magazine_path(name))) return PAGE_NOT_FOUND;
     build_page(screen, file);
     file.release();
     screen.drawn_pos = -1.0f;
@@ -55,7 +55,7 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
     push_history(screen, screen.page_name + anchor);
     screen.scroll_pos = 0.0f;
     if (!anchor.empty()) jump_to_anchor(screen, anchor);
-    return 0;
+    return PAGE_OK;
 }
 
 // Visiting the current entry again adds nothing; any other visit drops the
@@ -81,20 +81,20 @@ int32_t history_step(Screen& screen, int32_t step, Pixel* frame) {
     screen.history_index += step;
     HistoryEntry entry = screen.history[size_t(screen.history_index)];
     int32_t result = load_page(screen, entry.path, frame);
-    if (result != 0) return result;
+    if (result != PAGE_OK) return result;
     screen.scroll_to_position(entry.position);
-    return 0;
+    return PAGE_OK;
 }
 
 }  // namespace
 
 int32_t history_back(Screen& screen, Pixel* frame) {
-    if (screen.history_index <= 0) return -2;
+    if (screen.history_index <= 0) return HISTORY_AT_END;
     return history_step(screen, -1, frame);
 }
 
 int32_t history_forward(Screen& screen, Pixel* frame) {
-    if (screen.history_index < 0 || screen.history_index >= int32_t(screen.history.size()) - 1) return -2;
+    if (screen.history_index < 0 || screen.history_index >= int32_t(screen.history.size()) - 1) return HISTORY_AT_END;
     return history_step(screen, +1, frame);
 }
 

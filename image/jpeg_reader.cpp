@@ -16,6 +16,7 @@
 
 #include <jpeglib.h>
 
+#include "base/exit_codes.h"
 #include "image/image.h"
 #include "platform/files.h"
 
@@ -78,7 +79,7 @@ int decode_jpeg(JpegReader& reader, Picture& picture) {
     picture.width = int32_t(decoder.output_width);
     picture.height = int32_t(decoder.output_height);
     reader.row = static_cast<unsigned char*>(std::malloc(size_t(picture.width) * 3 + 1));
-    if (!reader.row) std::exit(1);
+    if (!reader.row) exit_out_of_memory();
     while (decoder.output_scanline < decoder.output_height) {
         JSAMPROW rows[1] = {reader.row};
         jpeg_read_scanlines(&decoder, rows, 1);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/exit_codes.h"
 #include "image/image.h"
 #include "platform/files.h"
 
@@ -114,7 +115,7 @@ void read_tga_rows(FILE* file, const TgaHeader& header, Picture& picture) {
     std::memset(picture.pixels, 0, width * size_t(header.height) * sizeof(Pixel));
     if (width == 0) return;
     uint8_t* stored = new (std::nothrow) uint8_t[width * bytes_per_pixel];
-    if (!stored) std::exit(1);
+    if (!stored) exit_out_of_memory();
     TgaOrder order = tga_order(header);
     int32_t row = order.first_row;
     for (int32_t i = 0; i < header.height; ++i, row += order.row_step) {

@@ -3,50 +3,34 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
+#include <cstdint>
 
 namespace {
 
-constexpr uint32_t MSG_SETFOCUS = 7;
-constexpr uint32_t MSG_KILLFOCUS = 8;
-constexpr uint32_t MSG_CLOSE = 16;
-constexpr uint32_t MSG_NCMOUSEMOVE = 160;
-constexpr uint32_t MSG_KEYDOWN = 256;
-constexpr uint32_t MSG_SYSKEYDOWN = 260;
-constexpr uint32_t VK_F4 = 115;
-constexpr uint32_t MSG_MOUSEMOVE = 512;
-constexpr uint32_t MSG_LBUTTONDOWN = 513;
-constexpr uint32_t MSG_LBUTTONUP = 514;
-constexpr uint32_t MSG_RBUTTONDOWN = 516;
-constexpr uint32_t MSG_RBUTTONUP = 517;
-constexpr uint32_t MSG_MBUTTONDOWN = 519;
-constexpr uint32_t MSG_MBUTTONUP = 520;
-constexpr uint32_t MSG_MOUSEWHEEL = 522;
-
-// The virtual-key code of a key, 0 for keys the reader has no code for.
+// The key code of a key, KEY_NONE for keys the reader has no code for.
 uint32_t virtual_key(const SDL_Keysym& key) {
     SDL_Keycode code = key.sym;
-    if (code >= SDLK_0 && code <= SDLK_9) return uint32_t('0' + (code - SDLK_0));
-    if (code >= SDLK_a && code <= SDLK_z) return uint32_t('A' + (code - SDLK_a));
-    if (code >= SDLK_F1 && code <= SDLK_F12) return uint32_t(112 + (code - SDLK_F1));
+    if (code >= SDLK_0 && code <= SDLK_9) return KEY_0 + uint32_t(code - SDLK_0);
+    if (code >= SDLK_a && code <= SDLK_z) return KEY_A + uint32_t(code - SDLK_a);
+    if (code >= SDLK_F1 && code <= SDLK_F12) return KEY_F1 + uint32_t(code - SDLK_F1);
     switch (code) {
-        case SDLK_BACKSPACE: return 8;
-        case SDLK_TAB: return 9;
-        case SDLK_RETURN: return 13;
-        case SDLK_ESCAPE: return 27;
-        case SDLK_SPACE: return 32;
-        case SDLK_PAGEUP: return 33;
-        case SDLK_PAGEDOWN: return 34;
-        case SDLK_END: return 35;
-        case SDLK_HOME: return 36;
-        case SDLK_LEFT: return 37;
-        case SDLK_UP: return 38;
-        case SDLK_RIGHT: return 39;
-        case SDLK_DOWN: return 40;
-        case SDLK_KP_PLUS: return 107;
-        case SDLK_KP_MINUS: return 109;
-        case SDLK_KP_ENTER: return 13;
-        default: return 0;
+        case SDLK_BACKSPACE: return KEY_BACKSPACE;
+        case SDLK_TAB: return KEY_TAB;
+        case SDLK_RETURN: return KEY_RETURN;
+        case SDLK_ESCAPE: return KEY_ESCAPE;
+        case SDLK_SPACE: return KEY_SPACE;
+        case SDLK_PAGEUP: return KEY_PAGE_UP;
+        case SDLK_PAGEDOWN: return KEY_PAGE_DOWN;
+        case SDLK_END: return KEY_END;
+        case SDLK_HOME: return KEY_HOME;
+        case SDLK_LEFT: return KEY_LEFT;
+        case SDLK_UP: return KEY_UP;
+        case SDLK_RIGHT: return KEY_RIGHT;
+        case SDLK_DOWN: return KEY_DOWN;
+        case SDLK_KP_PLUS: return KEY_ADD;
+        case SDLK_KP_MINUS: return KEY_SUBTRACT;
+        case SDLK_KP_ENTER: return KEY_RETURN;
+        default: return KEY_NONE;
     }
 }
 
@@ -56,37 +40,37 @@ uint32_t client_position(int32_t x, int32_t y) {
     return (uy << 16) | ux;
 }
 
-bool translate_window_event(const SDL_WindowEvent& e, QueuedMessage& out) {
+bool translate_window_event(const SDL_WindowEvent& e, WindowMessage& out) {
     switch (e.event) {
-        case SDL_WINDOWEVENT_CLOSE: out = {MSG_CLOSE, 0, 0}; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out = {MSG_SETFOCUS, 0, 0}; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out = {MSG_KILLFOCUS, 0, 0}; return true;
+        case SDL_WINDOWEVENT_CLOSE: out = {WM_CLOSE, 0, 0}; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out = {WM_SETFOCUS, 0, 0}; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out = {WM_KILLFOCUS, 0, 0}; return true;
         // Leaving the client area is what a move over the frame or the title
         // bar means to the reader: its pointer is hidden until it comes back.
-        case SDL_WINDOWEVENT_LEAVE: out = {MSG_NCMOUSEMOVE, 0, 0}; return true;
+        case SDL_WINDOWEVENT_LEAVE: out = {WM_NCMOUSEMOVE, 0, 0}; return true;
         default: return false;
     }
 }
 
-bool translate_button(const SDL_MouseButtonEvent& e, bool down, QueuedMessage& out) {
+bool translate_button(const SDL_MouseButtonEvent& e, bool down, WindowMessage& out) {
     uint32_t where = client_position(e.x, e.y);
-    if (e.button == SDL_BUTTON_LEFT) out = {down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP, 0, where};
-    else if (e.button == SDL_BUTTON_RIGHT) out = {down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP, 0, where};
-    else if (e.button == SDL_BUTTON_MIDDLE) out = {down ? MSG_MBUTTONDOWN : MSG_MBUTTONUP, 0, where};
+    if (e.button == SDL_BUTTON_LEFT) out = {down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, where};
+    else if (e.button == SDL_BUTTON_RIGHT) out = {down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, where};
+    else if (e.button == SDL_BUTTON_MIDDLE) out = {down ? WM_MBUTTONDOWN : WM_MBUTTONUP, 0, where};
     else return false;
     return true;
 }
 
 // One SDL event as a window message; false for events the reader ignores.
-bool translate_event(const SDL_Event& e, QueuedMessage& out) {
+bool translate_event(const SDL_Event& e, WindowMessage& out) {
     switch (e.type) {
-        case SDL_QUIT: out = {MSG_CLOSE, 0, 0}; return true;
+        case SDL_QUIT: out = {WM_CLOSE, 0, 0}; return true;
         case SDL_WINDOWEVENT: return translate_window_event(e.window, out);
         case SDL_KEYDOWN:
             out = key_message(virtual_key(e.key.keysym), (e.key.keysym.mod & KMOD_ALT) != 0,
                               (e.key.keysym.mod & KMOD_CTRL) != 0);
             return true;
-        case SDL_MOUSEMOTION: out = {MSG_MOUSEMOVE, 0, client_position(e.motion.x, e.motion.y)}; return true;
+        case SDL_MOUSEMOTION: out = {WM_MOUSEMOVE, 0, client_position(e.motion.x, e.motion.y)}; return true;
         case SDL_MOUSEBUTTONDOWN: return translate_button(e.button, true, out);
         case SDL_MOUSEBUTTONUP: return translate_button(e.button, false, out);
         case SDL_MOUSEWHEEL:
@@ -97,18 +81,22 @@ bool translate_event(const SDL_Event& e, QueuedMessage& out) {
 
 }  // namespace
 
-QueuedMessage key_message(uint32_t key, bool alt, bool ctrl) {
+WindowMessage key_message(uint32_t key, bool alt, bool ctrl) {
     // Alt+F4 closes the window, as the system menu would.
-    if (alt && key == VK_F4) return QueuedMessage{MSG_CLOSE, 0, 0};
-    return QueuedMessage{alt && !ctrl ? MSG_SYSKEYDOWN : MSG_KEYDOWN, key, 0};
+    if (alt && key == KEY_F4) return WindowMessage{WM_CLOSE, 0, 0};
+    return WindowMessage{alt && !ctrl ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 0};
 }
 
-// A notch is 120; more notches than the 16-bit delta holds are cut to its
-// range rather than wrapped to the other direction.
-bool wheel_message(int32_t notches, QueuedMessage& out) {
+// More notches than the 16-bit delta holds are cut to its range rather than
+// wrapped to the other direction: 273 notches are 32760, the most whole
+// notches below 32767.
+bool wheel_message(int32_t notches, WindowMessage& out) {
+    constexpr int32_t MOST_NOTCHES = INT16_MAX / WHEEL_NOTCH;
     if (notches == 0) return false;
-    int32_t delta = notches > 273 ? 32760 : notches < -273 ? -32760 : notches * 120;
-    out = QueuedMessage{MSG_MOUSEWHEEL, uint32_t(uint16_t(int16_t(delta))) << 16, 0};
+    int32_t delta = notches > MOST_NOTCHES    ? MOST_NOTCHES * WHEEL_NOTCH
+                    : notches < -MOST_NOTCHES ? -MOST_NOTCHES * WHEEL_NOTCH
+                                              : notches * WHEEL_NOTCH;
+    out = WindowMessage{WM_MOUSEWHEEL, uint32_t(uint16_t(int16_t(delta))) << 16, 0};
     return true;
 }
 
@@ -143,27 +131,28 @@ WindowHost::~WindowHost() {
 
 void WindowHost::set_start_values(int32_t command) { show_command = command; }
 
-void WindowHost::create_window(int32_t width, int32_t height, bool full_screen) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::exit(3);
+bool WindowHost::create_window(int32_t width, int32_t height, bool full_screen) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     Uint32 flags = SDL_WINDOW_SHOWN | (full_screen ? SDL_WINDOW_FULLSCREEN : 0);
     SDL_Window* created = SDL_CreateWindow("Zinbrel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                            width, height, flags);
-    if (!created) std::exit(3);
+    if (!created) return false;
     set_window_icon(created);
     window = created;
+    return true;
 }
 
 void WindowHost::pump_events() {
     SDL_Event event;
-    QueuedMessage translated;
+    WindowMessage translated;
     while (SDL_PollEvent(&event))
         if (translate_event(event, translated)) queue_.push_back(translated);
 }
 
-bool WindowHost::next_message(QueuedMessage& out) {
+bool WindowHost::next_message(WindowMessage& out) {
     pump_events();
     if (queue_.empty()) {
-        out = QueuedMessage{};
+        out = WindowMessage{};
         return false;
     }
     message = queue_.front();
@@ -178,13 +167,13 @@ void WindowHost::dispatch_message() {}
 
 void WindowHost::post_message(uint32_t number) {
     pump_events();
-    queue_.push_back(QueuedMessage{number, 0, 0});
+    queue_.push_back(WindowMessage{number, 0, 0});
 }
 
 bool WindowHost::poll_key_or_click() {
-    QueuedMessage taken;
+    WindowMessage taken;
     if (!next_message(taken)) return false;
-    return taken.message == MSG_KEYDOWN || taken.message == MSG_LBUTTONDOWN;
+    return taken.message == WM_KEYDOWN || taken.message == WM_LBUTTONDOWN;
 }
 
 void WindowHost::hide_system_cursor() { SDL_ShowCursor(SDL_DISABLE); }

@@ -31,6 +31,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/exit_codes.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -215,7 +217,7 @@ void build_controls(SetupView& view) {
 // the program's exit code stays 0.
 void on_fatal(const char*, ...) {
     std::fputs("Error: the display connection failed\n", stderr);
-    std::exit(0);
+    std::exit(EXIT_OK);
 }
 
 bool open_display() {

@@ -2,29 +2,99 @@
 //
 // Display-library events are translated into the message triples the input
 // dispatch knows (message number, wParam, lParam): key presses carry the
-// virtual-key codes, pointer positions the client coordinates in the low and
+// key codes, pointer positions the client coordinates in the low and
 // high 16 bits of lParam, the wheel its delta in the high 16 bits of wParam.
 // Messages the reader posts itself join the same queue in order.
+//
+// Contents
+//   1. Message numbers, key codes and the message triple
+//   2. Building key and wheel messages
+//   3. WindowHost: the window and its queue
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <string>
 
-struct QueuedMessage {
+// ---------------------------------------------------------------------------
+// 1. Message numbers, key codes and the message triple
+// ---------------------------------------------------------------------------
+
+// The message numbers of the queue. The window layer makes them from the
+// display library's events; the reader posts some itself (WM_CLOSE,
+// WM_DESTROY, WM_QUIT, and WM_LBUTTONUP for a held scroll button).
+constexpr uint32_t WM_DESTROY = 2;
+constexpr uint32_t WM_SETFOCUS = 7;
+constexpr uint32_t WM_KILLFOCUS = 8;
+constexpr uint32_t WM_CLOSE = 16;
+constexpr uint32_t WM_QUIT = 18;
+constexpr uint32_t WM_NCMOUSEMOVE = 160;  // the pointer left the client area
+constexpr uint32_t WM_KEYDOWN = 256;
+constexpr uint32_t WM_SYSKEYDOWN = 260;   // a key pressed with Alt
+constexpr uint32_t WM_MOUSEMOVE = 512;
+constexpr uint32_t WM_LBUTTONDOWN = 513;
+constexpr uint32_t WM_LBUTTONUP = 514;
+constexpr uint32_t WM_RBUTTONDOWN = 516;
+constexpr uint32_t WM_RBUTTONUP = 517;
+constexpr uint32_t WM_MBUTTONDOWN = 519;
+constexpr uint32_t WM_MBUTTONUP = 520;
+constexpr uint32_t WM_MOUSEWHEEL = 522;
+
+// The key codes WM_KEYDOWN carries in wParam. Digits and letters are their
+// upper-case ASCII codes ('0' .. '9', 'A' .. 'Z'); KEY_F1 + n is F(n + 1).
+constexpr uint32_t KEY_NONE = 0;  // a key the reader has no code for
+constexpr uint32_t KEY_BACKSPACE = 8;
+constexpr uint32_t KEY_TAB = 9;
+constexpr uint32_t KEY_RETURN = 13;
+constexpr uint32_t KEY_ESCAPE = 27;
+constexpr uint32_t KEY_SPACE = 32;
+constexpr uint32_t KEY_PAGE_UP = 33;
+constexpr uint32_t KEY_PAGE_DOWN = 34;
+constexpr uint32_t KEY_END = 35;
+constexpr uint32_t KEY_HOME = 36;
+constexpr uint32_t KEY_LEFT = 37;
+constexpr uint32_t KEY_UP = 38;
+constexpr uint32_t KEY_RIGHT = 39;
+constexpr uint32_t KEY_DOWN = 40;
+constexpr uint32_t KEY_0 = '0';
+constexpr uint32_t KEY_1 = '1';
+constexpr uint32_t KEY_9 = '9';
+constexpr uint32_t KEY_A = 'A';
+constexpr uint32_t KEY_Z = 'Z';
+constexpr uint32_t KEY_ADD = 107;       // + of the number pad
+constexpr uint32_t KEY_SUBTRACT = 109;  // - of the number pad
+constexpr uint32_t KEY_F1 = 112;
+constexpr uint32_t KEY_F4 = 115;
+constexpr uint32_t KEY_F12 = 123;
+
+// The wheel delta of one notch, in the high 16 bits of WM_MOUSEWHEEL's wParam.
+constexpr int32_t WHEEL_NOTCH = 120;
+
+// One message of the queue: its number and two parameters. Pointer messages
+// carry the client position in lparam (x low 16 bits, y high 16 bits).
+struct WindowMessage {
     uint32_t message = 0;
     uint32_t wparam = 0;
     uint32_t lparam = 0;
 };
 
-// The message of a key press with virtual-key code `key`. With Alt held
-// (and not Ctrl, which with Alt is AltGr) it is a system key, 260, which the
-// reader leaves alone, except Alt+F4, which closes the window (16).
-QueuedMessage key_message(uint32_t key, bool alt, bool ctrl);
+// ---------------------------------------------------------------------------
+// 2. Building key and wheel messages
+// ---------------------------------------------------------------------------
+
+// The message of a key press with key code `key`. With Alt held (and not
+// Ctrl, which with Alt is AltGr) it is WM_SYSKEYDOWN, which the reader leaves
+// alone, except Alt+F4, which closes the window (WM_CLOSE).
+WindowMessage key_message(uint32_t key, bool alt, bool ctrl);
 // The message of a wheel turn of `notches` away from the user (negative:
-// toward), the delta 120 per notch in the high 16 bits of wParam. A turn
-// that moves nothing vertically (a sideways tilt) gives no message: false.
-bool wheel_message(int32_t notches, QueuedMessage& out);
+// toward), the delta WHEEL_NOTCH per notch in the high 16 bits of wParam. A
+// turn that moves nothing vertically (a sideways tilt) gives no message:
+// false.
+bool wheel_message(int32_t notches, WindowMessage& out);
+
+// ---------------------------------------------------------------------------
+// 3. WindowHost
+// ---------------------------------------------------------------------------
 
 class WindowHost {
 public:
@@ -35,11 +105,11 @@ public:
 
     void set_start_values(int32_t show_command);
     // Creates and shows the window, its client area width x height (full
-    // screen: a borderless window covering the display). Without a window the
-    // process ends with exit code 3 and no message.
-    void create_window(int32_t width, int32_t height, bool full_screen);
+    // screen: a borderless window covering the display). False when the video
+    // system or the window cannot be had.
+    bool create_window(int32_t width, int32_t height, bool full_screen);
     // Takes the next message; false and a zero message when none waits.
-    bool next_message(QueuedMessage& out);
+    bool next_message(WindowMessage& out);
     // The default handling of a message the reader does not act on.
     void dispatch_message();
     void post_message(uint32_t number);
@@ -54,9 +124,9 @@ public:
 
     void* window = nullptr;  // the display library's window, opaque here
     int32_t show_command = 1;
-    QueuedMessage message;  // the message last taken
+    WindowMessage message;  // the message last taken
 
 private:
     void pump_events();
-    std::deque<QueuedMessage> queue_;
+    std::deque<WindowMessage> queue_;
 };

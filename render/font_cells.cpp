@@ -86,7 +86,7 @@ int cut_font_cells(Font& font) {
     const Picture& picture = font.picture;
     if (picture.width <= 0 || picture.height <= 0 || picture.empty()) {
         clear_font_ink(font.ink);
-        return -1;
+        return FONT_EMPTY_PICTURE;
     }
 
     const Pixel* row = picture.pixels;
@@ -103,7 +103,7 @@ int cut_font_cells(Font& font) {
         ++x;
     }
     build_font_ink(font);
-    return n >= FONT_MIN_CELLS ? 0 : -2;
+    return n >= FONT_MIN_CELLS ? FONT_OK : FONT_TOO_FEW_CELLS;
 }
 
 namespace {

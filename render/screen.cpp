@@ -22,6 +22,12 @@ const char* const BUTTON_KEYWORDS[SCREEN_BUTTONS] = {
     "B_M_PLAY",     "B_M_NEXT",       "B_M_CD",
 };
 
+int button_slot(const std::string& keyword) {
+    for (int k = 0; k < SCREEN_BUTTONS; ++k)
+        if (keyword == BUTTON_KEYWORDS[k]) return k;
+    return BUTTON_NONE;
+}
+
 // ---------------------------------------------------------------------------
 // 1. Construction and colours
 // ---------------------------------------------------------------------------

@@ -88,9 +88,16 @@ struct Font {
 
 constexpr int FONT_MIN_CELLS = 32;
 
-// Loads a font picture and cuts its marker row into cells. Results: 0 ready;
-// otherwise the load_picture result, or -1 for a picture of width 0, or -2 for
-// fewer than FONT_MIN_CELLS cells. Codes without a cell keep width 0.
+// Results of build_font and cut_font_cells besides the load_picture results
+// (which are all positive).
+constexpr int FONT_OK = 0;
+constexpr int FONT_EMPTY_PICTURE = -1;   // a picture of width or height 0
+constexpr int FONT_TOO_FEW_CELLS = -2;   // fewer than FONT_MIN_CELLS cells
+constexpr int FONT_NO_SLOT = -3;         // Screen::load_font with an index other than 0 or 1
+
+// Loads a font picture and cuts its marker row into cells. Results: FONT_OK;
+// otherwise the load_picture result, FONT_EMPTY_PICTURE or FONT_TOO_FEW_CELLS.
+// Codes without a cell keep width 0.
 int build_font(Font& font, const char* file_name);
 
 // Cuts the marker row of an already loaded picture into cells and builds the
@@ -149,6 +156,17 @@ constexpr int BUTTON_M_CD = 10;
 // The button keywords by slot; also the addresses of the buttons' targets.
 extern const char* const BUTTON_KEYWORDS[SCREEN_BUTTONS];
 
+// The slot whose keyword is exactly `keyword` (case counts), or BUTTON_NONE.
+constexpr int BUTTON_NONE = -1;
+int button_slot(const std::string& keyword);
+
+// The result of Screen::load_background for an index other than 0 or 1 (the
+// load_picture results are all 0 or positive).
+constexpr int BACKGROUND_NO_SLOT = -128;
+
+// history_index before the first page: no entry is current.
+constexpr int32_t HISTORY_NONE = -1;
+
 struct Button {
     ScreenRect rect;
     int32_t id = 0;     // target id from add_target
@@ -167,25 +185,25 @@ public:
     // 3. Construction, colours and backgrounds
     // -----------------------------------------------------------------------
 
-    // Empty tables, history_index -1, the view timer created and started; no
-    // fonts. Tests and tools that build fonts themselves start here.
+    // Empty tables, history_index HISTORY_NONE, the view timer created and
+    // started; no fonts. load_fonts (or a test building its own) adds them.
     Screen();
-    // Empty tables, then load_font(0, font_file) and load_font(1, tt_font_file);
-    // a font that cannot be loaded or used ends the process with status 1.
-    Screen(const char* font_file, const char* tt_font_file);
     ~Screen();
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    // build_font into font `index` (0 or 1); any failure ends the process with
-    // exit status 1 and no message.
-    void load_font(int index, const char* file_name);
+    // build_font into font `index` (0 or 1): its result, or FONT_NO_SLOT for
+    // any other index.
+    int load_font(int index, const char* file_name);
+    // load_font(0, font_file), then load_font(1, tt_font_file): FONT_OK, or
+    // the first failure (the second font is not tried after a failed first).
+    int load_fonts(const char* font_file, const char* tt_font_file);
 
     uint32_t get_color(int i) const;
     void set_color(int i, uint32_t value);
 
     // load_picture of the file into background i (0 DEFAULT, 1 ACTIVATED);
-    // returns its result, or -128 for any other i.
+    // returns its result, or BACKGROUND_NO_SLOT for any other i.
     int load_background(int i, const char* file_name);
     // scale_picture of both backgrounds to w x h.
     void resize_backgrounds(int32_t w, int32_t h);
@@ -284,7 +302,7 @@ public:
     Button buttons[SCREEN_BUTTONS];
 
     std::vector<HistoryEntry> history;
-    int32_t history_index = -1;
+    int32_t history_index = HISTORY_NONE;
     std::vector<Target> targets;
 
     float thumb_offset = 0.0f;

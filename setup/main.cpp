@@ -1,5 +1,6 @@
 // The setup program: reads "zinbrel.ini", shows the dialog, writes the file
 // on "OK". Ends with exit code 0 in every case.
+#include "base/exit_codes.h"
 #include "config/settings.h"
 #include "platform/setup_dialog.h"
 #include "setup/setup_model.h"
@@ -12,5 +13,5 @@ int main() {
     if (result == SETUP_DIALOG_NO_WINDOW) show_setup_error("Error", "Can't create window");
     // A file that cannot be written is not reported; the dialog has closed.
     if (result == SETUP_DIALOG_OK) write_settings(collect_setup_settings(state));
-    return 0;
+    return EXIT_OK;
 }

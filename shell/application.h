@@ -18,36 +18,28 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "base/exit_codes.h"
 #include "config/settings.h"
 #include "base/page_model.h"
 #include "platform/console.h"
 #include "platform/timer.h"
+#include "platform/window.h"
 #include "base/pixel.h"
 #include "render/screen.h"
 #include "skin/skin.h"
 
-class WindowHost;
+// The key repeat of a held scroll button. The press stores its time +
+// REPEAT_HALF_DELAY in repeat_time; a pass acts once the clock is more than
+// REPEAT_HALF_DELAY past repeat_time (so 0.4 s after the press) and moves
+// repeat_time on by REPEAT_INTERVAL each time it acts.
+constexpr double REPEAT_HALF_DELAY = 0.2;
+constexpr double REPEAT_INTERVAL = 0.075;
 
-// Exit codes of fatal conditions.
-constexpr int EXIT_FATAL_DIRECTORY = 1;  // base, skins or data directory; backgrounds; fonts; memory
-constexpr int EXIT_FATAL_POINTER = 2;
-constexpr int EXIT_FATAL_WINDOW = 3;
-constexpr int EXIT_FATAL_INDEX = 4;
-
-// Window message numbers, as the input dispatch knows them.
-constexpr uint32_t WM_DESTROY = 2;
-constexpr uint32_t WM_SETFOCUS = 7;
-constexpr uint32_t WM_KILLFOCUS = 8;
-constexpr uint32_t WM_CLOSE = 16;
-constexpr uint32_t WM_QUIT = 18;
-constexpr uint32_t WM_NCMOUSEMOVE = 160;
-constexpr uint32_t WM_KEYDOWN = 256;
-constexpr uint32_t WM_MOUSEMOVE = 512;
-constexpr uint32_t WM_LBUTTONDOWN = 513;
-constexpr uint32_t WM_LBUTTONUP = 514;
-constexpr uint32_t WM_RBUTTONUP = 517;
-constexpr uint32_t WM_MBUTTONUP = 520;
-constexpr uint32_t WM_MOUSEWHEEL = 522;
+// pointer_mode: the pointer drawn, hidden, or drawn with one restore skipped
+// (the frame under it is new after the focus came back).
+constexpr int32_t POINTER_DRAWN = 0;
+constexpr int32_t POINTER_HIDDEN = 1;
+constexpr int32_t POINTER_SKIP_RESTORE = -1;
 
 // ---------------------------------------------------------------------------
 // 1. The Application record
@@ -66,7 +58,7 @@ struct Application {
     std::string base_dir;
     Timer main_timer;
     PointerSet pointers;
-    int32_t pointer_mode = 0;  // 0 drawn, 1 hidden, -1 skip one restore
+    int32_t pointer_mode = POINTER_DRAWN;
     double repeat_time = 0.0;
     bool repeat_posted = false;
     int32_t drag_anchor = 0;
@@ -143,11 +135,5 @@ void run_main_loop(Application& app);
 // 4. Input dispatch
 // ---------------------------------------------------------------------------
 
-struct InputEvent {
-    uint32_t message = 0;
-    uint32_t wparam = 0;
-    uint32_t lparam = 0;
-};
-
 // Acts on one message taken from the window's queue (never WM_QUIT).
-void handle_event(Application& app, const InputEvent& event);
+void handle_event(Application& app, const WindowMessage& event);

@@ -52,28 +52,29 @@ void toggle_autoscroll(Application& app, int32_t direction) {
 // 2. Keys
 // ---------------------------------------------------------------------------
 
+// The digit keys 1 to 9 select module 1 to 9 of the play list.
 void handle_key(Application& app, uint32_t key) {
     Screen& screen = *app.screen;
-    if (key >= 49 && key <= 57) {
-        app.sound.select_module(sound_context(app), int32_t(key - 48));
+    if (key >= KEY_1 && key <= KEY_9) {
+        app.sound.select_module(sound_context(app), int32_t(key - KEY_0));
         return;
     }
     switch (key) {
-        case 8: toggle_autoscroll(app, -1); break;
-        case 13:
-        case 32: toggle_autoscroll(app, 1); break;
-        case 27: history_back(screen, app.frame); break;
-        case 33: screen.scroll_pages(-1); break;
-        case 34: screen.scroll_pages(1); break;
-        case 35: screen.scroll_end(); break;
-        case 36: screen.scroll_home(); break;
-        case 38: screen.scroll_lines(-1); break;
-        case 40: screen.scroll_lines(1); break;
-        case 48: app.sound.toggle_play(); break;
-        case 107: app.sound.volume_up(); break;
-        case 109: app.sound.volume_down(); break;
-        case 112: show_help_page(app); break;
-        case 115: app.host->post_message(WM_CLOSE); break;
+        case KEY_BACKSPACE: toggle_autoscroll(app, -1); break;
+        case KEY_RETURN:
+        case KEY_SPACE: toggle_autoscroll(app, 1); break;
+        case KEY_ESCAPE: history_back(screen, app.frame); break;
+        case KEY_PAGE_UP: screen.scroll_pages(-1); break;
+        case KEY_PAGE_DOWN: screen.scroll_pages(1); break;
+        case KEY_END: screen.scroll_end(); break;
+        case KEY_HOME: screen.scroll_home(); break;
+        case KEY_UP: screen.scroll_lines(-1); break;
+        case KEY_DOWN: screen.scroll_lines(1); break;
+        case KEY_0: app.sound.toggle_play(); break;
+        case KEY_ADD: app.sound.volume_up(); break;
+        case KEY_SUBTRACT: app.sound.volume_down(); break;
+        case KEY_F1: show_help_page(app); break;
+        case KEY_F4: app.host->post_message(WM_CLOSE); break;
         default: break;
     }
 }
@@ -85,7 +86,7 @@ void handle_key(Application& app, uint32_t key) {
 // Client coordinates scaled to the frame, multiplication first; a position
 // outside the frame is limited to its last column and row.
 void handle_pointer_move(Application& app, uint32_t lparam) {
-    if (!app.fullscreen) app.pointer_mode = 0;
+    if (!app.fullscreen) app.pointer_mode = POINTER_DRAWN;
     int64_t cx = lparam & 0xFFFF, cy = (lparam >> 16) & 0xFFFF;
     int64_t x = app.console_width > 0 ? cx * ScreenWidth / app.console_width : 0;
     int64_t y = app.console_height > 0 ? cy * ScreenHeight / app.console_height : 0;
@@ -103,37 +104,40 @@ void handle_pointer_move(Application& app, uint32_t lparam) {
     screen.scroll_to_fraction(screen.thumb_room > 0.0f ? v / screen.thumb_room : -1.0f);
 }
 
-bool is_scroll_button(const std::string& address) {
-    return address == "B_LINE_PREV" || address == "B_LINE_NEXT" || address == "B_PAGE_PREV" ||
-           address == "B_PAGE_NEXT";
+bool is_scroll_button(int slot) {
+    return slot == BUTTON_LINE_PREV || slot == BUTTON_LINE_NEXT || slot == BUTTON_PAGE_PREV ||
+           slot == BUTTON_PAGE_NEXT;
 }
 
 void handle_left_press(Application& app) {
     int32_t id = id_under_pointer(app);
-    if (id == 255) {
+    if (id == TARGET_ID_THUMB) {
         app.dragging = true;
         app.drag_anchor = app.screen->scroll_vertical ? app.pointers.y : app.pointers.x;
         return;
     }
     Target target;
-    if (id == 0 || get_target(*app.screen, id, target) != 0) return;
-    if (target.kind == TARGET_BUTTON && is_scroll_button(target.address))
-        app.repeat_time = timer_time(app.main_timer) + 0.2;
+    if (id == TARGET_ID_NONE || get_target(*app.screen, id, target) != 0) return;
+    if (target.kind == TARGET_BUTTON && is_scroll_button(button_slot(target.address)))
+        app.repeat_time = timer_time(app.main_timer) + REPEAT_HALF_DELAY;
 }
 
-void run_button(Application& app, const std::string& address) {
+void run_button(Application& app, int slot) {
     Screen& screen = *app.screen;
-    if (address == "B_END") app.host->post_message(WM_CLOSE);
-    else if (address == "B_HELP") show_help_page(app);
-    else if (address == "B_HISTORY_PREV") history_back(screen, app.frame);
-    else if (address == "B_HISTORY_NEXT") history_forward(screen, app.frame);
-    else if (address == "B_LINE_PREV") screen.scroll_lines(-1);
-    else if (address == "B_LINE_NEXT") screen.scroll_lines(1);
-    else if (address == "B_PAGE_PREV") screen.scroll_pages(-1);
-    else if (address == "B_PAGE_NEXT") screen.scroll_pages(1);
-    else if (address == "B_M_PLAY") app.sound.toggle_play();
-    else if (address == "B_M_NEXT") app.sound.next_music(sound_context(app), app.frame);
-    else if (address == "B_M_CD") app.sound.toggle_cd(sound_context(app), app.frame);
+    switch (slot) {
+        case BUTTON_END: app.host->post_message(WM_CLOSE); break;
+        case BUTTON_HELP: show_help_page(app); break;
+        case BUTTON_HISTORY_PREV: history_back(screen, app.frame); break;
+        case BUTTON_HISTORY_NEXT: history_forward(screen, app.frame); break;
+        case BUTTON_LINE_PREV: screen.scroll_lines(-1); break;
+        case BUTTON_LINE_NEXT: screen.scroll_lines(1); break;
+        case BUTTON_PAGE_PREV: screen.scroll_pages(-1); break;
+        case BUTTON_PAGE_NEXT: screen.scroll_pages(1); break;
+        case BUTTON_M_PLAY: app.sound.toggle_play(); break;
+        case BUTTON_M_NEXT: app.sound.next_music(sound_context(app), app.frame); break;
+        case BUTTON_M_CD: app.sound.toggle_cd(sound_context(app), app.frame); break;
+        default: break;
+    }
 }
 
 void handle_left_release(Application& app) {
@@ -143,9 +147,9 @@ void handle_left_release(Application& app) {
     app.dragging = false;
     int32_t id = id_under_pointer(app);
     Target target;
-    if (id == 0 || id == 255 || get_target(*app.screen, id, target) != 0) return;
+    if (id == TARGET_ID_NONE || id == TARGET_ID_THUMB || get_target(*app.screen, id, target) != 0) return;
     switch (target.kind) {
-        case TARGET_BUTTON: run_button(app, target.address); break;
+        case TARGET_BUTTON: run_button(app, button_slot(target.address)); break;
         case TARGET_EXTERNAL: app.host->open_external(target.address); break;
         case TARGET_PAGE: follow_page_link(app, target.address); break;
         case TARGET_MUSIC: app.sound.play_music_link(sound_context(app), target.address); break;
@@ -153,14 +157,17 @@ void handle_left_release(Application& app) {
     }
 }
 
-void run_button_right(Application& app, const std::string& address) {
+void run_button_right(Application& app, int slot) {
     Screen& screen = *app.screen;
-    if (address == "B_LINE_PREV") toggle_autoscroll(app, -1);
-    else if (address == "B_LINE_NEXT") toggle_autoscroll(app, 1);
-    else if (address == "B_PAGE_PREV") screen.scroll_home();
-    else if (address == "B_PAGE_NEXT") screen.scroll_end();
-    else if (address == "B_M_PLAY") app.sound.pause_resume();
-    else if (address == "B_M_NEXT") app.sound.previous_music(sound_context(app), app.frame);
+    switch (slot) {
+        case BUTTON_LINE_PREV: toggle_autoscroll(app, -1); break;
+        case BUTTON_LINE_NEXT: toggle_autoscroll(app, 1); break;
+        case BUTTON_PAGE_PREV: screen.scroll_home(); break;
+        case BUTTON_PAGE_NEXT: screen.scroll_end(); break;
+        case BUTTON_M_PLAY: app.sound.pause_resume(); break;
+        case BUTTON_M_NEXT: app.sound.previous_music(sound_context(app), app.frame); break;
+        default: break;
+    }
 }
 
 // A right click on empty background inside the text window goes back; on a
@@ -168,7 +175,7 @@ void run_button_right(Application& app, const std::string& address) {
 void handle_right_release(Application& app) {
     int32_t id = id_under_pointer(app);
     Screen& screen = *app.screen;
-    if (id == 0 || id == 255) {
+    if (id == TARGET_ID_NONE || id == TARGET_ID_THUMB) {
         ScreenRect text = screen.window_rect(WINDOW_TEXT);
         int32_t x = app.pointers.x, y = app.pointers.y;
         if (x >= text.x1 && x <= text.x2 && y >= text.y1 && y <= text.y2) history_back(screen, app.frame);
@@ -176,11 +183,12 @@ void handle_right_release(Application& app) {
     }
     Target target;
     if (get_target(screen, id, target) != 0) return;
-    if (target.kind == TARGET_BUTTON) run_button_right(app, target.address);
+    if (target.kind == TARGET_BUTTON) run_button_right(app, button_slot(target.address));
     else app.host->copy_to_clipboard(target.address);
 }
 
-// One notch (120) moves the page 30 pixels; away from the user moves up.
+// One notch (WHEEL_NOTCH, 120) moves the page 30 pixels; away from the user
+// moves up.
 void handle_wheel(Application& app, uint32_t wparam) {
     int16_t delta = int16_t(uint16_t(wparam >> 16));
     app.screen->scroll_by(float(delta) * -0.25f);
@@ -192,18 +200,18 @@ void handle_wheel(Application& app, uint32_t wparam) {
 // 4. handle_event
 // ---------------------------------------------------------------------------
 
-void handle_event(Application& app, const InputEvent& event) {
+void handle_event(Application& app, const WindowMessage& event) {
     switch (event.message) {
         case WM_DESTROY: app.host->post_message(WM_QUIT); break;
         case WM_SETFOCUS:
-            if (app.fullscreen) app.pointer_mode = -1;
+            if (app.fullscreen) app.pointer_mode = POINTER_SKIP_RESTORE;
             break;
         case WM_KILLFOCUS:
-            if (app.fullscreen) app.pointer_mode = 1;
+            if (app.fullscreen) app.pointer_mode = POINTER_HIDDEN;
             break;
         case WM_CLOSE: app.host->post_message(WM_DESTROY); break;
         case WM_NCMOUSEMOVE:
-            if (!app.fullscreen) app.pointer_mode = 1;
+            if (!app.fullscreen) app.pointer_mode = POINTER_HIDDEN;
             break;
         case WM_KEYDOWN: handle_key(app, event.wparam); break;
         case WM_MOUSEMOVE: handle_pointer_move(app, event.lparam); break;

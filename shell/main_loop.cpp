@@ -34,7 +34,7 @@ void draw_play_time(Application& app) {
 void show_hot_target(Application& app, int32_t x, int32_t y) {
     Screen& screen = *app.screen;
     screen.clear_window(WINDOW_URL, app.frame);
-    if (app.hot_id != 0 && app.hot_id != 255) {
+    if (app.hot_id != TARGET_ID_NONE && app.hot_id != TARGET_ID_THUMB) {
         if (get_target(screen, app.hot_id, app.status_target) != 0) app.status_target = Target{};
         const std::string& shown =
             app.status_target.text.empty() ? app.status_target.address : app.status_target.text;
@@ -68,8 +68,8 @@ void present(Application& app, bool whole) {
 // Step 3 of a pass: a held scroll button acts again once more than 0.4 s have
 // passed since the press, then every 0.075 s, at most once per pass.
 void repeat_held_button(Application& app) {
-    if (app.repeat_time == 0.0 || timer_time(app.main_timer) <= app.repeat_time + 0.2) return;
-    app.repeat_time += 0.075;
+    if (app.repeat_time == 0.0 || timer_time(app.main_timer) <= app.repeat_time + REPEAT_HALF_DELAY) return;
+    app.repeat_time += REPEAT_INTERVAL;
     app.repeat_posted = true;
     app.host->post_message(WM_LBUTTONUP);
 }
@@ -106,8 +106,8 @@ void follow_page_link(Application& app, const std::string& address) {
 }
 
 void restore_pointer_background(Application& app) {
-    if (app.pointer_mode == -1) {
-        app.pointer_mode = 0;
+    if (app.pointer_mode == POINTER_SKIP_RESTORE) {
+        app.pointer_mode = POINTER_DRAWN;
         return;
     }
     restore_under_pointer(app.pointers, app.frame);
@@ -130,7 +130,7 @@ bool draw_pass(Application& app) {
     }
     int32_t slot = app.hot_id != 0 ? app.skin.pointer_link : app.skin.pointer_default;
     save_under_pointer(app.pointers, slot, app.frame);
-    if (app.pointer_mode == 0) draw_pointer(app.pointers, app.frame);
+    if (app.pointer_mode == POINTER_DRAWN) draw_pointer(app.pointers, app.frame);
     return whole;
 }
 
@@ -138,14 +138,14 @@ bool run_main_loop_pass(Application& app) {
     app.frame = surface_lock(app.surface);
     restore_pointer_background(app);
     repeat_held_button(app);
-    QueuedMessage message;
+    WindowMessage message;
     while (app.host->next_message(message)) {
         if (message.message == WM_QUIT) {
             surface_unlock(app.surface);
             app.sound.stop_sound();
             return false;
         }
-        handle_event(app, InputEvent{message.message, message.wparam, message.lparam});
+        handle_event(app, message);
     }
     bool whole = draw_pass(app);
     surface_unlock(app.surface);

@@ -133,14 +133,14 @@ int write_outputs(const Application& app, const PreviewOptions& options, const s
     const Pixel* pixels = app.surface.pixels.data();
     if (write_png_rgb(absolute_from(start, options.out_file).c_str(), pixels, ScreenWidth, ScreenHeight) != 0) {
         std::fprintf(stderr, "zinbrel-render: cannot write %s\n", options.out_file.c_str());
-        return 1;
+        return EXIT_TOOL_FAILED;
     }
     if (!options.ids_file.empty() &&
         write_png_top_byte(absolute_from(start, options.ids_file).c_str(), pixels, ScreenWidth, ScreenHeight) != 0) {
         std::fprintf(stderr, "zinbrel-render: cannot write %s\n", options.ids_file.c_str());
-        return 1;
+        return EXIT_TOOL_FAILED;
     }
-    return 0;
+    return EXIT_OK;
 }
 
 }  // namespace
@@ -149,13 +149,13 @@ int main(int argc, char** argv) {
     PreviewOptions options;
     if (!parse_options(argc, argv, options)) {
         print_usage();
-        return 64;
+        return EXIT_USAGE;
     }
     set_message_boxes_headless(true);
     std::string start = current_directory();
     if (!change_directory(options.base_dir)) {
         std::fprintf(stderr, "zinbrel-render: cannot enter %s\n", options.base_dir.c_str());
-        return 1;
+        return EXIT_TOOL_FAILED;
     }
     Application app;
     prepare_reader(app);

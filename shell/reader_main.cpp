@@ -11,5 +11,5 @@ int main() {
         start_up(app, host);
         run_main_loop(app);
     }
-    return 0;
+    return EXIT_OK;
 }

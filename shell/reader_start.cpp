@@ -5,6 +5,7 @@
 // sees title.jpg for 5 s, a 2 s fade to titlea.jpg, 5 s of it, a 2 s fade to
 // titleb.jpg; the failed load of titlec.jpg ends the intro, and the final
 // wait keeps titleb.jpg on screen until 5 s after the intro ended.
+#include <cstdlib>
 #include <string>
 
 #include "image/image.h"
@@ -130,7 +131,8 @@ void open_console(Application& app) {
 void start_up(Application& app, WindowHost& host) {
     app.host = &host;
     prepare_reader(app);
-    host.create_window(app.console_width, app.console_height, app.fullscreen);
+    // No window ends the start-up without a message.
+    if (!host.create_window(app.console_width, app.console_height, app.fullscreen)) std::exit(EXIT_FATAL_WINDOW);
     if (!app.settings.no_sound) app.sound.start_sound(host.window);
     open_console(app);
     surface_create(app.surface, ScreenWidth, ScreenHeight);

@@ -3,7 +3,7 @@
 //
 // Contents
 //   1. Construction, destruction and fatal errors
-//   2. prepare_reader: settings, skin, Screen, backgrounds, screen size
+//   2. prepare_reader: settings, skin, Screen and fonts, backgrounds, screen size
 //   3. assemble_screen: background, windows and buttons into the frame
 //   4. open_first_page: "index.htm" and the first pointer
 #include <cstdio>
@@ -60,6 +60,22 @@ int32_t chosen_screen_width(const Settings& settings, int32_t background_width) 
     return int32_t(width);
 }
 
+// A skin that cannot be opened is no failure here: the backgrounds it would
+// name are missing then, and that is reported. A pointer picture that does
+// not load ends the start-up without a message.
+void load_skin(Application& app) {
+    int result = read_skin(app.skin, app.pointers, app.settings.skin_file, app.settings.play_all_modules,
+                           app.base_dir);
+    if (result == SKIN_POINTER_FAILED) std::exit(EXIT_FATAL_POINTER);
+}
+
+// A font that cannot be loaded or used ends the start-up without a message.
+void load_fonts(Application& app) {
+    app.screen = std::make_unique<Screen>();
+    if (app.screen->load_fonts(app.skin.font_file.c_str(), app.skin.tt_font_file.c_str()) != FONT_OK)
+        std::exit(EXIT_FATAL_FONT);
+}
+
 void load_backgrounds(Application& app) {
     if (app.screen->load_background(0, app.skin.background_file.c_str()) != 0)
         fatal_error("Cannot load background image!", EXIT_FATAL_DIRECTORY);
@@ -92,8 +108,8 @@ void prepare_reader(Application& app) {
         show_message_box("Error", "Cannot open config file, using default values...");
     }
     if (!change_directory("skins")) fatal_error("Skin directory (\"skins\") not found!", EXIT_FATAL_DIRECTORY);
-    load_skin(app.skin, app.pointers, app.settings.skin_file, app.settings.play_all_modules, app.base_dir);
-    app.screen = std::make_unique<Screen>(app.skin.font_file.c_str(), app.skin.tt_font_file.c_str());
+    load_skin(app);
+    load_fonts(app);
     load_backgrounds(app);
     apply_skin_looks(*app.screen, app.skin);
     app.fullscreen = app.settings.fullscreen;
@@ -122,12 +138,12 @@ void open_first_page(Application& app) {
     if (!change_directory(app.settings.data_dir))
         fatal_error("Cannot find data directory", EXIT_FATAL_DIRECTORY);
     app.frame = surface_lock(app.surface);
-    if (load_page(*app.screen, "index.htm", app.frame) != 0)
+    if (load_page(*app.screen, "index.htm", app.frame) != PAGE_OK)
         fatal_error("Cannot load \"index.htm\"", EXIT_FATAL_INDEX);
     app.screen->draw_page(app.frame);
     surface_unlock(app.surface);
     app.frame = surface_lock(app.surface);
-    app.pointer_mode = 0;
+    app.pointer_mode = POINTER_DRAWN;
     if (save_under_pointer(app.pointers, app.skin.pointer_default, app.frame) == 0)
         draw_pointer(app.pointers, app.frame);
     surface_unlock(app.surface);

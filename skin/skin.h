@@ -2,7 +2,7 @@
 //
 // Contents, in the order data flows through them
 //   1. The Skin record and the pointer set
-//   2. load_skin: the skin file parser and the play list
+//   2. read_skin: the skin file parser and the play list
 //   3. load_pointer and the pointer drawing operations
 //   4. Scaling the skin to the screen and handing it to the Screen
 #pragma once
@@ -12,17 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
 #include "base/pixel.h"
-
-class Screen;
+#include "document/document.h"
+#include "render/screen.h"
 
 // ---------------------------------------------------------------------------
 // 1. Records
 // ---------------------------------------------------------------------------
 
 constexpr int SKIN_PLAY_LIST_SIZE = 256;
-constexpr int SKIN_BUTTONS = 11;
 
 struct SkinRect {
     int32_t x1 = 0;
@@ -56,7 +54,7 @@ struct Skin {
     SkinRect url_window;
     int32_t url_align = 0;
     SkinRect time_window;
-    SkinRect buttons[SKIN_BUTTONS];  // in the Screen's button order
+    SkinRect buttons[SCREEN_BUTTONS];  // by the Screen's button slots
 };
 
 // One mouse pointer: its picture, the saved frame pixels under it, and the
@@ -90,7 +88,7 @@ struct PointerSet {
 };
 
 // ---------------------------------------------------------------------------
-// 2. load_skin
+// 2. read_skin
 // ---------------------------------------------------------------------------
 
 // Results of read_skin and parse_skin.
@@ -98,17 +96,12 @@ constexpr int SKIN_OK = 0;
 constexpr int SKIN_CANNOT_OPEN = -1;
 constexpr int SKIN_POINTER_FAILED = -2;  // an "S_MOUSE" picture did not load
 
-// The skin at start-up: read_skin, but a pointer picture that cannot be
-// loaded ends the process at once with exit status 2 and no message.
-// Results: SKIN_OK, or SKIN_CANNOT_OPEN (only the play list was emptied).
-int load_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bool play_all_modules,
-              const std::string& base_dir);
-
 // Empties the play list, reads the file, parses it, builds the directory
 // play list when play_all_modules is set and fills in the two fall-backs
 // (activated_file, pointer_link). Pointer pictures are loaded relative to the
 // working directory, play-list modules from base_dir + "/skins/". Stops at the
 // first pointer picture that does not load and returns SKIN_POINTER_FAILED.
+// SKIN_CANNOT_OPEN leaves everything but the play list as it was.
 int read_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bool play_all_modules,
               const std::string& base_dir);
 

@@ -5,7 +5,7 @@
 //   1. Reading one tag (the lexical rules)
 //   2. Applying a tag (the keyword table)
 //   3. The play lists
-//   4. load_skin and read_skin
+//   4. read_skin
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -14,8 +14,6 @@
 #include "platform/files.h"
 #include "render/screen.h"
 #include "skin/skin.h"
-
-static_assert(SKIN_BUTTONS == SCREEN_BUTTONS, "one skin button per Screen button");
 
 namespace {
 
@@ -214,10 +212,10 @@ bool apply_attribute(SkinParse& p, const std::string& keyword, const SkinAttribu
         apply_corner(skin.*window.rect, a);
         if (window.align && a.name == "ALIGN") apply_align(skin.*window.align, a.value);
     }
-    for (int k = 0; k < SKIN_BUTTONS; ++k) {
-        if (keyword != BUTTON_KEYWORDS[k]) continue;
-        apply_corner(skin.buttons[k], a);
-        if (a.name == "HELP") skin.buttons[k].help = a.value;
+    int slot = button_slot(keyword);
+    if (slot != BUTTON_NONE) {
+        apply_corner(skin.buttons[slot], a);
+        if (a.name == "HELP") skin.buttons[slot].help = a.value;
     }
     return true;
 }
@@ -292,7 +290,7 @@ void build_directory_play_list(Skin& skin, const std::string& base_dir) {
 }
 
 // ---------------------------------------------------------------------------
-// 4. load_skin and read_skin
+// 4. read_skin
 // ---------------------------------------------------------------------------
 
 int read_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bool play_all_modules,
@@ -308,11 +306,4 @@ int read_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bo
     if (skin.activated_file.empty()) skin.activated_file = skin.background_file;
     if (skin.pointer_link == -1) skin.pointer_link = skin.pointer_default;
     return SKIN_OK;
-}
-
-int load_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bool play_all_modules,
-              const std::string& base_dir) {
-    int result = read_skin(skin, pointers, file_name, play_all_modules, base_dir);
-    if (result == SKIN_POINTER_FAILED) std::exit(2);
-    return result;
 }

@@ -120,7 +120,8 @@ std::unique_ptr<DemoScreen> open_demo_screen(const std::string& skin_file) {
     const Skin& skin = demo->skin->skin;
     std::string saved = current_directory();
     change_directory(demo_path("skins"));
-    demo->screen = std::make_unique<Screen>(skin.font_file.c_str(), skin.tt_font_file.c_str());
+    demo->screen = std::make_unique<Screen>();
+    demo->font_result = demo->screen->load_fonts(skin.font_file.c_str(), skin.tt_font_file.c_str());
     demo->background_results[0] = demo->screen->load_background(0, skin.background_file.c_str());
     demo->background_results[1] = demo->screen->load_background(1, skin.activated_file.c_str());
     change_directory(saved);

@@ -43,6 +43,7 @@ struct DemoScreen {
     std::unique_ptr<DemoSkin> skin;
     std::unique_ptr<Screen> screen;
     std::vector<Pixel> frame;
+    int font_result = -1;
     int background_results[2] = {-1, -1};
 };
 std::unique_ptr<DemoScreen> open_demo_screen(const std::string& skin_file);

@@ -66,7 +66,7 @@ TEST(DemoPages, EveryLinkLeadsSomewhere) {
     for (const std::string& page : demo_pages()) {
         ASSERT_TRUE(change_directory(demo_path("data")));
         ASSERT_EQ(load_page(*demo->screen, page, demo->frame.data()), 0) << page;
-        std::vector<Target> links(demo->screen->targets.begin() + SKIN_BUTTONS,
+        std::vector<Target> links(demo->screen->targets.begin() + SCREEN_BUTTONS,
                                   demo->screen->targets.end());
         for (const Target& link : links) {
             if (link.kind == TARGET_FREE) continue;

@@ -35,7 +35,7 @@ static void expect_complete_skin(const Skin& skin) {
     EXPECT_GT(skin.scroll_window.y2 - skin.scroll_window.y1,
               skin.scroll_window.x2 - skin.scroll_window.x1);
     EXPECT_EQ(skin.title_align, 2);
-    for (int k = 0; k < SKIN_BUTTONS; ++k) {
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
         EXPECT_LT(skin.buttons[k].x1, skin.buttons[k].x2) << k;
         EXPECT_NE(skin.buttons[k].help.find(' '), std::string::npos) << "unquoted help " << k;
     }
@@ -81,6 +81,7 @@ TEST(DemoSkin, FontsHaveAllCellsAndOneLineHeight) {
 
 TEST(DemoSkin, BackgroundsOutlineTheButtons) {
     auto demo = open_demo_screen("psychedelic.skn");
+    ASSERT_EQ(demo->font_result, 0);
     ASSERT_EQ(demo->background_results[0], 0);
     ASSERT_EQ(demo->background_results[1], 0);
     const Picture& normal = demo->screen->backgrounds[0];
@@ -90,7 +91,7 @@ TEST(DemoSkin, BackgroundsOutlineTheButtons) {
     ASSERT_EQ(pressed.width, 800);
     ASSERT_EQ(pressed.height, 600);
     std::vector<int> owner(800 * 600, -1);
-    for (int k = 0; k < SKIN_BUTTONS; ++k) {
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
         const SkinRect& b = demo->skin->skin.buttons[k];
         int inside = 0;
         int changed = 0;

@@ -107,24 +107,32 @@ TEST(BuildFont, ReportsLoadAndCellFailures) {
     EXPECT_EQ(build_font(font, few.c_str()), -2);
 }
 
-TEST(ScreenFonts, ConstructorLoadsBothFonts) {
+TEST(ScreenFonts, LoadFontsLoadsBothFonts) {
     TempDir dir;
     std::string a = write_font_file(dir, "a.png", 32);
     std::string b = write_font_file(dir, "b.png", 50);
-    Screen screen(a.c_str(), b.c_str());
+    Screen screen;
+    ASSERT_EQ(screen.load_fonts(a.c_str(), b.c_str()), FONT_OK);
     EXPECT_EQ(screen.fonts[0].cells[31].width, 2);
     EXPECT_EQ(screen.fonts[0].cells[32].width, 0);
     EXPECT_EQ(screen.fonts[1].cells[49].width, 2);
     EXPECT_EQ(screen.history_index, -1);
 }
 
-TEST(ScreenFontsDeathTest, UnusableFontEndsTheProcessWithStatus1AndNoMessage) {
+// The process goes on: the programs turn the result into their exit code
+// (the preview tool's fatal cases check that code and the empty message).
+TEST(ScreenFonts, UnusableFontIsReportedByItsResult) {
     TempDir dir;
     std::string good = write_font_file(dir, "good.png", 40);
     std::string few = write_font_file(dir, "few.png", 31);
     std::string missing = dir.file("missing.png");
-    EXPECT_EXIT({ Screen screen(missing.c_str(), good.c_str()); }, ::testing::ExitedWithCode(1), "^$");
-    EXPECT_EXIT({ Screen screen(good.c_str(), few.c_str()); }, ::testing::ExitedWithCode(1), "^$");
+    Screen screen;
+    EXPECT_EQ(screen.load_fonts(missing.c_str(), good.c_str()), PICTURE_CANNOT_OPEN);
+    EXPECT_EQ(screen.fonts[1].cells[0].width, 0) << "the second font is not tried after the first failed";
+    EXPECT_EQ(screen.load_fonts(good.c_str(), few.c_str()), -2);
+    EXPECT_EQ(screen.fonts[0].cells[39].width, 2);
+    EXPECT_EQ(screen.load_font(2, good.c_str()), FONT_NO_SLOT);
+    EXPECT_EQ(screen.load_font(-1, good.c_str()), FONT_NO_SLOT);
 }
 
 }  // namespace

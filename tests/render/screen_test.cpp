@@ -99,6 +99,28 @@ TEST(ScreenWindows, SetWindowNormalisesClampsAndTakesAlignments) {
     EXPECT_EQ(screen.url_align, ALIGN_RIGHT);
 }
 
+struct ButtonSlotCase {
+    const char* keyword;
+    int slot;
+};
+
+class ButtonSlot : public ::testing::TestWithParam<ButtonSlotCase> {};
+
+TEST_P(ButtonSlot, ExactKeywordGivesItsSlot) {
+    EXPECT_EQ(button_slot(GetParam().keyword), GetParam().slot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, ButtonSlot,
+    ::testing::Values(ButtonSlotCase{"B_END", BUTTON_END}, ButtonSlotCase{"B_HELP", BUTTON_HELP},
+                      ButtonSlotCase{"B_LINE_PREV", BUTTON_LINE_PREV}, ButtonSlotCase{"B_LINE_NEXT", BUTTON_LINE_NEXT},
+                      ButtonSlotCase{"B_PAGE_PREV", BUTTON_PAGE_PREV}, ButtonSlotCase{"B_PAGE_NEXT", BUTTON_PAGE_NEXT},
+                      ButtonSlotCase{"B_HISTORY_PREV", BUTTON_HISTORY_PREV},
+                      ButtonSlotCase{"B_HISTORY_NEXT", BUTTON_HISTORY_NEXT}, ButtonSlotCase{"B_M_PLAY", BUTTON_M_PLAY},
+                      ButtonSlotCase{"B_M_NEXT", BUTTON_M_NEXT}, ButtonSlotCase{"B_M_CD", BUTTON_M_CD},
+                      ButtonSlotCase{"b_end", BUTTON_NONE}, ButtonSlotCase{"B_END ", BUTTON_NONE},
+                      ButtonSlotCase{"B_M", BUTTON_NONE}, ButtonSlotCase{"", BUTTON_NONE}));
+
 TEST(ScreenColours, SlotsZeroToSix) {
     Screen screen;
     screen.set_color(COLOR_STRONG, 0x123456u);

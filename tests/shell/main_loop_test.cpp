@@ -37,7 +37,7 @@ constexpr int32_t SPOT_Y = 4;
 // pointer is restored, moved onto the spot and saved over its id.
 void move_pointer_onto_spot(Application& app) {
     restore_pointer_background(app);
-    handle_event(app, InputEvent{WM_MOUSEMOVE, 0, (uint32_t(SPOT_Y) << 16) | uint32_t(SPOT_X)});
+    handle_event(app, WindowMessage{WM_MOUSEMOVE, 0, (uint32_t(SPOT_Y) << 16) | uint32_t(SPOT_X)});
     draw_pass(app);
 }
 

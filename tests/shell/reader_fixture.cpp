@@ -41,12 +41,12 @@ void ReaderFixture::point_at(int32_t x, int32_t y, int32_t id) {
 }
 
 void ReaderFixture::send(uint32_t message, uint32_t wparam, uint32_t lparam) {
-    handle_event(*app, InputEvent{message, wparam, lparam});
+    handle_event(*app, WindowMessage{message, wparam, lparam});
 }
 
 std::vector<uint32_t> ReaderFixture::take_queue() {
     std::vector<uint32_t> numbers;
-    QueuedMessage message;
+    WindowMessage message;
     while (host.next_message(message)) numbers.push_back(message.message);
     return numbers;
 }

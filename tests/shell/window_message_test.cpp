@@ -13,7 +13,7 @@ struct KeyCase {
     const char* name;
     uint32_t key;
     bool alt, ctrl;
-    QueuedMessage expected;
+    WindowMessage expected;
 };
 
 const KeyCase KEY_CASES[] = {
@@ -30,7 +30,7 @@ class KeyMessageTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyMessageTest, GivesTheMessage) {
     const KeyCase& c = GetParam();
-    QueuedMessage m = key_message(c.key, c.alt, c.ctrl);
+    WindowMessage m = key_message(c.key, c.alt, c.ctrl);
     EXPECT_EQ(m.message, c.expected.message);
     EXPECT_EQ(m.wparam, c.expected.wparam);
     EXPECT_EQ(m.lparam, c.expected.lparam);
@@ -58,7 +58,7 @@ const WheelCase WHEEL_CASES[] = {
 class WheelMessageTest : public testing::TestWithParam<WheelCase> {};
 
 TEST_P(WheelMessageTest, DeltaInTheHighBits) {
-    QueuedMessage m;
+    WindowMessage m;
     EXPECT_EQ(wheel_message(GetParam().notches, m), GetParam().found);
     if (!GetParam().found) return;
     EXPECT_EQ(m.message, WM_MOUSEWHEEL);
@@ -73,13 +73,13 @@ TEST(WindowHostQueue, PostedMessagesComeBackInOrder) {
     WindowHost host;
     host.post_message(WM_CLOSE);
     host.post_message(WM_DESTROY);
-    QueuedMessage m;
+    WindowMessage m;
     ASSERT_TRUE(host.next_message(m));
     EXPECT_EQ(m.message, WM_CLOSE);
     EXPECT_EQ(host.message.message, WM_CLOSE);
     ASSERT_TRUE(host.next_message(m));
     EXPECT_EQ(m.message, WM_DESTROY);
-    m = QueuedMessage{9, 9, 9};
+    m = WindowMessage{9, 9, 9};
     EXPECT_FALSE(host.next_message(m));
     EXPECT_EQ(m.message, 0u);
     EXPECT_EQ(m.wparam, 0u);

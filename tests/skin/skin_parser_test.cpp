@@ -177,7 +177,7 @@ TEST(SkinKeywords, EveryRectangleKeywordFillsItsRectangle) {
     const char* windows[] = {"W_TEXT", "W_SCROLL", "W_TITLE", "W_URL", "W_TIME"};
     for (int i = 0; i < 5; ++i)
         text += std::string("<") + windows[i] + " X1=" + number(i) + " Y1=1 X2=2 Y2=" + number(100 + i) + ">\n";
-    for (int k = 0; k < SKIN_BUTTONS; ++k)
+    for (int k = 0; k < SCREEN_BUTTONS; ++k)
         text += std::string("<") + BUTTON_KEYWORDS[k] + " X1=" + number(10 + k) + " Y2=" + number(200 + k) +
                 " HELP=\"help " + number(k) + "\">\n";
     Skin skin;
@@ -189,7 +189,7 @@ TEST(SkinKeywords, EveryRectangleKeywordFillsItsRectangle) {
         EXPECT_EQ(rects[i]->x1, i) << windows[i];
         EXPECT_EQ(rects[i]->y2, 100 + i) << windows[i];
     }
-    for (int k = 0; k < SKIN_BUTTONS; ++k) {
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
         EXPECT_EQ(skin.buttons[k].x1, 10 + k) << BUTTON_KEYWORDS[k];
         EXPECT_EQ(skin.buttons[k].y2, 200 + k) << BUTTON_KEYWORDS[k];
         EXPECT_EQ(skin.buttons[k].help, "help " + number(k)) << BUTTON_KEYWORDS[k];
@@ -274,26 +274,27 @@ TEST_F(SkinMouse, APointerThatDoesNotLoadStopsTheParse) {
     EXPECT_EQ(skin.text_window.x1, 1);
 }
 
-TEST_F(SkinMouse, LoadSkinEndsTheProcessWithStatusTwo) {
+// The process goes on: the programs turn the result into their exit code
+// (the preview tool's fatal cases check that code and the empty message).
+TEST_F(SkinMouse, ALinkPointerThatDoesNotLoadIsReportedByTheResult) {
     dir.write("bad.skn", "<S_MOUSE LINK=" + dir.file("missing.tga") + ">");
-    EXPECT_EXIT(load_skin(skin, pointers, dir.file("bad.skn"), false, dir.path()), ::testing::ExitedWithCode(2),
-                "");
+    EXPECT_EQ(read_skin(skin, pointers, dir.file("bad.skn"), false, dir.path()), SKIN_POINTER_FAILED);
 }
 
 }  // namespace
 
 namespace {
 
-TEST(LoadSkin, ReadsLikeReadSkinWhenEveryPointerLoads) {
+TEST(ReadSkinFile, ReadsWhenEveryPointerLoads) {
     TempDir dir;
     ASSERT_TRUE(write_pointer_tga(dir.file("arrow.tga"), 1, 1, {0xFF000000}));
     dir.write("good.skn", "<S_MOUSE DEFAULT=" + dir.file("arrow.tga") + "><W_TEXT ALIGN=right X1=4>");
     Skin skin;
     PointerSet pointers;
-    EXPECT_EQ(load_skin(skin, pointers, dir.file("good.skn"), false, dir.path()), SKIN_OK);
+    EXPECT_EQ(read_skin(skin, pointers, dir.file("good.skn"), false, dir.path()), SKIN_OK);
     EXPECT_EQ(skin.pointer_link, 0);
     EXPECT_EQ(skin.text_window.x1, 4);
-    EXPECT_EQ(load_skin(skin, pointers, dir.file("missing.skn"), false, dir.path()), SKIN_CANNOT_OPEN);
+    EXPECT_EQ(read_skin(skin, pointers, dir.file("missing.skn"), false, dir.path()), SKIN_CANNOT_OPEN);
 }
 
 }  // namespace

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_codes.h"
 #include "tools/demo_generator/generator.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <demo directory>\n", argv[0]);
-        return 2;
+        return EXIT_GENERATOR_USAGE;
     }
     std::string demo = argv[1];
     std::string skins = demo + "/skins";
@@ -33,5 +34,5 @@ int main(int argc, char** argv) {
     failed |= make_title_pictures(data);
     failed |= make_page_pictures(data);
     if (failed) std::fprintf(stderr, "some files could not be made\n");
-    return failed ? 1 : 0;
+    return failed ? EXIT_TOOL_FAILED : EXIT_OK;
 }

@@ -1,0 +1,28 @@
+// The exit codes of the programs, and the one way library code may end the
+// process: running out of memory.
+//
+// Library code (render/, image/, skin/, ...) reports every other failure as a
+// result code; the programs turn those into the exit codes and messages below.
+#pragma once
+
+#include <cstdlib>
+
+// Every program: a normal end.
+constexpr int EXIT_OK = 0;
+
+// The reader and the preview tool, on fatal conditions of the start-up.
+constexpr int EXIT_FATAL_DIRECTORY = 1;   // base, skins or data directory; backgrounds
+constexpr int EXIT_FATAL_FONT = 1;        // a skin font that cannot be loaded or used
+constexpr int EXIT_FATAL_POINTER = 2;     // a skin pointer picture that does not load
+constexpr int EXIT_FATAL_WINDOW = 3;      // no window
+constexpr int EXIT_FATAL_INDEX = 4;       // the first page does not load
+constexpr int EXIT_OUT_OF_MEMORY = 1;
+
+// The command-line tools.
+constexpr int EXIT_TOOL_FAILED = 1;       // a directory to enter or a file to write failed
+constexpr int EXIT_USAGE = 64;            // arguments the preview tool does not take
+constexpr int EXIT_GENERATOR_USAGE = 2;   // the demo generator without its one argument
+
+// Ends the process with EXIT_OUT_OF_MEMORY and no message: an allocation the
+// caller sized and checked beforehand still failed.
+[[noreturn]] inline void exit_out_of_memory() { std::exit(EXIT_OUT_OF_MEMORY); }

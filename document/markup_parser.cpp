@@ -6,7 +6,7 @@
 //   2. The tokenizer
 //   3. Storing a character and line breaks
 //   4. The tag table: styles, paragraphs, pictures, links
-//   5. parse_page: mode detection and the main loop
+//   5. parse_page: where the markup starts, and the main loop
 #include <cstring>
 #include <unordered_map>
 
@@ -42,6 +42,8 @@ struct Attribute {
 struct Tag {
     std::string name;
     bool closing = false;
+    int32_t offset = 0;  // of its "<"
+
     std::vector<Attribute> attributes;
     size_t count = 0;
 
@@ -67,7 +69,9 @@ struct Parser {
     Screen& screen;
     FileBuffer& file;
     std::vector<SourceLine>& lines;
-    Parser(Screen& s, FileBuffer& f, std::vector<SourceLine>& l) : screen(s), file(f), lines(l) {}
+    PageReport* report;
+    Parser(Screen& s, FileBuffer& f, std::vector<SourceLine>& l, PageReport* r)
+        : screen(s), file(f), lines(l), report(r) {}
     bool markup = false;
     int mode = MODE_IGNORE;
     int pending_mode = NONE;
@@ -80,6 +84,7 @@ struct Parser {
     bool visible = false;
     uint8_t link = 0;
     Tag tag;
+    int32_t step_offset = 0;  // where the byte in hand was read, for the report
     // Ids that add_target gave out during this parse, by address.
     std::unordered_map<std::string, int32_t> link_ids;
 
@@ -87,7 +92,23 @@ struct Parser {
     uint32_t skin_colour(int slot) const { return screen.colors[slot]; }
     // W, the width of the text window.
     int32_t text_width() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
+    void note(int32_t kind, int32_t offset, int32_t value, const std::string& text) {
+        if (report) report->notes.push_back(PageNote{kind, offset, value, text});
+    }
 };
+
+// decode_entity, and with a report a note of a name outside the table: only
+// such a name ends in a ";" result ("&eacute;" gives ";").
+uint8_t entity(FileBuffer& file, uint8_t c, PageReport* report) {
+    if (c != '&') return c;
+    int32_t at = file.position() - 1;
+    uint8_t code = decode_entity(c, file);
+    if (report && code == ';')
+        report->notes.push_back(PageNote{PAGE_NOTE_UNKNOWN_ENTITY, at, 0,
+                                         std::string(reinterpret_cast<const char*>(file.data()) + at,
+                                                     size_t(file.position() - at))});
+    return code;
+}
 
 // ---------------------------------------------------------------------------
 // 2. The tokenizer
@@ -107,7 +128,7 @@ inline bool next(FileBuffer& file, uint8_t& c) {
 
 // Attribute steps: name, then blanks and "=", then the value. Leaves c at
 // the byte after the value.
-bool read_attribute(FileBuffer& file, Attribute& a, uint8_t& c) {
+bool read_attribute(FileBuffer& file, Attribute& a, uint8_t& c, PageReport* report) {
     do {
         if (!next(file, c)) return false;
     } while (c == ' ');
@@ -128,14 +149,14 @@ bool read_attribute(FileBuffer& file, Attribute& a, uint8_t& c) {
     while (c != '>') {
         if (file.position() >= file.size()) return false;
         if (c == ' ' && !quoted) break;
-        a.value.push_back(char(decode_entity(c, file)));
+        a.value.push_back(char(entity(file, c, report)));
         if (!next(file, c)) return false;
         if (c == '"') return next(file, c);
     }
     return true;
 }
 
-bool read_tag(FileBuffer& file, Tag& tag, uint8_t& c) {
+bool read_tag(FileBuffer& file, Tag& tag, uint8_t& c, PageReport* report) {
     if (!next(file, c)) return false;
     if (c == '/') {
         tag.closing = true;
@@ -150,7 +171,7 @@ bool read_tag(FileBuffer& file, Tag& tag, uint8_t& c) {
         }
     }
     while (c != '>') {
-        if (!read_attribute(file, tag.add(), c)) return false;
+        if (!read_attribute(file, tag.add(), c, report)) return false;
     }
     return true;
 }
@@ -185,7 +206,8 @@ void store(Parser& p, uint8_t c, bool picture) {
     if (p.markup && c < 32 && !picture && !(p.style & STYLE_PRE)) c = 32;
     if (c != 32) p.visible = true;
     CharCell cell;
-    cell.code = (picture || c != '&') ? c : decode_entity(c, p.file);
+    if (p.report) p.report->cell_offsets.push_back(p.step_offset);
+    cell.code = (picture || c != '&') ? c : entity(p.file, c, p.report);
     cell.colour = p.colour;
     cell.style = picture ? uint8_t(p.style | STYLE_PICTURE) : p.style;
     cell.target = p.link;
@@ -219,6 +241,14 @@ void apply_paragraph(Parser& p) {
     else if (a != NONE) p.alignment = uint8_t(a);
 }
 
+// The last SRC value of a tag, for the report.
+std::string src_of(const Tag& tag) {
+    std::string src;
+    for (size_t k = 0; k < tag.count; ++k)
+        if (name_is(tag.attributes[k].name, "SRC")) src = tag.attributes[k].value;
+    return src;
+}
+
 int free_picture_slot(const Screen& screen) {
     for (int s = 0; s < SCREEN_PICTURE_SLOTS; ++s)
         if (screen.pictures[s].empty()) return s;
@@ -243,8 +273,10 @@ int apply_picture(Parser& p) {
         const Attribute& a = p.tag.attributes[k];
         if (name_is(a.name, "SRC")) {
             picture.release();
-            if (load_picture(picture, a.value.c_str()) == PICTURE_OK) loaded = true;
-            else picture.release();
+            int result = load_picture(picture, a.value.c_str());
+            loaded = result == PICTURE_OK;
+            if (!loaded) picture.release();
+            p.note(PAGE_NOTE_PICTURE, p.tag.offset, result, a.value);
         } else if (name_is(a.name, "WIDTH")) {
             width = parse_number(a.value);
         } else if (name_is(a.name, "HEIGHT")) {
@@ -254,6 +286,7 @@ int apply_picture(Parser& p) {
     if (width != -1) scale_width(picture, width);
     if (height != -1) scale_height(picture, height);
     int32_t fit = p.text_width() - 2;
+    if (loaded && picture.width > fit) p.note(PAGE_NOTE_WIDE_PICTURE, p.tag.offset, picture.width, src_of(p.tag));
     if (picture.width > fit && picture.width > 0)
         scale_picture(picture, fit, int32_t(int64_t(fit) * picture.height / picture.width));
     if (loaded && !picture.empty()) return slot;
@@ -310,7 +343,9 @@ void apply_link(Parser& p, std::vector<SourceLine>& lines) {
     if (address.empty()) return;
     p.colour = p.skin_colour(COLOR_LINK);
     p.style |= STYLE_UNDERLINE;
-    p.link = uint8_t(register_link(p, kind, address, text) & 0xFF);
+    int32_t id = register_link(p, kind, address, text);
+    p.note(id != 0 ? PAGE_NOTE_LINK : PAGE_NOTE_LINK_REFUSED, p.tag.offset, kind, address);
+    p.link = uint8_t(id & 0xFF);
 }
 
 void set_style(Parser& p, uint8_t flags, bool on) {
@@ -381,10 +416,19 @@ int apply_tag(Parser& p) {
             p.link = 0;
             p.colour = p.link_colour;
         }
-    } else {
-        apply_style_tag(p);
+    } else if (!apply_style_tag(p)) {
+        p.note(PAGE_NOTE_UNKNOWN_TAG, tag.offset, 0, tag.name);
     }
     return -1;
+}
+
+// A tag that holds a carriage return or line feed was written over two lines.
+bool holds_line_end(const Tag& tag) {
+    auto has = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
+    if (has(tag.name)) return true;
+    for (size_t k = 0; k < tag.count; ++k)
+        if (has(tag.attributes[k].name) || has(tag.attributes[k].value)) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -435,6 +479,8 @@ bool store_text_run(Parser& p) {
         cell.code = data[k];
         chars.push_back(cell);
     }
+    if (p.report)
+        for (int32_t k = start; k < end; ++k) p.report->cell_offsets.push_back(k);
     if (seen_glyph) p.visible = true;
     p.file.seek(end);
     return true;
@@ -447,11 +493,14 @@ void markup_step(Parser& p, uint8_t c) {
         if (!skip_blanks(p.file, c)) return;
     }
     p.tag.reset();
+    p.step_offset = p.file.position() - 1;
     bool complete = true;
     int picture_slot = -1;
     if (c == '<') {
-        complete = read_tag(p.file, p.tag, c);
+        p.tag.offset = p.step_offset;
+        complete = read_tag(p.file, p.tag, c, p.report);
         upper_case_names(p.tag);
+        if (p.report && holds_line_end(p.tag)) p.note(PAGE_NOTE_BROKEN_TAG, p.tag.offset, 0, p.tag.name);
         picture_slot = apply_tag(p);
     }
     if (picture_slot >= 0) {
@@ -460,32 +509,53 @@ void markup_step(Parser& p, uint8_t c) {
     }
     // A tag cut off by the end of the file stores nothing as text.
     if (!complete || !p.tag.name.empty()) return;
-    if (p.mode == MODE_TITLE) p.screen.title.push_back(char(decode_entity(c, p.file)));
+    if (p.mode == MODE_TITLE) p.screen.title.push_back(char(entity(p.file, c, p.report)));
     else if (p.mode == MODE_BODY) store(p, c, false);
+    else if (c > 32) p.note(PAGE_NOTE_DROPPED_TEXT, p.step_offset, 0, std::string());
 }
 
 }  // namespace
 
-bool detect_markup(FileBuffer& file) {
-    static const char MARKER[] = "<HTML>";
-    file.seek(0);
-    bool markup = file.size() >= 6;
-    for (int k = 0; markup && k < 6; ++k) {
-        uint8_t c = file.read_byte();
-        if (c >= 'a' && c <= 'z') c = uint8_t(c - 32);
-        markup = c == uint8_t(MARKER[k]);
-    }
-    file.seek(0);
-    return markup;
+namespace {
+
+bool white_space(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// True when the text at `at` is `word` in any letter case.
+bool starts_with_word(const uint8_t* data, int32_t size, int32_t at, const char* word) {
+    for (int32_t k = 0; word[k] != 0; ++k)
+        if (at + k >= size || upper_byte(data[at + k]) != uint8_t(word[k])) return false;
+    return true;
 }
 
-void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& source_lines) {
+}  // namespace
+
+// Example: "\xEF\xBB\xBF <!doctype html>\r\n<HTML>" gives 21, the offset of
+// its "<HTML>"; "<HTMLX>" and "<!DOCTYPE html" without ">" give -1.
+int32_t markup_start(const FileBuffer& file) {
+    const uint8_t* data = file.data();
+    int32_t size = file.size();
+    int32_t at = 0;
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) at = 3;
+    while (at < size && white_space(data[at])) ++at;
+    if (starts_with_word(data, size, at, "<!DOCTYPE")) {
+        while (at < size && data[at] != '>') ++at;
+        if (at == size) return -1;
+        ++at;
+        while (at < size && white_space(data[at])) ++at;
+    }
+    if (!starts_with_word(data, size, at, "<HTML") || at + 5 >= size) return -1;
+    return (data[at + 5] == '>' || data[at + 5] == ' ') ? at : -1;
+}
+
+void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& source_lines, PageReport* report) {
     if (source_lines.empty()) source_lines.emplace_back();
     source_lines.resize(1);
     screen.chars.clear();
     screen.chars.reserve(size_t(file.size()) + 1);
-    Parser p(screen, file, source_lines);
-    p.markup = detect_markup(file);
+    Parser p(screen, file, source_lines, report);
+    int32_t start = markup_start(file);
+    p.markup = start >= 0;
+    file.seek(p.markup ? start : 0);
     p.colour = screen.colors[COLOR_DEFAULT];
     p.link_colour = p.colour;
     if (!p.markup) {
@@ -499,8 +569,12 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
             if (file.position() >= file.size()) break;
             c = file.read_byte();
         }
-        if (p.markup) markup_step(p, c);
-        else store(p, c, false);
+        if (p.markup) {
+            markup_step(p, c);
+        } else {
+            p.step_offset = file.position() - 1;
+            store(p, c, false);
+        }
     }
     source_lines.back().align = p.alignment;
     SourceLine end;

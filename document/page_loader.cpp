@@ -12,7 +12,6 @@ namespace {
 // been registered) leaves it empty; a laid-out page always leaves at least
 // one line, so `lines` tells whether a page was loaded before.
 void build_page(Screen& screen, FileBuffer& file) {
-    detect_markup(file);
     if (!screen.chars.empty() || !screen.lines.empty()) clear_page(screen);
     screen.chars.reserve(size_t(file.size()) + 1);
     screen.autoscroll = 0;
@@ -47,7 +46,7 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
     }
     screen.page_name = name;
     FileBuffer file;
-    if (!file.open(resolve_magazine_path(name))) return PAGE_NOT_FOUND;
+    if (!read_page_file(file, resolve_magazine_path(name))) return PAGE_NOT_FOUND;
     build_page(screen, file);
     file.release();
     screen.drawn_pos = -1.0f;
@@ -55,6 +54,26 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
     push_history(screen, screen.page_name + anchor);
     screen.scroll_pos = 0.0f;
     if (!anchor.empty()) jump_to_anchor(screen, anchor);
+    return PAGE_OK;
+}
+
+// The current entry's page read again, its anchor left aside, then the
+// history as it was and the scroll position it had: the entry is replaced by
+// the fresh page, not followed by it.
+int32_t reload_page(Screen& screen, Pixel* frame) {
+    if (screen.history_index < 0 || screen.history_index >= int32_t(screen.history.size())) return HISTORY_AT_END;
+    std::vector<HistoryEntry> history = screen.history;
+    int32_t index = screen.history_index;
+    float position = screen.scroll_pos;
+    std::string path = history[size_t(index)].path;
+    size_t slash = path.rfind('/');
+    size_t hash = path.rfind('#');
+    if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) path.erase(hash);
+    int32_t result = load_page(screen, path, frame);
+    screen.history = history;
+    screen.history_index = index;
+    if (result != PAGE_OK) return result;
+    screen.scroll_to_position(position);
     return PAGE_OK;
 }
 

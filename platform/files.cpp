@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -59,14 +60,47 @@ std::string match_components(const std::string& path) {
 
 }  // namespace
 
-std::string resolve_magazine_path(const std::string& name) {
-    if (name.empty() || exists_quietly(name)) return name;
+namespace {
+
+// The tries with the name's own bytes; empty when none finds an entry.
+std::string find_as_written(const std::string& name) {
+    if (exists_quietly(name)) return name;
     std::string slashed = name;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     if (slashed != name && exists_quietly(slashed)) return slashed;
     std::string matched = match_components(slashed);
     if (!matched.empty() && exists_quietly(matched)) return matched;
-    return name;
+    return std::string();
+}
+
+bool beyond_ascii(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return uint8_t(c) >= 0x80; });
+}
+
+}  // namespace
+
+// Pages hold names in ISO 8859-1 (UTF-8 pages are read that way too), while
+// file names on this system are mostly UTF-8: "b\xFCcher.htm" finds the file
+// "b\xC3\xBCcher.htm" when no file of its own bytes exists.
+std::string resolve_magazine_path(const std::string& name) {
+    if (name.empty()) return name;
+    std::string found = find_as_written(name);
+    if (found.empty() && beyond_ascii(name)) found = find_as_written(latin1_to_utf8(name));
+    return found.empty() ? name : found;
+}
+
+std::string latin1_to_utf8(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        uint8_t c = uint8_t(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 FILE* open_magazine_file(const std::string& name, const char* mode) {

@@ -9,6 +9,9 @@
 //   3. (2) with each path component matched without regard to case against
 //      the entries of its directory (a to z only, the system's one
 //      upper-casing rule); the first matching entry in sorted order wins.
+// When none of them finds an entry and the name holds bytes beyond ASCII, the
+// three tries are made again with the name's ISO 8859-1 bytes written as
+// UTF-8, the form this system's file names mostly have.
 // "zinbrel.ini" is opened by its exact name and does not come through here.
 #pragma once
 
@@ -19,6 +22,9 @@
 // The path to open for `name`, by the three tries above; the name unchanged
 // when none of them finds an existing entry (so the open fails as usual).
 std::string resolve_magazine_path(const std::string& name);
+
+// Each byte of an ISO 8859-1 text as its UTF-8 sequence.
+std::string latin1_to_utf8(const std::string& text);
 
 // fopen of resolve_magazine_path(name).
 FILE* open_magazine_file(const std::string& name, const char* mode);

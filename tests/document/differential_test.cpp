@@ -122,11 +122,11 @@ std::string random_page(Rng& rng) {
                                            "&abcdefgh;", "&abcdefghi;", "&", "&lt;", "&gt;", "&quot;", "&szlig;"};
     static const char* const SPACES[] = {" ", "  ", "   ", "\r\n", "\n", "\r", "\t", "\t\t", "\r\n    ", "\n\n",
                                          "\x01", "\x00"};
-    std::string page;
-    int start = pick(rng, 10);
-    if (start < 7) page = "<html>";
-    else if (start == 7) page = "<HtMl>";
-    else if (start == 8) page = " <html>";
+    static const char* const STARTS[] = {"<html>", "<html>", "<html>", "<html>", "<html>", "<HtMl>", " <html>",
+                                         "\xEF\xBB\xBF<html>", "<!DOCTYPE html>\r\n<html lang=en>",
+                                         "<!doctype html><HTML>", "\r\n\t<html >", "<htmlx>", "<!DOCTYPE html",
+                                         "<html", "", ""};
+    std::string page = one_of(rng, STARTS);
     if (chance(rng, 50)) page += "<title>T &amp; t\r\n</title>";
     if (chance(rng, 85)) page += "<body>";
     int tokens = pick(rng, 120);
@@ -264,6 +264,63 @@ TEST_F(Differential, ParseAndLayoutFollowTheRules) {
         ASSERT_EQ(fast.title, ref.title);
         ASSERT_EQ(target_fields(fast), target_fields(ref));
         ASSERT_EQ(picture_fields(fast), picture_fields(ref));
+        layout_page(fast, fast_lines);
+        reference_layout(ref, ref_lines);
+        ASSERT_EQ(line_fields(fast), line_fields(ref));
+    }
+}
+
+// A page as an editor elsewhere saves it: the random page's bytes above 127
+// written as UTF-8, some characters beyond ISO 8859-1, a byte-order mark,
+// line feeds alone; now and then a byte that breaks the UTF-8.
+std::string random_saved_page(Rng& rng) {
+    static const char* const WIDE[] = {"\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\xA6", "\xE2\x80\x94",
+                                       "\xE2\x88\x92", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF",
+                                       "\xE2\x80\xB2", "\xC3\xA4"};
+    static const char* const BROKEN[] = {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80",
+                                         "\xE2\x80", "\xF8\x88\x80\x80\x80"};
+    std::string page = random_page(rng);
+    bool lf_only = chance(rng, 50);
+    std::string out = chance(rng, 30) ? "\xEF\xBB\xBF" : "";
+    bool utf8 = chance(rng, 70);
+    for (char ch : page) {
+        uint8_t c = uint8_t(ch);
+        if (lf_only && ch == '\r') continue;
+        if (utf8 && c >= 0x80) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += ch;
+        }
+        if (utf8 && chance(rng, 3)) out += one_of(rng, WIDE);
+    }
+    if (chance(rng, 10)) out.insert(size_t(pick(rng, int(out.size()) + 1)), one_of(rng, BROKEN));
+    return out;
+}
+
+// Reading a saved page, then parsing and laying it out, against the model.
+TEST_F(Differential, SavedPagesReadAsTheRulesSay) {
+    Rng rng(4242);
+    int n = rounds(800);
+    for (int round = 0; round < n; ++round) {
+        ScreenShape shape = random_shape(rng);
+        std::string saved = random_saved_page(rng);
+        apply_shape(fast, shape);
+        apply_shape(ref, shape);
+        FileBuffer file;
+        file.assign(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+        prepare_page_text(file);
+        std::string prepared(reinterpret_cast<const char*>(file.data()), size_t(file.size()));
+        std::string expected = reference_page_text(saved);
+        SCOPED_TRACE("round " + std::to_string(round) + " page \"" + printable(saved) + "\"");
+        ASSERT_EQ(printable(prepared), printable(expected));
+        ASSERT_EQ(markup_start(file), reference_markup_start(expected));
+        std::vector<SourceLine> fast_lines(1), ref_lines(1);
+        parse_page(file, fast, fast_lines);
+        reference_parse(expected, ref, ref_lines);
+        ASSERT_EQ(cell_fields(fast.chars), cell_fields(ref.chars));
+        ASSERT_EQ(source_fields(fast_lines), source_fields(ref_lines));
+        ASSERT_EQ(fast.title, ref.title);
         layout_page(fast, fast_lines);
         reference_layout(ref, ref_lines);
         ASSERT_EQ(line_fields(fast), line_fields(ref));

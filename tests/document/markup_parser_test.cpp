@@ -86,12 +86,12 @@ TEST(Parser, MarkerInLowerCaseIsMarkup) {
     FileBuffer file;
     const std::string page = "<hTmL>";
     file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
-    EXPECT_TRUE(detect_markup(file));
+    EXPECT_EQ(markup_start(file), 0);
     EXPECT_EQ(file.position(), 0);
 }
 
 TEST(Parser, PlainTextIsPreformattedWithTheFileNameAsTitle) {
-    const char* pages[] = {" <html><body>x", "\xEF\xBB\xBF<html>", "<!DOCTYPE html><html>"};
+    const char* pages[] = {"x <html><body>x", "<htmlx><body>x", "<!DOCTYPE html><body>x"};
     for (const char* page : pages) {
         Screen screen;
         setup_screen(screen);

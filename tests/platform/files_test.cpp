@@ -58,6 +58,31 @@ TEST_F(MagazineNames, ResolveFindsTheFileTheNameMeans) {
     for (const ResolveCase& c : RESOLVE_CASES) EXPECT_EQ(resolve_magazine_path(c.name), c.expected) << c.name;
 }
 
+// Names beyond ASCII: a page holds them in ISO 8859-1, while the file on disk
+// usually has its name in UTF-8 (unpacking a Windows-made archive on Linux
+// gives such names). The name's own bytes are tried first.
+TEST(MagazineNamesBeyondAscii, TheUtf8FormIsTriedWhenTheNameItselfIsMissing) {
+    TempDir dir;
+    WorkingDirectoryGuard guard;
+    dir.write("b\xC3\xBC" "cher.htm", "utf-8 name");
+    dir.write("Gr\xFC\xDF" "e.htm", "latin-1 name");
+    dir.write("Gr\xC3\xBC\xC3\x9F" "e.htm", "utf-8 twin");
+    dir.write("Bilder/\xC4pfel.png", "picture");
+    ASSERT_TRUE(change_directory(dir.path()));
+    const ResolveCase cases[] = {
+        {"b\xFC" "cher.htm", "b\xC3\xBC" "cher.htm"},
+        {"B\xFC" "CHER.HTM", "b\xC3\xBC" "cher.htm"},       // and the letter case ignored
+        {"b\xC3\xBC" "cher.htm", "b\xC3\xBC" "cher.htm"},   // UTF-8 written as it stands
+        {"Gr\xFC\xDF" "e.htm", "Gr\xFC\xDF" "e.htm"},         // the name as written wins
+        {"bilder\\\xC4pfel.png", "Bilder/\xC3\x84pfel.png"},
+        {"Bilder/\xC4pfel.png", "Bilder/\xC3\x84pfel.png"},
+        {"b\xFC" "ch.htm", "b\xFC" "ch.htm"},                 // nothing matches: unchanged
+    };
+    std::filesystem::rename(dir.file("Bilder/\xC4pfel.png"), dir.file("Bilder/\xC3\x84pfel.png"));
+    for (const ResolveCase& c : cases) EXPECT_EQ(resolve_magazine_path(c.name), c.expected) << c.name;
+    EXPECT_EQ(latin1_to_utf8("a\xE4\xFF"), "a\xC3\xA4\xC3\xBF");
+}
+
 TEST_F(MagazineNames, AbsoluteNamesAreMatchedToo) {
     EXPECT_EQ(resolve_magazine_path(dir.path() + "/SUB/Page.HTM"), dir.path() + "/sub/page.htm");
     EXPECT_EQ(resolve_magazine_path(dir.path() + "\\sub\\deep\\PIC.tga"), dir.path() + "/sub/Deep/Pic.TGA");

@@ -363,15 +363,101 @@ int apply(RefParser& p) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Reading a page file, and where its markup starts
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at `at` and its length, or
+// length 0. Every rule of the form is checked one by one.
+size_t ref_utf8(const std::string& bytes, size_t at, uint32_t& code_point) {
+    uint8_t b0 = uint8_t(bytes[at]);
+    if (b0 < 0x80) {
+        code_point = b0;
+        return 1;
+    }
+    size_t length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+    if (length == 0 || b0 > 0xF4 || at + length > bytes.size()) return 0;
+    uint32_t value = length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+    for (size_t k = 1; k < length; ++k) {
+        uint8_t b = uint8_t(bytes[at + k]);
+        if (b < 0x80 || b > 0xBF) return 0;
+        value = value * 64 + (b & 0x3F);
+    }
+    uint32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (value < smallest) return 0;                       // overlong
+    if (value >= 0xD800 && value <= 0xDFFF) return 0;      // surrogate
+    if (value > 0x10FFFF) return 0;
+    code_point = value;
+    return length;
+}
+
+std::string ref_latin1(uint32_t cp) {
+    if (cp <= 0xFF) return std::string(1, char(cp));
+    if (cp == 0x2018 || cp == 0x2019 || cp == 0x201A || cp == 0x2032) return "'";
+    if (cp == 0x201C || cp == 0x201D || cp == 0x201E || cp == 0x2033) return "\"";
+    if ((cp >= 0x2010 && cp <= 0x2015) || cp == 0x2212) return "-";
+    if (cp == 0x2026) return "...";
+    return "?";
+}
+
+bool ref_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::string reference_page_text(const std::string& file_bytes) {
+    std::string bytes = file_bytes;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    bool valid = true, multi_byte = false;
+    for (size_t at = 0; at < bytes.size() && valid;) {
+        uint32_t cp = 0;
+        size_t length = ref_utf8(bytes, at, cp);
+        valid = length > 0;
+        multi_byte = multi_byte || length > 1;
+        at += length;
+    }
+    std::string text;
+    if (valid && multi_byte) {
+        for (size_t at = 0; at < bytes.size();) {
+            uint32_t cp = 0;
+            size_t length = ref_utf8(bytes, at, cp);
+            text += ref_latin1(cp);
+            at += length;
+        }
+    } else {
+        text = bytes;
+    }
+    std::string out;
+    for (char c : text) {
+        if (c == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+int32_t reference_markup_start(const std::string& bytes) {
+    size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < bytes.size() && ref_blank(bytes[at])) ++at;
+    if (upper(bytes.substr(at, 9)) == "<!DOCTYPE") {
+        size_t close = bytes.find('>', at);
+        if (close == std::string::npos) return -1;
+        at = close + 1;
+        while (at < bytes.size() && ref_blank(bytes[at])) ++at;
+    }
+    std::string marker = upper(bytes.substr(at, 6));
+    return (marker == "<HTML>" || marker == "<HTML ") ? int32_t(at) : -1;
+}
+
 void reference_parse(const std::string& bytes, Screen& screen, std::vector<SourceLine>& source_lines) {
     source_lines.assign(1, SourceLine{});
     screen.chars.clear();
     RefParser p(screen, source_lines);
     p.file.data = bytes;
     // Mode detection and start.
-    std::string first = upper(bytes.substr(0, 6));
-    p.markup = first == "<HTML>";
-    p.file.position = 0;
+    int32_t start = reference_markup_start(bytes);
+    p.markup = start >= 0;
+    p.file.position = p.markup ? start : 0;
     p.colour = p.link_colour = screen.colors[COLOR_DEFAULT];
     if (!p.markup) {
         p.style = STYLE_PRE | STYLE_TT;

@@ -16,6 +16,14 @@
 #include "document/document.h"
 #include "render/screen.h"
 
+// The bytes of a page file as the parser reads them (prepare_page_text): the
+// byte-order mark dropped, well-formed UTF-8 with a multi-byte sequence as
+// ISO 8859-1, every line feed not after a carriage return as CR LF.
+std::string reference_page_text(const std::string& file_bytes);
+
+// Where the markup begins (markup_start), or -1 for plain text.
+int32_t reference_markup_start(const std::string& bytes);
+
 // Parses `bytes` into screen.chars (exactly N cells), `source_lines` (which
 // arrives holding source line 0), screen.title, the picture slots and the
 // target table, as parse_page does.

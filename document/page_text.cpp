@@ -1,0 +1,165 @@
+// Reading a page file: the bytes an editor saved, turned into the text the
+// parser reads. Pages are 8-bit text with carriage returns ending lines, as
+// Windows editors save them; editors elsewhere save line feeds alone and
+// UTF-8. Both read here as their authors meant them.
+//
+// Contents
+//   1. UTF-8: validating a sequence, and the ISO 8859-1 fallbacks
+//   2. prepare_page_text and read_page_file
+#include <cstring>
+
+#include "document/document.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. UTF-8
+// ---------------------------------------------------------------------------
+
+constexpr uint8_t BOM[3] = {0xEF, 0xBB, 0xBF};
+
+bool continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence at bytes[at] and its code
+// point, or 0 for a byte that does not start one (overlong forms, surrogates
+// and code points beyond U+10FFFF are not well formed). Example: E2 80 99 is
+// U+2019, 3 bytes; C0 80 (an overlong NUL) gives 0.
+size_t utf8_sequence(const uint8_t* bytes, size_t count, size_t at, uint32_t& code_point) {
+    uint8_t b = bytes[at];
+    if (b < 0x80) {
+        code_point = b;
+        return 1;
+    }
+    size_t length = 0;
+    uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        code_point = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        code_point = b & 0x0F;
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        code_point = b & 0x07;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > count) return 0;
+    if (bytes[at + 1] < low || bytes[at + 1] > high) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if (!continuation(bytes[at + k])) return 0;
+        code_point = (code_point << 6) | (bytes[at + k] & 0x3F);
+    }
+    return length;
+}
+
+// True when bytes from `start` are well-formed UTF-8 holding at least one
+// multi-byte sequence; text of ASCII alone is read byte for byte anyway.
+bool is_utf8_text(const uint8_t* bytes, size_t count, size_t start) {
+    bool multi_byte = false;
+    uint32_t code_point = 0;
+    for (size_t at = start; at < count;) {
+        size_t length = utf8_sequence(bytes, count, at, code_point);
+        if (length == 0) return false;
+        if (length > 1) multi_byte = true;
+        at += length;
+    }
+    return multi_byte;
+}
+
+// Characters beyond ISO 8859-1 that have a plain ASCII form.
+struct Fallback {
+    uint32_t code_point;
+    const char* text;
+};
+
+constexpr Fallback FALLBACKS[] = {
+    {0x2010, "-"},  {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},
+    {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},  {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""},
+    {0x2026, "..."}, {0x2032, "'"}, {0x2033, "\""}, {0x2212, "-"},
+};
+
+// Appends the ISO 8859-1 form of a code point: itself up to U+00FF, its
+// fallback, or "?". Returns false when the character is not in ISO 8859-1.
+// No form is longer than the UTF-8 sequence it replaces ("..." for the three
+// bytes of U+2026), so the text never grows.
+bool append_latin1(std::vector<uint8_t>& out, uint32_t code_point) {
+    if (code_point <= 0xFF) {
+        out.push_back(uint8_t(code_point));
+        return true;
+    }
+    for (const Fallback& entry : FALLBACKS) {
+        if (entry.code_point != code_point) continue;
+        out.insert(out.end(), entry.text, entry.text + std::strlen(entry.text));
+        return false;
+    }
+    out.push_back('?');
+    return false;
+}
+
+// Appends a byte, a line feed that does not follow a carriage return as
+// carriage return and line feed.
+void append_byte(std::vector<uint8_t>& out, uint8_t b, PageText& info) {
+    if (b == 10 && (out.empty() || out.back() != 13)) {
+        out.push_back(13);
+        info.line_feeds = true;
+    }
+    out.push_back(b);
+}
+
+bool needs_change(const uint8_t* bytes, size_t count, size_t start) {
+    if (start > 0) return true;
+    for (size_t at = 0; at < count; ++at) {
+        if (bytes[at] >= 0x80) return true;
+        if (bytes[at] == 10 && (at == 0 || bytes[at - 1] != 13)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 2. prepare_page_text and read_page_file
+// ---------------------------------------------------------------------------
+
+void prepare_page_text(FileBuffer& file, PageText* info_out) {
+    PageText info;
+    const uint8_t* bytes = file.data();
+    size_t count = size_t(file.size());
+    size_t start = 0;
+    if (count >= 3 && std::memcmp(bytes, BOM, 3) == 0) {
+        start = 3;
+        info.byte_order_mark = true;
+    }
+    if (!needs_change(bytes, count, start)) {
+        file.seek(0);
+        if (info_out) *info_out = info;
+        return;
+    }
+    info.utf8 = is_utf8_text(bytes, count, start);
+    std::vector<uint8_t> out;
+    out.reserve(count + count / 8);
+    for (size_t at = start; at < count;) {
+        uint32_t code_point = bytes[at];
+        size_t length = info.utf8 ? utf8_sequence(bytes, count, at, code_point) : 1;
+        if (length > 1) {
+            int32_t offset = int32_t(out.size());
+            if (!append_latin1(out, code_point)) info.replaced.push_back(PageReplacement{offset, code_point});
+        } else {
+            append_byte(out, bytes[at], info);
+        }
+        at += length;
+    }
+    file.assign(out.data(), out.size());
+    if (info_out) *info_out = info;
+}
+
+bool read_page_file(FileBuffer& file, const std::string& path, PageText* info) {
+    if (!file.open(path)) return false;
+    prepare_page_text(file, info);
+    return true;
+}

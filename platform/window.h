@@ -65,6 +65,7 @@ constexpr uint32_t KEY_ADD = 107;       // + of the number pad
 constexpr uint32_t KEY_SUBTRACT = 109;  // - of the number pad
 constexpr uint32_t KEY_F1 = 112;
 constexpr uint32_t KEY_F4 = 115;
+constexpr uint32_t KEY_F5 = 116;
 constexpr uint32_t KEY_F12 = 123;
 
 // The wheel delta of one notch, in the high 16 bits of WM_MOUSEWHEEL's wParam.

@@ -75,6 +75,8 @@ void handle_key(Application& app, uint32_t key) {
         case KEY_SUBTRACT: app.sound.volume_down(); break;
         case KEY_F1: show_help_page(app); break;
         case KEY_F4: app.host->post_message(WM_CLOSE); break;
+        // The page on screen read again from disk, for an author editing it.
+        case KEY_F5: reload_page(screen, app.frame); break;
         default: break;
     }
 }

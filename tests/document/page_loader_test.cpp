@@ -1,6 +1,8 @@
 // Page loading with real files, the history and anchor jumps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/files.h"
 #include "tests/document/document_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -184,6 +186,35 @@ TEST_F(PageLoading, JumpCases) {
     EXPECT_EQ(screen.scroll_pos, 80.0f);  // the last line without an anchor
     jump_to_anchor(screen, "#missing");
     EXPECT_EQ(screen.scroll_pos, 80.0f);
+}
+
+// Reloading replaces the current entry: an anchor entry keeps its anchor and
+// the entries after it stay; a page deleted meanwhile leaves the page shown.
+TEST_F(PageLoading, ReloadReadsTheFileAgainAndKeepsTheHistory) {
+    ASSERT_EQ(load_page(screen, "a.htm", nullptr), PAGE_OK);
+    ASSERT_EQ(load_page(screen, "index.htm#top", nullptr), PAGE_OK);
+    ASSERT_EQ(load_page(screen, "b.htm", nullptr), PAGE_OK);
+    ASSERT_EQ(history_back(screen, nullptr), PAGE_OK);
+    std::vector<std::string> before = history_paths();
+    screen.scroll_to_position(16.0f);
+    dir.write("index.htm", "<html><title>New</title><body>aa<br>bb<a name=top></a><br>cc<br>dd<br>ee<br>ff<br>gg</body>");
+    EXPECT_EQ(reload_page(screen, nullptr), PAGE_OK);
+    EXPECT_EQ(screen.title, "New");
+    EXPECT_EQ(screen.lines.size(), 7u);
+    EXPECT_EQ(screen.scroll_pos, 16.0f);
+    EXPECT_EQ(history_paths(), before);
+    EXPECT_EQ(screen.history_index, 1);
+
+    std::filesystem::remove(dir.file("index.htm"));
+    EXPECT_EQ(reload_page(screen, nullptr), PAGE_NOT_FOUND);
+    EXPECT_EQ(screen.title, "New");
+    EXPECT_EQ(history_paths(), before);
+    EXPECT_EQ(screen.history_index, 1);
+}
+
+TEST(PageReloading, WithoutAPageThereIsNothingToReload) {
+    Screen screen;
+    EXPECT_EQ(reload_page(screen, nullptr), HISTORY_AT_END);
 }
 
 }  // namespace

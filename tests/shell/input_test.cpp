@@ -2,6 +2,8 @@
 // pointer moves and dragging, presses and releases, the wheel.
 #include <gtest/gtest.h>
 
+#include "image/image.h"
+
 #include <string>
 #include <vector>
 
@@ -360,6 +362,37 @@ TEST_F(ReaderFixture, ScrollKeys) {
     EXPECT_EQ(screen.scroll_pos, std::min(page, screen.scroll_range()));
     send(WM_KEYDOWN, 33);  // Page Up
     EXPECT_EQ(screen.scroll_pos, 0.0f);
+}
+
+// An author edits the page on screen and its picture, then presses F5: the
+// new text and picture show at the same scroll position, and the history
+// holds the page once.
+TEST_F(ReaderFixture, F5ReloadsThePageAndItsPicturesFromDisk) {
+    Screen& screen = *app->screen;
+    std::vector<Pixel> pixels(3 * 2, 0xFF0000u);
+    ASSERT_EQ(write_png_rgb((dir.path() + "/data/pic.png").c_str(), pixels.data(), 3, 2), 0);
+    std::string lines;
+    for (int k = 0; k < 12; ++k) lines += "line " + std::to_string(k) + "<BR>\r\n";
+    dir.write("data/index.htm", "<HTML><TITLE>Before</TITLE><BODY><IMG SRC=pic.png><BR>" + lines + "</BODY></HTML>");
+    send(WM_KEYDOWN, KEY_F5);
+    EXPECT_EQ(screen.title, "Before");
+    ASSERT_EQ(screen.pictures[0].width, 3);
+    send(WM_KEYDOWN, KEY_DOWN);
+    send(WM_KEYDOWN, KEY_DOWN);
+    float position = screen.scroll_pos;
+    ASSERT_GT(position, 0.0f);
+    size_t entries = screen.history.size();
+
+    pixels.assign(5 * 4, 0x00FF00u);
+    ASSERT_EQ(write_png_rgb((dir.path() + "/data/pic.png").c_str(), pixels.data(), 5, 4), 0);
+    dir.write("data/index.htm", "<HTML><TITLE>After</TITLE><BODY><IMG SRC=pic.png><BR>" + lines + "</BODY></HTML>");
+    send(WM_KEYDOWN, KEY_F5);
+    EXPECT_EQ(screen.title, "After");
+    EXPECT_EQ(screen.pictures[0].width, 5);
+    EXPECT_EQ(screen.pictures[0].height, 4);
+    EXPECT_EQ(screen.scroll_pos, position);
+    EXPECT_EQ(screen.history.size(), entries);
+    EXPECT_EQ(screen.history_index, int32_t(entries) - 1);
 }
 
 TEST_F(ReaderFixture, EscapeGoesBack) {

@@ -4,6 +4,8 @@
 //
 // Usage: zinbrel-render [--page ADDRESS] [--scroll PIXELS] [--pointer X,Y]
 //                       [--ids FILE.png] [--lines] [--targets] BASE_DIR OUT.png
+// The output formats are those USAGE describes. The pointer is drawn only
+// with --pointer, so a preview shows the page alone.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +31,43 @@ struct PreviewOptions {
     bool print_targets = false;
     std::string base_dir;
     std::string out_file;
+    bool show_help = false;
 };
 
-void print_usage() {
-    std::fprintf(stderr,
-                 "usage: zinbrel-render [--page ADDRESS] [--scroll PIXELS] [--pointer X,Y]\n"
-                 "                      [--ids FILE.png] [--lines] [--targets] BASE_DIR OUT.png\n");
-}
+const char* const USAGE =
+    "usage: zinbrel-render [--page ADDRESS] [--scroll PIXELS] [--pointer X,Y]\n"
+    "                      [--ids FILE.png] [--lines] [--targets] BASE_DIR OUT.png\n"
+    "\n"
+    "Renders what the reader shows for the magazine in BASE_DIR into OUT.png:\n"
+    "index.htm of the data directory, or ADDRESS (a link address relative to the\n"
+    "data directory, with an optional #anchor), scrolled PIXELS down.\n"
+    "\n"
+    "  --page ADDRESS   show this page after index.htm; a page that cannot be\n"
+    "                   loaded is an error (exit status 4, no picture written)\n"
+    "  --scroll PIXELS  scroll the page to this position\n"
+    "  --pointer X,Y    draw the skin's pointer at X,Y, with what the reader shows\n"
+    "                   for the link or button under it; without it no pointer\n"
+    "  --ids FILE.png   also write the target ids: an 8-bit grey PNG of the frame\n"
+    "                   whose every pixel is the id of the link or button drawn\n"
+    "                   there (1 to 254, the numbers --targets prints), 0 for\n"
+    "                   none and 255 for the scroll thumb\n"
+    "  --lines          print the laid-out lines of the page, one per line:\n"
+    "                     FIRST END TOP INDENT EXTRA ANCHOR\n"
+    "                   the line holds cells FIRST to END - 1 (one cell per\n"
+    "                   character or picture), TOP is its top in page pixels,\n"
+    "                   INDENT its offset from the text window's left edge,\n"
+    "                   EXTRA the pixels added to every blank of a justified\n"
+    "                   line (two decimals), ANCHOR its anchor in upper case or\n"
+    "                   \"-\"\n"
+    "  --targets        print the target table, one entry per line:\n"
+    "                     ID KIND ADDRESS TEXT\n"
+    "                   ID as in the ids picture, KIND 0 free, 1 page link,\n"
+    "                   2 external address, 3 skin button, 4 music link;\n"
+    "                   ADDRESS the link address or button keyword, TEXT the\n"
+    "                   ALT or TITLE text or the button's help (may be empty)\n"
+    "  --help           show this text\n";
+
+void print_usage(FILE* out) { std::fputs(USAGE, out); }
 
 bool parse_pointer(const char* text, PreviewOptions& options) {
     char* end = nullptr;
@@ -79,6 +111,9 @@ bool parse_options(int argc, char** argv, PreviewOptions& options) {
             options.print_lines = true;
         } else if (arg == "--targets") {
             options.print_targets = true;
+        } else if (arg == "--help") {
+            options.show_help = true;
+            return true;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return false;
         } else if (count < 2) {
@@ -113,20 +148,28 @@ void print_targets(const Screen& screen) {
     }
 }
 
-void apply_actions(Application& app, const PreviewOptions& options) {
+// The start-up drew the pointer over the first page; it is taken off first
+// and drawn again only where --pointer puts it. Returns false when the page
+// of --page does not load.
+bool apply_actions(Application& app, const PreviewOptions& options) {
     app.frame = surface_lock(app.surface);
-    if (options.has_page) follow_page_link(app, options.page);
+    restore_pointer_background(app);
+    bool page_loaded = true;
+    if (options.has_page) {
+        page_loaded = load_page(*app.screen, options.page, app.frame) == PAGE_OK;
+        app.screen->draw_page(app.frame);
+    }
     if (options.has_scroll) {
         app.screen->scroll_to_position(options.scroll);
         app.screen->draw_page(app.frame);
     }
     if (options.has_pointer) {
-        restore_pointer_background(app);
         app.pointers.x = options.pointer_x;
         app.pointers.y = options.pointer_y;
         draw_pass(app);
     }
     surface_unlock(app.surface);
+    return page_loaded;
 }
 
 int write_outputs(const Application& app, const PreviewOptions& options, const std::string& start) {
@@ -148,8 +191,12 @@ int write_outputs(const Application& app, const PreviewOptions& options, const s
 int main(int argc, char** argv) {
     PreviewOptions options;
     if (!parse_options(argc, argv, options)) {
-        print_usage();
+        print_usage(stderr);
         return EXIT_USAGE;
+    }
+    if (options.show_help) {
+        print_usage(stdout);
+        return EXIT_OK;
     }
     set_message_boxes_headless(true);
     std::string start = current_directory();
@@ -162,7 +209,11 @@ int main(int argc, char** argv) {
     surface_create(app.surface, ScreenWidth, ScreenHeight);
     assemble_screen(app);
     open_first_page(app);
-    apply_actions(app, options);
+    if (!apply_actions(app, options)) {
+        // Like a first page that does not load: exit status 4.
+        std::fprintf(stderr, "zinbrel-render: cannot load page %s\n", options.page.c_str());
+        return EXIT_FATAL_INDEX;
+    }
     if (options.print_lines) print_lines(*app.screen);
     if (options.print_targets) print_targets(*app.screen);
     return write_outputs(app, options, start);

@@ -152,6 +152,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{"index", "no index", 4, "Error: Cannot load \"index.htm\""}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
+// A page that cannot be loaded is not quietly replaced by index.htm.
+struct MissingPageCase {
+    const char* name;
+    const char* page;
+};
+
+class PreviewMissingPageTest : public PreviewTest, public ::testing::WithParamInterface<MissingPageCase> {};
+
+TEST_P(PreviewMissingPageTest, IsAnErrorWithoutAPicture) {
+    const MissingPageCase& c = GetParam();
+    EXPECT_EQ(run(std::string("--page '") + c.page + "' '" + base + "' '" + dir.file("x.png") + "'"), 4);
+    EXPECT_NE(err_text.find(std::string("zinbrel-render: cannot load page ") + c.page), std::string::npos)
+        << err_text;
+    EXPECT_FALSE(std::ifstream(dir.file("x.png")).good());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PreviewMissingPageTest,
+                         ::testing::Values(MissingPageCase{"missing_file", "missing.htm"},
+                                           MissingPageCase{"missing_directory", "nowhere/two.htm"},
+                                           MissingPageCase{"missing_file_with_anchor", "gone.htm#top"}),
+                         [](const ::testing::TestParamInfo<MissingPageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PreviewTest, HelpDescribesTheOutputFormats) {
+    EXPECT_EQ(run("--help"), 0);
+    for (const char* word : {"--lines", "FIRST END TOP INDENT EXTRA ANCHOR", "--targets", "ID KIND ADDRESS TEXT",
+                             "--ids", "255 for the scroll thumb"})
+        EXPECT_NE(out_text.find(word), std::string::npos) << word;
+}
+
 TEST_F(PreviewTest, MissingSettingsFileWarnsAndUsesDefaults) {
     std::remove((base + "/zinbrel.ini").c_str());
     // The defaults name "psychedelic.skn", which this fixture does not have:

@@ -3,12 +3,14 @@
 // pages use every tag, attribute and entity of the markup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "document/document.h"
 #include "image/image.h"
 #include "platform/files.h"
+#include "render/screen.h"
 #include "tests/demo/demo_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,9 +37,13 @@ TEST(DemoPages, TheMagazineHasItsFixedFiles) {
     }
 }
 
-TEST(DemoPages, EveryPageLoadsAndDraws) {
+class DemoPagesInSkin : public testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(BothSkins, DemoPagesInSkin,
+                         testing::Values("psychedelic.skn", "musicdisk.skn"));
+
+TEST_P(DemoPagesInSkin, EveryPageLoadsAndDraws) {
     WorkingDirectoryGuard guard;
-    auto demo = open_demo_screen("psychedelic.skn");
+    auto demo = open_demo_screen(GetParam());
     std::vector<std::string> pages = demo_pages();
     ASSERT_GE(pages.size(), 10u);
     for (const std::string& page : pages) {
@@ -47,6 +53,42 @@ TEST(DemoPages, EveryPageLoadsAndDraws) {
         EXPECT_GT(demo->screen->chars.size(), 20u) << page;
         EXPECT_GT(demo->screen->lines.size(), 3u) << page;
         EXPECT_FALSE(demo->screen->title.empty()) << page;
+    }
+}
+
+// A row of pictures (or a long word) wider than the text window wraps, and
+// the line it leaves keeps the height of what moved on: a hole. So every
+// laid-out line must be exactly as tall as the tallest of its own cells.
+// A preformatted line starts with the carriage return that ended the line
+// before it; one that starts otherwise was wrapped, and its columns break.
+TEST_P(DemoPagesInSkin, EveryLineFitsTheTextWindow) {
+    WorkingDirectoryGuard guard;
+    auto demo = open_demo_screen(GetParam());
+    Screen& screen = *demo->screen;
+    int32_t empty_height = screen.fonts[0].picture.height - 1;
+    for (const std::string& page : demo_pages()) {
+        ASSERT_TRUE(change_directory(demo_path("data")));
+        ASSERT_EQ(load_page(screen, page, nullptr), 0) << page;
+        const std::vector<LineRecord>& lines = screen.lines;
+        for (size_t k = 0; k + 1 < lines.size(); ++k) {
+            int32_t tallest = 0;
+            for (int32_t p = lines[k].first; p < lines[k + 1].first; ++p) {
+                const CharCell& c = screen.chars[size_t(p)];
+                GlyphSize size = screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, c.colour, c.style,
+                                                   c.target, 1.0f, nullptr);
+                tallest = std::max(tallest, int32_t(size.height));
+            }
+            if (tallest == 0) tallest = empty_height;
+            EXPECT_EQ(lines[k + 1].top - lines[k].top, tallest)
+                << page << ": line " << k << " leaves a hole (a wrapped row of pictures?)";
+        }
+        for (size_t k = 1; k < lines.size(); ++k) {
+            if (lines[k].first >= lines[k].end) continue;
+            const CharCell& c = screen.chars[size_t(lines[k].first)];
+            bool preformatted = (c.style & STYLE_PRE) && !(c.style & STYLE_PICTURE);
+            EXPECT_FALSE(preformatted && c.code != 13)
+                << page << ": preformatted line " << k << " is wider than the text window";
+        }
     }
 }
 

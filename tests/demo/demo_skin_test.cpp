@@ -2,9 +2,14 @@
 // fonts, backgrounds (the button rule) and pointers, through the real code.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "config/settings.h"
 #include "skin/skin.h"
+#include "document/document.h"
+#include "platform/files.h"
 #include "tests/demo/demo_files.h"
+#include "tests/support/temp_dir.h"
 
 TEST(DemoConfig, NineLinesEndedByCrLf) {
     EXPECT_EQ(read_bytes(demo_path("zinbrel.ini")),
@@ -73,14 +78,37 @@ TEST(DemoSkin, FontsHaveAllCellsAndOneLineHeight) {
     for (const Font& font : demo->screen->fonts) {
         EXPECT_EQ(font.picture.height, 23);
         for (int code = 0; code < 256; ++code) EXPECT_GT(font.cells[code].width, 0) << code;
-        // Letters are wider than the narrow cells of codes without a glyph.
-        EXPECT_GT(font.cells[int('M')].width, font.cells[1].width);
         EXPECT_GT(font.cells[0xDF].width, 1);  // sharp s
+    }
+    // The DEFAULT font is proportional: letters are wider than the narrow
+    // cells of codes without a glyph.
+    const Font& text = demo->screen->fonts[0];
+    EXPECT_GT(text.cells[int('M')].width, text.cells[1].width);
+    EXPECT_GT(text.cells[int('M')].width, text.cells[int('i')].width);
+}
+
+// Tables in PRE and the rules of readme.txt line up only when every cell of
+// the typewriter font is as wide as every other, the codes without a glyph
+// included (a tab in PRE is one cell).
+TEST(DemoSkin, TypewriterFontIsMonospaced) {
+    auto demo = open_demo_screen("psychedelic.skn");
+    const Font& tt = demo->screen->fonts[1];
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_EQ(tt.cells[code].width, tt.cells[int('m')].width) << "code " << code;
+    }
+    // 69 characters (readme.txt's rule) fit the text window of either skin.
+    for (const char* skin : {"psychedelic.skn", "musicdisk.skn"}) {
+        const SkinRect& w = read_demo_skin(skin)->skin.text_window;
+        EXPECT_LT(69 * (tt.cells[int('m')].width + 1), w.x2 - w.x1) << skin;
     }
 }
 
-TEST(DemoSkin, BackgroundsOutlineTheButtons) {
-    auto demo = open_demo_screen("psychedelic.skn");
+// Both skins, through the same checks.
+class DemoSkins : public testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(BothSkins, DemoSkins, testing::Values("psychedelic.skn", "musicdisk.skn"));
+
+TEST_P(DemoSkins, BackgroundsOutlineTheButtons) {
+    auto demo = open_demo_screen(GetParam());
     ASSERT_EQ(demo->font_result, 0);
     ASSERT_EQ(demo->background_results[0], 0);
     ASSERT_EQ(demo->background_results[1], 0);
@@ -99,6 +127,7 @@ TEST(DemoSkin, BackgroundsOutlineTheButtons) {
             for (int x = b.x1; x <= b.x2; ++x) {
                 size_t i = size_t(y) * 800 + size_t(x);
                 if ((pressed.pixels[i] >> 24) != 0) continue;
+                EXPECT_EQ(owner[i], -1) << "buttons " << owner[i] << " and " << k << " overlap";
                 owner[i] = k;
                 ++inside;
                 changed += (pressed.pixels[i] & 0xFFFFFF) != (normal.pixels[i] & 0xFFFFFF);
@@ -118,22 +147,128 @@ TEST(DemoSkin, BackgroundsOutlineTheButtons) {
     }
 }
 
-TEST(DemoSkin, PointersHaveTheirHotSpots) {
-    auto demo = read_demo_skin("psychedelic.skn");
-    const PointerSet& pointers = demo->pointers;
-    ASSERT_GT(int(pointers.slots.size()), demo->skin.pointer_link);
-    const PointerImage& arrow = *pointers.slots[size_t(demo->skin.pointer_default)];
-    const PointerImage& hand = *pointers.slots[size_t(demo->skin.pointer_link)];
-    EXPECT_EQ(arrow.hot_x, 0);
-    EXPECT_EQ(arrow.hot_y, 0);
-    EXPECT_GT(hand.hot_x, 0);
-    EXPECT_EQ(hand.hot_y, 0);
-    for (const PointerImage* p : {&arrow, &hand}) {
-        int transparent = 0;
-        for (int i = 0; i < p->picture.width * p->picture.height; ++i) {
-            transparent += (p->picture.pixels[i] >> 24) == 0x40;
+// The buttons lie outside the windows, and the windows inside the frame and
+// apart from each other, so no click on the page lands on a button.
+TEST_P(DemoSkins, WindowsAndButtonsDoNotOverlap) {
+    auto demo = read_demo_skin(GetParam());
+    const Skin& skin = demo->skin;
+    std::vector<std::pair<std::string, SkinRect>> boxes = {
+        {"W_TEXT", skin.text_window}, {"W_SCROLL", skin.scroll_window},
+        {"W_TITLE", skin.title_window}, {"W_URL", skin.url_window}, {"W_TIME", skin.time_window}};
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) boxes.emplace_back(BUTTON_KEYWORDS[k], skin.buttons[k]);
+    for (size_t a = 0; a < boxes.size(); ++a) {
+        const SkinRect& r = boxes[a].second;
+        EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x2 < 800 && r.y2 < 600) << boxes[a].first;
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            const SkinRect& s = boxes[b].second;
+            bool apart = r.x2 < s.x1 || s.x2 < r.x1 || r.y2 < s.y1 || s.y2 < r.y1;
+            EXPECT_TRUE(apart) << boxes[a].first << " overlaps " << boxes[b].first;
         }
-        EXPECT_GT(transparent, 0);
-        EXPECT_LT(transparent, p->picture.width * p->picture.height);
     }
+}
+
+// The normal pointer points with its top-left pixel; the link pointer's hot
+// spot is the pixel given in the table (the hand's finger tip, the record's
+// centre hole).
+TEST(DemoSkin, PointersHaveTheirHotSpots) {
+    struct Case {
+        const char* skin;
+        int link_x;
+        int link_y;
+    };
+    for (const Case& c : {Case{"psychedelic.skn", 5, 0}, Case{"musicdisk.skn", 8, 8}}) {
+        auto demo = read_demo_skin(c.skin);
+        const PointerSet& pointers = demo->pointers;
+        ASSERT_GT(int(pointers.slots.size()), demo->skin.pointer_link) << c.skin;
+        const PointerImage& arrow = *pointers.slots[size_t(demo->skin.pointer_default)];
+        const PointerImage& link = *pointers.slots[size_t(demo->skin.pointer_link)];
+        EXPECT_EQ(arrow.hot_x, 0) << c.skin;
+        EXPECT_EQ(arrow.hot_y, 0) << c.skin;
+        EXPECT_EQ(link.hot_x, c.link_x) << c.skin;
+        EXPECT_EQ(link.hot_y, c.link_y) << c.skin;
+        for (const PointerImage* p : {&arrow, &link}) {
+            int transparent = 0;
+            for (int i = 0; i < p->picture.width * p->picture.height; ++i) {
+                transparent += (p->picture.pixels[i] >> 24) == 0x40;
+            }
+            EXPECT_GT(transparent, 0) << c.skin;
+            EXPECT_LT(transparent, p->picture.width * p->picture.height) << c.skin;
+        }
+    }
+}
+
+// The music-disk skin is a skin of its own: other pictures, pointers,
+// colours and window places, and a first page that looks different in
+// most of its pixels.
+TEST(DemoSkin, TheTwoSkinsLookDifferent) {
+    auto psy = open_demo_screen("psychedelic.skn");
+    auto disk = open_demo_screen("musicdisk.skn");
+    const Skin& a = psy->skin->skin;
+    const Skin& b = disk->skin->skin;
+    EXPECT_NE(a.background_file, b.background_file);
+    EXPECT_NE(a.activated_file, b.activated_file);
+    EXPECT_NE(a.text_color, b.text_color);
+    EXPECT_NE(a.link_color, b.link_color);
+    EXPECT_NE(a.title_color, b.title_color);
+    EXPECT_NE(a.text_window.x1, b.text_window.x1);
+    EXPECT_NE(a.buttons[BUTTON_HELP].x1, b.buttons[BUTTON_HELP].x1);
+    auto mouse_tag = [](const char* file) {
+        std::string text = read_bytes(demo_path(file));
+        size_t at = text.find("<S_MOUSE ");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('>', at) - at);
+    };
+    EXPECT_FALSE(mouse_tag("skins/musicdisk.skn").empty());
+    EXPECT_NE(mouse_tag("skins/psychedelic.skn"), mouse_tag("skins/musicdisk.skn"));
+
+    WorkingDirectoryGuard guard;
+    for (DemoScreen* demo : {psy.get(), disk.get()}) {
+        ASSERT_TRUE(change_directory(demo_path("data")));
+        ASSERT_EQ(load_page(*demo->screen, "index.htm", demo->frame.data()), 0);
+        demo->screen->draw_page(demo->frame.data());
+    }
+    ASSERT_EQ(psy->frame.size(), disk->frame.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < psy->frame.size(); ++i) {
+        differing += (psy->frame[i] & 0xFFFFFF) != (disk->frame[i] & 0xFFFFFF);
+    }
+    EXPECT_GT(differing, psy->frame.size() * 8 / 10);
+}
+
+// The authors' article quotes psychedelic.skn line for line, entities
+// decoded and each line indented by two blanks, with the button tags after
+// the first one left out and one remark line in their place.
+TEST(DemoSkin, TheAuthorsArticleQuotesTheRealSkinFile) {
+    std::string page = read_bytes(demo_path("data/authors.htm"));
+    size_t open = page.find("<A NAME=SKINFILE></A><PRE>\r\n");
+    ASSERT_NE(open, std::string::npos);
+    open = page.find('\n', open) + 1;
+    size_t close = page.find("</PRE>", open);
+    ASSERT_NE(close, std::string::npos);
+    auto lines_of = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return lines;
+    };
+    auto decoded = [](std::string line) {
+        for (auto [entity, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+            for (size_t at; (at = line.find(entity)) != std::string::npos;) line.replace(at, std::strlen(entity), c);
+        }
+        return line.rfind("  ", 0) == 0 ? line.substr(2) : line;
+    };
+    std::vector<std::string> quoted;
+    for (const std::string& line : lines_of(page.substr(open, close - open))) {
+        if (line.rfind("  (", 0) != 0) quoted.push_back(decoded(line));
+    }
+    std::vector<std::string> expected;
+    int buttons = 0;
+    for (const std::string& line : lines_of(read_bytes(demo_path("skins/psychedelic.skn")))) {
+        if (line.rfind("<B_", 0) == 0 && ++buttons > 1) continue;
+        expected.push_back(line);
+    }
+    EXPECT_EQ(quoted, expected);
 }

@@ -7,7 +7,7 @@
 // Contents
 //   1. The plasma
 //   2. The frame: panels, groove, lettering
-//   3. Buttons and their icons
+//   3. Buttons
 //   4. Writing both pictures
 #include <cmath>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "tools/demo_generator/canvas.h"
 #include "tools/demo_generator/generator.h"
 #include "tools/demo_generator/glyphs.h"
+#include "tools/demo_generator/icons.h"
 #include "tools/demo_generator/image_files.h"
 #include "tools/demo_generator/skin_layout.h"
 
@@ -69,7 +70,7 @@ static void paint_panel(Canvas& canvas, Box b, float radius, uint32_t top, uint3
 }
 
 static void paint_groove(Canvas& canvas) {
-    Box s = SCROLL_WINDOW;
+    Box s = PSYCHEDELIC.scroll;
     fill_rounded(canvas, s.x1 - 3, s.y1 - 3, s.x2 + 3, s.y2 + 3, 7.0f, rgb_hex(0x05060C),
                  rgb_hex(0x0A0C16), 1.0f);
     stroke_rounded(canvas, s.x1 - 3, s.y1 - 3, s.x2 + 3, s.y2 + 3, 7.0f, 1.0f,
@@ -98,109 +99,36 @@ static void paint_lettering(Canvas& canvas) {
 
 static void paint_frame(Canvas& canvas) {
     paint_plasma(canvas);
-    paint_panel(canvas, HEADER_BAR, 12.0f, 0x1A1330, 0x100C20, 0.88f);
-    paint_panel(canvas, TEXT_PANEL, 14.0f, 0x141A2C, 0x0E1220, 0.95f);
-    paint_panel(canvas, STATUS_BAR, 10.0f, 0x120E22, 0x0C0A18, 0.88f);
+    paint_panel(canvas, PSY_HEADER_BAR, 12.0f, 0x1A1330, 0x100C20, 0.88f);
+    paint_panel(canvas, PSY_TEXT_PANEL, 14.0f, 0x141A2C, 0x0E1220, 0.95f);
+    paint_panel(canvas, PSY_STATUS_BAR, 10.0f, 0x120E22, 0x0C0A18, 0.88f);
     paint_groove(canvas);
     paint_lettering(canvas);
 }
 
 // ---------------------------------------------------------------------------
-// 3. Buttons and their icons
+// 3. Buttons
 // ---------------------------------------------------------------------------
-
-// A thick line as two triangles.
-static void stroke_line(Canvas& canvas, float x0, float y0, float x1, float y1, float width,
-                        Rgb c) {
-    float dx = x1 - x0;
-    float dy = y1 - y0;
-    float length = std::hypot(dx, dy);
-    float nx = -dy / length * width * 0.5f;
-    float ny = dx / length * width * 0.5f;
-    fill_triangle(canvas, x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, c);
-    fill_triangle(canvas, x0 + nx, y0 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny, c);
-}
-
-static void chevron(Canvas& canvas, float cx, float cy, float dir, Rgb c) {
-    // An upward (dir -1) or downward (dir +1) triangle 14 wide, 8 high.
-    fill_triangle(canvas, cx - 7.0f, cy - 4.0f * dir, cx + 7.0f, cy - 4.0f * dir, cx,
-                  cy + 4.0f * dir, c);
-}
-
-static void arrow(Canvas& canvas, float cx, float cy, float dir, Rgb c) {
-    // A left (dir -1) or right (dir +1) arrow: a shaft and a head.
-    float tail = cx - 9.0f * dir;
-    float neck = cx + 1.0f * dir;
-    fill_box(canvas, std::fmin(tail, neck), cy - 2.0f, std::fmax(tail, neck), cy + 2.0f, c);
-    fill_triangle(canvas, cx + 9.0f * dir, cy, neck, cy - 7.0f, neck, cy + 7.0f, c);
-}
-
-static void help_mark(Canvas& canvas, float cx, float cy, Rgb c) {
-    TypeFace bold;
-    if (!open_face(bold, DEJAVU_SANS_BOLD, 19)) return;
-    int32_t w = measure_text(bold, "?");
-    draw_text(canvas, bold, "?", int32_t(cx) - w / 2, int32_t(cy) + 7, c, 1.0f);
-    close_face(bold);
-}
-
-static void play_icon(Canvas& canvas, float cx, float cy, Rgb c) {
-    fill_triangle(canvas, cx - 9.0f, cy - 7.0f, cx - 9.0f, cy + 7.0f, cx + 2.0f, cy, c);
-    fill_box(canvas, cx + 4.0f, cy - 6.0f, cx + 7.0f, cy + 6.0f, c);
-    fill_box(canvas, cx + 9.0f, cy - 6.0f, cx + 12.0f, cy + 6.0f, c);
-}
-
-static void next_icon(Canvas& canvas, float cx, float cy, Rgb c) {
-    fill_triangle(canvas, cx - 10.0f, cy - 7.0f, cx - 10.0f, cy + 7.0f, cx - 1.0f, cy, c);
-    fill_triangle(canvas, cx - 1.0f, cy - 7.0f, cx - 1.0f, cy + 7.0f, cx + 8.0f, cy, c);
-    fill_box(canvas, cx + 8.0f, cy - 7.0f, cx + 11.0f, cy + 7.0f, c);
-}
-
-static void disc_icon(Canvas& canvas, float cx, float cy, Rgb c, Rgb hole) {
-    fill_disc(canvas, cx, cy, 9.0f, c, 1.0f);
-    fill_disc(canvas, cx, cy, 5.0f, hole, 0.35f);
-    fill_disc(canvas, cx, cy, 2.2f, hole, 1.0f);
-}
-
-static void end_icon(Canvas& canvas, float cx, float cy, Rgb c) {
-    stroke_line(canvas, cx - 7.0f, cy - 7.0f, cx + 7.0f, cy + 7.0f, 3.2f, c);
-    stroke_line(canvas, cx + 7.0f, cy - 7.0f, cx - 7.0f, cy + 7.0f, 3.2f, c);
-}
-
-static void paint_icon(Canvas& canvas, int k, float cx, float cy, Rgb c, Rgb back) {
-    switch (k) {
-        case 0: end_icon(canvas, cx, cy, c); break;
-        case 1: help_mark(canvas, cx, cy, c); break;
-        case 2: chevron(canvas, cx, cy, -1.0f, c); break;
-        case 3: chevron(canvas, cx, cy, 1.0f, c); break;
-        case 4: chevron(canvas, cx, cy - 4.0f, -1.0f, c); chevron(canvas, cx, cy + 4.0f, -1.0f, c); break;
-        case 5: chevron(canvas, cx, cy - 4.0f, 1.0f, c); chevron(canvas, cx, cy + 4.0f, 1.0f, c); break;
-        case 6: arrow(canvas, cx, cy, -1.0f, c); break;
-        case 7: arrow(canvas, cx, cy, 1.0f, c); break;
-        case 8: play_icon(canvas, cx, cy, c); break;
-        case 9: next_icon(canvas, cx, cy, c); break;
-        default: disc_icon(canvas, cx, cy, c, back); break;
-    }
-}
 
 // Both looks share the dark outer ring, so the anti-aliased edge pixels,
 // which are not button pixels, look right in either state.
 static void paint_button(Canvas& canvas, int k, bool pressed) {
-    Box b = button_box(k);
+    Box b = PSYCHEDELIC.buttons[k];
     for (int i = 3; i >= 1; --i) {
         fill_rounded(canvas, b.x1 - i + 1, b.y1 - i + 2, b.x2 + i + 1, b.y2 + i + 2,
-                     BUTTON_RADIUS + float(i), rgb_hex(0), rgb_hex(0), 0.12f);
+                     PSY_BUTTON_RADIUS + float(i), rgb_hex(0), rgb_hex(0), 0.12f);
     }
-    fill_rounded(canvas, b.x1, b.y1, b.x2, b.y2, BUTTON_RADIUS, rgb_hex(0x0A0614),
+    fill_rounded(canvas, b.x1, b.y1, b.x2, b.y2, PSY_BUTTON_RADIUS, rgb_hex(0x0A0614),
                  rgb_hex(0x0A0614), 1.0f);
     Rgb top = rgb_hex(pressed ? 0xC2541E : 0x6E4FA8);
     Rgb bottom = rgb_hex(pressed ? 0xFFB65C : 0x2B1C50);
-    fill_rounded(canvas, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1, BUTTON_RADIUS - 1.0f, top,
+    fill_rounded(canvas, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1, PSY_BUTTON_RADIUS - 1.0f, top,
                  bottom, 1.0f);
     if (!pressed) {
         // Glossy upper half and a bright top rim: the raised look.
-        fill_rounded(canvas, b.x1 + 3, b.y1 + 2, b.x2 - 3, (b.y1 + b.y2) / 2, BUTTON_RADIUS - 3.0f,
+        fill_rounded(canvas, b.x1 + 3, b.y1 + 2, b.x2 - 3, (b.y1 + b.y2) / 2, PSY_BUTTON_RADIUS - 3.0f,
                      rgb_hex(0xFFFFFF), rgb_hex(0xFFFFFF), 0.10f);
-        stroke_rounded(canvas, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1, BUTTON_RADIUS - 1.0f,
+        stroke_rounded(canvas, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1, PSY_BUTTON_RADIUS - 1.0f,
                        1.0f, rgb_hex(0xC9B2FF), 0.55f);
     } else {
         // A shadow along the top inside edge: the pushed-in look.
@@ -213,19 +141,6 @@ static void paint_button(Canvas& canvas, int k, bool pressed) {
     Rgb ink = rgb_hex(pressed ? 0x2A0E18 : 0xF4ECFF);
     if (!pressed) paint_icon(canvas, k, cx + 1.0f, cy + 1.0f, rgb_hex(0x120A22), bottom);
     paint_icon(canvas, k, cx, cy, ink, mix(top, bottom, 0.5f));
-}
-
-// Alpha 0 exactly where the button's rounded shape covers at least half a
-// pixel; those are the pixels the reader swaps between the two looks.
-static void mark_button_pixels(Canvas& canvas, int k) {
-    Box b = button_box(k);
-    for (int32_t y = b.y1; y <= b.y2; ++y) {
-        for (int32_t x = b.x1; x <= b.x2; ++x) {
-            if (rounded_coverage(x, y, b.x1, b.y1, b.x2, b.y2, BUTTON_RADIUS) >= 0.5f) {
-                set_alpha(canvas, x, y, 0);
-            }
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -241,7 +156,7 @@ int make_backgrounds(const std::string& skins_dir) {
         paint_button(pressed, k, true);
     }
     fill_alpha(pressed, 255);
-    for (int k = 0; k < BUTTON_COUNT; ++k) mark_button_pixels(pressed, k);
+    for (const Box& b : PSYCHEDELIC.buttons) clear_alpha_rounded(pressed, b.x1, b.y1, b.x2, b.y2, PSY_BUTTON_RADIUS);
     std::string normal_file = skins_dir + "/psychedelic.png";
     std::string pressed_file = skins_dir + "/psychedelic_pressed.png";
     if (write_png_rgb(normal_file, normal) != 0 || write_png_rgba(pressed_file, pressed) != 0) {

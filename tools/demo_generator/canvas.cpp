@@ -107,6 +107,14 @@ void stroke_rounded(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t 
     }
 }
 
+void clear_alpha_rounded(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, float r) {
+    for (int32_t y = y1; y <= y2; ++y) {
+        for (int32_t x = x1; x <= x2; ++x) {
+            if (rounded_coverage(x, y, x1, y1, x2, y2, r) >= 0.5f) set_alpha(canvas, x, y, 0);
+        }
+    }
+}
+
 static bool inside_triangle(float px, float py, float ax, float ay, float bx, float by,
                             float cx, float cy) {
     float d1 = (px - bx) * (ay - by) - (ax - bx) * (py - by);

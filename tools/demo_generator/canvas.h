@@ -59,6 +59,10 @@ void fill_rounded(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2
 // A ring of the given thickness just inside a rounded rectangle.
 void stroke_rounded(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, float r,
                     float thickness, Rgb c, float opacity);
+// Alpha 0 wherever the rounded rectangle covers at least half a pixel: the
+// button pixels of an ACTIVATED background, which the reader swaps between
+// the two looks.
+void clear_alpha_rounded(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, float r);
 // Fills the triangle a, b, c with coverage by 4 x 4 supersampling.
 void fill_triangle(Canvas& canvas, float ax, float ay, float bx, float by, float cx, float cy,
                    Rgb c);

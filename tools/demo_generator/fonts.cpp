@@ -4,15 +4,23 @@
 // in the two fonts shares one baseline and lines have comfortable leading.
 // The underline row is glyph row 19: the reader puts an underline on the last
 // glyph row (21) plus the skin's UNDERLINE offset, which is therefore -2.
+//
+// The TT font is monospaced: every cell is 8 columns wide, and with the one
+// pixel the reader leaves between letters every character takes 9 pixels,
+// so a 69-character line is 621 pixels wide and fits both text windows.
+// DejaVu Sans Mono's letters fill its whole 9-pixel advance at 15 pixels, so
+// it is set 13 pixels wide: the advance becomes 8 and every glyph's ink lies
+// within the 8 columns of its cell.
 #include <cstdio>
 
 #include "tools/demo_generator/generator.h"
 #include "tools/demo_generator/glyphs.h"
 #include "tools/demo_generator/image_files.h"
 
-static int make_font(const char* ttf, int32_t pixel_size, const std::string& out) {
+static int make_font(const char* ttf, int32_t pixel_size, int32_t pixel_width,
+                     int32_t cell_width, const std::string& out) {
     TypeFace face;
-    if (!open_face(face, ttf, pixel_size)) {
+    if (!open_face(face, ttf, pixel_size, pixel_width)) {
         std::fprintf(stderr, "cannot open %s\n", ttf);
         return 1;
     }
@@ -20,8 +28,14 @@ static int make_font(const char* ttf, int32_t pixel_size, const std::string& out
     spec.glyph_rows = 22;
     spec.baseline_row = 17;
     spec.gamma = 0.85f;
-    Canvas sheet = build_font_sheet(face, spec);
+    spec.cell_width = cell_width;
+    int32_t cut_cells = 0;
+    Canvas sheet = build_font_sheet(face, spec, cut_cells);
     close_face(face);
+    if (cut_cells > 0) {
+        std::fprintf(stderr, "%s: %d letters do not fit their cells\n", out.c_str(), cut_cells);
+        return 1;
+    }
     if (write_png_grey(out, sheet) != 0) {
         std::fprintf(stderr, "cannot write %s\n", out.c_str());
         return 1;
@@ -30,7 +44,7 @@ static int make_font(const char* ttf, int32_t pixel_size, const std::string& out
 }
 
 int make_fonts(const std::string& skins_dir) {
-    int failed = make_font(DEJAVU_SANS, 16, skins_dir + "/font_sans.png");
-    failed |= make_font(DEJAVU_MONO, 15, skins_dir + "/font_mono.png");
+    int failed = make_font(DEJAVU_SANS, 16, 0, 0, skins_dir + "/font_sans.png");
+    failed |= make_font(DEJAVU_MONO, 15, 13, 8, skins_dir + "/font_mono.png");
     return failed;
 }

@@ -8,14 +8,19 @@
 
 // skins/: the DEFAULT and TT font pictures.
 int make_fonts(const std::string& skins_dir);
-// skins/: both background pictures (normal and pressed buttons).
+// skins/: psychedelic.skn's two background pictures (normal and pressed buttons).
 int make_backgrounds(const std::string& skins_dir);
-// skins/: the normal and the link mouse pointer.
+// skins/: musicdisk.skn's two background pictures.
+int make_deck_backgrounds(const std::string& skins_dir);
+// skins/: the normal and the link mouse pointer of each skin.
 int make_pointers(const std::string& skins_dir);
 // skins/: the tracker modules; `names` receives their file names.
 int make_modules(const std::string& skins_dir, std::vector<std::string>& names);
 // skins/: psychedelic.skn and musicdisk.skn naming everything above.
 int write_skin_files(const std::string& skins_dir, const std::vector<std::string>& modules);
+// data/authors.htm: the quotation of psychedelic.skn, made anew from the
+// same text as the skin file.
+int quote_skin_in_article(const std::string& data_dir, const std::vector<std::string>& modules);
 // data/: the three intro pictures.
 int make_title_pictures(const std::string& data_dir);
 // data/: the pictures the articles show.

@@ -10,12 +10,13 @@
 
 static FT_Face face_of(TypeFace& type_face) { return static_cast<FT_Face>(type_face.face); }
 
-bool open_face(TypeFace& type_face, const std::string& path, int32_t pixel_size) {
+bool open_face(TypeFace& type_face, const std::string& path, int32_t pixel_size,
+               int32_t pixel_width) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return false;
     FT_Face face = nullptr;
     if (FT_New_Face(library, path.c_str(), 0, &face) != 0 ||
-        FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixel_size)) != 0) {
+        FT_Set_Pixel_Sizes(face, FT_UInt(pixel_width), FT_UInt(pixel_size)) != 0) {
         FT_Done_FreeType(library);
         return false;
     }
@@ -78,28 +79,39 @@ int32_t measure_text(TypeFace& type_face, const std::string& text) {
 // One cell: its width and its coverage (glyph_rows x width bytes).
 struct SheetCell {
     int32_t width = 1;
+    bool cut = false;  // some ink fell outside the cell and is lost
     std::vector<uint8_t> coverage;
 };
 
 static bool has_glyph(uint32_t code) { return code >= 32 && !(code >= 127 && code < 160); }
 
+// A proportional cell is as wide as the advance less the reader's one pixel
+// of spacing, or as the ink if that reaches further; a glyph whose ink starts
+// left of its origin (J, T, Y, j at 16 pixels start one column early) moves
+// right by that much and its cell grows with it, so no ink is lost.
 static SheetCell make_cell(TypeFace& type_face, uint32_t code, const FontSheetSpec& spec) {
     SheetCell cell;
     bool drawn = has_glyph(code) && render_char(type_face, code);
-    if (drawn) {
-        FT_GlyphSlot slot = face_of(type_face)->glyph;
-        int32_t ink_right = slot->bitmap_left + int32_t(slot->bitmap.width);
-        cell.width = std::max({1, rounded_advance(type_face) - 1, ink_right});
+    FT_GlyphSlot slot = face_of(type_face)->glyph;
+    int32_t shift = 0;
+    if (spec.cell_width > 0) {
+        cell.width = spec.cell_width;
+    } else if (drawn) {
+        shift = std::max(0, -slot->bitmap_left);
+        int32_t ink_right = slot->bitmap_left + shift + int32_t(slot->bitmap.width);
+        cell.width = std::max({1, rounded_advance(type_face) - 1 + shift, ink_right});
     }
     cell.coverage.assign(size_t(cell.width) * size_t(spec.glyph_rows), 0);
     if (!drawn) return cell;
-    FT_GlyphSlot slot = face_of(type_face)->glyph;
     for (uint32_t row = 0; row < slot->bitmap.rows; ++row) {
         int32_t y = spec.baseline_row - slot->bitmap_top + int32_t(row);
         for (uint32_t col = 0; col < slot->bitmap.width; ++col) {
-            int32_t x = slot->bitmap_left + int32_t(col);
-            if (x < 0 || x >= cell.width || y < 0 || y >= spec.glyph_rows) continue;
+            int32_t x = slot->bitmap_left + shift + int32_t(col);
             float a = float(slot->bitmap.buffer[int(row) * slot->bitmap.pitch + int(col)]) / 255.0f;
+            if (x < 0 || x >= cell.width || y < 0 || y >= spec.glyph_rows) {
+                cell.cut |= a > 0.0f;
+                continue;
+            }
             cell.coverage[size_t(y) * size_t(cell.width) + size_t(x)] =
                 uint8_t(std::lround(std::pow(a, spec.gamma) * 255.0f));
         }
@@ -107,12 +119,14 @@ static SheetCell make_cell(TypeFace& type_face, uint32_t code, const FontSheetSp
     return cell;
 }
 
-Canvas build_font_sheet(TypeFace& type_face, const FontSheetSpec& spec) {
+Canvas build_font_sheet(TypeFace& type_face, const FontSheetSpec& spec, int32_t& cut_cells) {
     std::vector<SheetCell> cells;
     int32_t total = 0;
+    cut_cells = 0;
     for (uint32_t code = 0; code < 256; ++code) {
         cells.push_back(make_cell(type_face, code, spec));
         total += cells.back().width + 1;
+        cut_cells += cells.back().cut ? 1 : 0;
     }
     Canvas sheet = make_canvas(total, spec.glyph_rows + 1, 0);
     int32_t x = 0;

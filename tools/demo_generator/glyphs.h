@@ -19,8 +19,11 @@ struct TypeFace {
     int32_t pixel_size = 0;
 };
 
-// Opens a TrueType file at a pixel size; false when FreeType cannot.
-bool open_face(TypeFace& type_face, const std::string& path, int32_t pixel_size);
+// Opens a TrueType file at a pixel size (the em's height; a pixel_width above
+// 0 narrows or widens the letters to that em width); false when FreeType
+// cannot.
+bool open_face(TypeFace& type_face, const std::string& path, int32_t pixel_size,
+               int32_t pixel_width = 0);
 void close_face(TypeFace& type_face);
 
 // Draws Latin-1 text with its baseline at y, starting at x; returns the width.
@@ -33,8 +36,14 @@ struct FontSheetSpec {
     int32_t glyph_rows = 0;    // line height of the font in pixels
     int32_t baseline_row = 0;  // glyph row (0 = first row below the marker row) of the baseline
     float gamma = 1.0f;        // coverage exponent; below 1 makes thin strokes fuller
+    // Above 0: every one of the 256 cells gets this width, also the codes
+    // without a glyph, so that columns of typewriter text line up. Ink beyond
+    // the cell is cut off (and counted), so the face is opened narrow enough
+    // to fit.
+    int32_t cell_width = 0;
 };
 
 // The 256-cell font picture: row 0 white over each cell and black between
 // cells, rows 1 .. glyph_rows the coverage in every channel (grey).
-Canvas build_font_sheet(TypeFace& type_face, const FontSheetSpec& spec);
+// cut_cells receives the number of cells that lost some ink at their edges.
+Canvas build_font_sheet(TypeFace& type_face, const FontSheetSpec& spec, int32_t& cut_cells);

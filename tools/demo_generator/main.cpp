@@ -3,7 +3,8 @@
 // Usage: zinbrel_demo_generator <demo directory>
 // The directory must already hold skins/ and data/ (the hand-written pages);
 // the generator writes the fonts, backgrounds, pointers, modules and skin
-// files into skins/ and the intro and article pictures into data/.
+// files into skins/ and the intro and article pictures into data/, and
+// renews the quotation of the skin file in data/authors.htm.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,10 +28,12 @@ int main(int argc, char** argv) {
 
     int failed = make_fonts(skins);
     failed |= make_backgrounds(skins);
+    failed |= make_deck_backgrounds(skins);
     failed |= make_pointers(skins);
     std::vector<std::string> modules;
     failed |= make_modules(skins, modules);
     failed |= write_skin_files(skins, modules);
+    failed |= quote_skin_in_article(data, modules);
     failed |= make_title_pictures(data);
     failed |= make_page_pictures(data);
     if (failed) std::fprintf(stderr, "some files could not be made\n");

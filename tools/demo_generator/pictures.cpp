@@ -144,7 +144,7 @@ int make_page_pictures(const std::string& data_dir) {
     std::string pics = data_dir + "/pics/";
     int failed = write_tga32(pics + "orb.tga", make_orb());
     failed |= write_png_rgba(pics + "glass.png", make_glass());
-    failed |= write_jpeg(pics + "sunset.jpg", make_landscape(420, 240, 0.7f), 86);
+    failed |= write_jpeg(pics + "sunset.jpg", make_landscape(320, 180, 0.7f), 86);
     failed |= write_jpeg(pics + "panorama.jpg", make_landscape(1100, 260, 2.3f), 84);
     failed |= write_png_rgb(pics + "tile.png", make_tile());
     failed |= write_png_rgb(data_dir + "/archive/stamp.png", make_stamp());

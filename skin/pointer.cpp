@@ -87,7 +87,11 @@ namespace {
 // The picture columns first_col .. end_col - 1 and rows first_row ..
 // end_row - 1 lie inside the frame; picture pixel (c, r) is frame pixel
 // (left + c, top + r). `area` is the clipped frame rectangle (right and bottom
-// exclusive); a pointer wholly outside gives an empty area on the frame edge.
+// exclusive); a pointer wholly outside gives an empty area on the frame edge
+// and no rows, so no frame address outside the frame is ever formed. Example,
+// a 2 x 2 picture at x = -5 on a 16-wide frame: left = -5, first_col and
+// end_col are both 2, so the rows are emptied too (frame column -3 would be
+// the first one touched).
 struct PointerClip {
     int64_t left = 0;
     int64_t top = 0;
@@ -110,6 +114,7 @@ PointerClip clip_pointer(const PointerSet& pointers, const PointerImage& image) 
     k.end_col = int32_t(clamp64(ScreenWidth - k.left, k.first_col, w));
     k.first_row = int32_t(clamp64(-k.top, 0, h));
     k.end_row = int32_t(clamp64(ScreenHeight - k.top, k.first_row, h));
+    if (k.first_col == k.end_col) k.end_row = k.first_row;
     k.area.left = int32_t(clamp64(k.left, 0, ScreenWidth));
     k.area.right = int32_t(clamp64(k.left + w, 0, ScreenWidth));
     k.area.top = int32_t(clamp64(k.top, 0, ScreenHeight));

@@ -198,9 +198,12 @@ TEST_F(PointerDrawing, ClippedAtTheLeftAndTopEdges) {
     EXPECT_EQ(to_map(frame), FRAME);
 }
 
+// Positions further out than the picture is wide or tall (-5, -100) form no
+// frame address outside the frame either, which a sanitizer build checks.
 TEST_F(PointerDrawing, WhollyOutsideTouchesNothing) {
     load({"abc", "def", "gki"});
-    for (auto [x, y] : {std::pair{8, 0}, {0, 6}, {-3, 2}, {2, -3}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}}) {
+    for (auto [x, y] : {std::pair{8, 0}, {0, 6}, {-3, 2}, {2, -3}, {-5, 2}, {2, -5}, {-100, 100}, {100, -100},
+                        {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}}) {
         set_pointer_position(pointers, x, y);
         ASSERT_EQ(save_under_pointer(pointers, 0, frame.data()), 0);
         draw_pointer(pointers, frame.data());

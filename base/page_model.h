@@ -36,6 +36,13 @@ constexpr int32_t TARGET_ID_NONE = 0;
 constexpr int32_t TARGET_MAX_ID = 254;
 constexpr int32_t TARGET_ID_THUMB = 255;
 
+// The tallest page the layout builds: no line starts at or below this page
+// y. Scroll positions are 32-bit floats, which below 2^22 still step by a
+// quarter pixel, so the wheel, the keys and the slow auto-scroll all move
+// anywhere on such a page; the line tops (and their sums) stay far from the
+// 32-bit limit whatever the pictures' heights.
+constexpr int32_t PAGE_HEIGHT_MAX = int32_t(1) << 22;
+
 // One character, or with STYLE_PICTURE one inline picture (code = its slot).
 // The fields are ordered for an 8-byte cell.
 struct CharCell {

@@ -137,7 +137,17 @@ void align_line(Breaker& b, LineRecord& line, int32_t avail, bool last_of_source
     if (blanks > 0 && 0.7f * float(avail) < float(b.x)) line.space_extra = float(avail - b.x - 1) / float(blanks);
 }
 
-// Finishes line k at cell i. Returns false when the page ends here.
+// The top of the line after one of `height` at y. The sum is taken in 64
+// bits and held at PAGE_HEIGHT_MAX, where the page stops: 40 lines each
+// holding a picture 64 Mi pixels tall would otherwise pass 2^31.
+int32_t next_line_top(int32_t y, int32_t height) {
+    int64_t top = int64_t(y) + height;
+    return top > PAGE_HEIGHT_MAX ? PAGE_HEIGHT_MAX : int32_t(top);
+}
+
+// Finishes line k at cell i. Returns false when the page ends here: at the
+// last cell, or when the next line would start at PAGE_HEIGHT_MAX or below
+// (the cells after it are not laid out).
 bool finish_line(Breaker& b, int32_t hf, int32_t next) {
     LineRecord& line = b.screen.lines[size_t(b.k)];
     int32_t avail = b.usable_width(b.i, hf);
@@ -148,9 +158,9 @@ bool finish_line(Breaker& b, int32_t hf, int32_t next) {
     line.space_extra = 0.0f;
     line.indent = 0;
     align_line(b, line, avail, b.i == next);
-    b.y += b.tallest != 0 ? b.tallest : b.h0 - 1;
+    b.y = next_line_top(b.y, b.tallest != 0 ? b.tallest : b.h0 - 1);
     b.tallest = 0;
-    if (b.i == b.n) return false;
+    if (b.i == b.n || b.y >= PAGE_HEIGHT_MAX) return false;
     LineRecord following;
     if (b.i == next) {
         // The anchor of a source line marks the first line of the next one.

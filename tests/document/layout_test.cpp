@@ -143,6 +143,41 @@ TEST_F(PictureLayout, SingleOverWideCellStandsAlone) {
     EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 3 16 0 0 | 3 5 26 0 0");
 }
 
+// Forty lines, each one picture 0 wide and 64 Mi pixels tall: the tops
+// would pass 2^31 by line 32. The page stops at PAGE_HEIGHT_MAX instead: the
+// first line alone is taller than the bound, so it is the page's only line
+// and the other pictures are not laid out.
+TEST_F(PictureLayout, PageStopsGrowingAtTheHeightBound) {
+    set_picture(0, 0, int32_t(1) << 26);
+    std::vector<SourceLine> lines;
+    for (int32_t k = 0; k < 40; ++k) {
+        lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+        add_picture(0);
+        add("xy");
+    }
+    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+    layout_page(screen, lines);
+    ASSERT_EQ(screen.lines.size(), 1u);
+    EXPECT_EQ(dump_lines(screen), "0 3 0 0 0");
+    EXPECT_LE(screen.document_height(), PAGE_HEIGHT_MAX);
+}
+
+// Text lines 16 high: the line that would start at PAGE_HEIGHT_MAX is the
+// first one left out, so the last top is the bound less one line.
+TEST_F(PictureLayout, TallTextPageEndsBeforeTheBound) {
+    const int32_t line_count = PAGE_HEIGHT_MAX / 16 + 10;
+    std::vector<SourceLine> lines;
+    for (int32_t k = 0; k < line_count; ++k) {
+        lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+        add("ab");
+    }
+    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+    layout_page(screen, lines);
+    ASSERT_EQ(screen.lines.size(), size_t(PAGE_HEIGHT_MAX / 16));
+    EXPECT_EQ(screen.lines.back().top, PAGE_HEIGHT_MAX - 16);
+    EXPECT_EQ(screen.document_height(), PAGE_HEIGHT_MAX - 15);
+}
+
 // A picture in slot 32 is no blank: it is not cut at the end of a line.
 TEST_F(PictureLayout, PictureSlot32IsNotABlank) {
     set_picture(32, 10, 10);

@@ -590,6 +590,8 @@ void reference_layout(Screen& screen, const std::vector<SourceLine>& source_line
             y = tallest != 0 ? y + tallest : y + L.h0 - 1;       // 4.5
             tallest = 0;
             if (i == L.N) break;                                  // 4.6
+            // The page stops growing at PAGE_HEIGHT_MAX: no line starts there.
+            if (y >= PAGE_HEIGHT_MAX) break;
             LineRecord following;                                 // 4.7
             if (i == next) {
                 following.anchor = source_lines[size_t(j)].anchor;

@@ -180,9 +180,31 @@ void WindowHost::hide_system_cursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 void WindowHost::copy_to_clipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
 
+namespace {
+
+// True when `text` begins with `prefix` (lower case) in any letter case.
+bool starts_with_any_case(const std::string& text, const char* prefix) {
+    size_t k = 0;
+    for (; prefix[k] != '\0'; ++k) {
+        if (k >= text.size()) return false;
+        char c = text[k];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != prefix[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool external_address_allowed(const std::string& address) {
+    static const char* const SAFE_PREFIXES[] = {"http://", "https://", "ftp://", "mailto:"};
+    for (const char* prefix : SAFE_PREFIXES)
+        if (starts_with_any_case(address, prefix)) return true;
+    return false;
+}
+
 void WindowHost::open_external(const std::string& address) {
-    // An address that starts like an option could be read as one by the
-    // opener program; no web or mail address starts that way.
-    if (address.empty() || address[0] == '-') return;
-    SDL_OpenURL(address.c_str());
+    if (!external_address_allowed(address)) return;
+    if (external_opener) external_opener(address);
+    else SDL_OpenURL(address.c_str());
 }

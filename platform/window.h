@@ -97,6 +97,13 @@ bool wheel_message(int32_t notches, WindowMessage& out);
 // 3. WindowHost
 // ---------------------------------------------------------------------------
 
+// True for the addresses the desktop's opener may receive: those that begin
+// with "http://", "https://", "ftp://" or "mailto:", in any letter case.
+// Every other scheme (file:, javascript:, smb://, a program's own scheme) and
+// anything that could read as an option is refused, so a page can only send
+// the reader's user to a web page or a mail program.
+bool external_address_allowed(const std::string& address);
+
 class WindowHost {
 public:
     WindowHost() = default;
@@ -119,9 +126,12 @@ public:
     bool poll_key_or_click();
     void hide_system_cursor();
     void copy_to_clipboard(const std::string& text);
-    // Hands an external address (a web or mail address) to the desktop's
-    // opener. The address is passed as one argument, never through a shell.
+    // Hands an external address to the desktop's opener when
+    // external_address_allowed says so, and does nothing otherwise. The
+    // address is passed as one argument, never through a shell. With
+    // external_opener set, the address goes to it instead of the desktop.
     void open_external(const std::string& address);
+    void (*external_opener)(const std::string& address) = nullptr;
 
     void* window = nullptr;  // the display library's window, opaque here
     int32_t show_command = 1;

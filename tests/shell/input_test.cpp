@@ -429,4 +429,51 @@ TEST_P(WheelTest, ScrollsAQuarterOfTheDelta) {
 INSTANTIATE_TEST_SUITE_P(Cases, WheelTest, testing::ValuesIn(WHEEL_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- External links ------------------------------------------------------------------
+
+// Addresses the stub opener received, in order.
+std::vector<std::string> opened_addresses;
+void record_opened(const std::string& address) { opened_addresses.push_back(address); }
+
+struct ExternalCase {
+    const char* name;
+    const char* address;
+    bool opened;
+};
+
+// Only web and mail addresses reach the desktop's opener, in any letter case.
+const ExternalCase EXTERNAL_CASES[] = {
+    {"http", "http://example.org/a?b=c", true},
+    {"https_upper_case", "HTTPS://EXAMPLE.ORG/", true},
+    {"ftp_mixed_case", "Ftp://files.example.org/x.zip", true},
+    {"mailto_upper_case", "MAILTO:someone@example.org", true},
+    {"file", "file:///etc/passwd", false},
+    {"javascript", "javascript:alert(1)", false},
+    {"smb", "smb://server/share", false},
+    {"own_scheme", "zinbrel-helper://run", false},
+    {"leading_dash", "--http://example.org/", false},
+    {"leading_blank", " http://example.org/", false},
+    {"one_slash", "http:/example.org/", false},
+    {"scheme_inside", "x-http://example.org/", false},
+    {"bare_mailto_word", "mailto", false},
+};
+
+class ExternalTest : public ReaderFixture, public testing::WithParamInterface<ExternalCase> {};
+
+TEST_P(ExternalTest, OnlySafeSchemesAreOpened) {
+    const ExternalCase& c = GetParam();
+    EXPECT_EQ(external_address_allowed(c.address), c.opened);
+    opened_addresses.clear();
+    host.external_opener = record_opened;
+    int32_t id = add_target(*app->screen, TARGET_EXTERNAL, c.address, "");
+    ASSERT_NE(id, 0);
+    point_at(10, 20, id);
+    send(WM_LBUTTONUP);
+    EXPECT_EQ(opened_addresses, c.opened ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+    EXPECT_TRUE(take_queue().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExternalTest, testing::ValuesIn(EXTERNAL_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -71,6 +71,9 @@ struct SoundPlayer {
     bool load_module(const std::string& path);
     // Plays the loaded module and starts play_timer. True when playing.
     bool play_module();
+    // Stops and frees the module playing (if any), then load_module(path)
+    // and, when it loaded, play_module: what every change of module does.
+    void replace_module(const std::string& path);
     // Plays CD track n, looped, and starts play_timer. True when playing.
     bool play_cd_track(int32_t n);
 

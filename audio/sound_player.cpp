@@ -109,6 +109,13 @@ bool SoundPlayer::play_module() {
     return true;
 }
 
+void SoundPlayer::replace_module(const std::string& path) {
+    module_stop(music);
+    timer_stop(play_timer);
+    if (music != 0) sound_music_free(music);
+    if (load_module(path)) play_module();
+}
+
 bool SoundPlayer::play_cd_track(int32_t n) {
     if (sound_cd_play(n, 1, 0) == SOUND_CD_PLAY_FAILED) return false;
     timer_start(play_timer);
@@ -152,11 +159,8 @@ void SoundPlayer::pause_resume() {
 
 void SoundPlayer::select_module(const SoundContext& context, int32_t k) {
     if (cd_mode || k < 1 || k > 9 || play_list_entry(context, k - 1).empty()) return;
-    module_stop(music);
-    timer_stop(play_timer);
-    if (music != 0) sound_music_free(music);
     track = k - 1;
-    if (load_module(play_list_entry(context, track))) play_module();
+    replace_module(play_list_entry(context, track));
 }
 
 void SoundPlayer::next_music(const SoundContext& context, Pixel* frame) {
@@ -169,11 +173,8 @@ void SoundPlayer::next_music(const SoundContext& context, Pixel* frame) {
         return;
     }
     if (play_list_empty(context)) return;
-    module_stop(music);
-    timer_stop(play_timer);
-    if (music != 0) sound_music_free(music);
     track = step_track(context, track, 1);
-    if (load_module(play_list_entry(context, track))) play_module();
+    replace_module(play_list_entry(context, track));
     if (music_disk(context)) show_module_page(context, play_list_entry(context, track), frame);
 }
 
@@ -185,11 +186,8 @@ void SoundPlayer::previous_music(const SoundContext& context, Pixel* frame) {
         return;
     }
     if (play_list_empty(context)) return;
-    module_stop(music);
-    timer_stop(play_timer);
-    if (music != 0) sound_music_free(music);
     track = step_track(context, track, -1);
-    if (load_module(play_list_entry(context, track))) play_module();
+    replace_module(play_list_entry(context, track));
     if (music_disk(context)) show_module_page(context, play_list_entry(context, track), frame);
 }
 
@@ -228,10 +226,7 @@ void SoundPlayer::volume_down() {
 void SoundPlayer::play_music_link(const SoundContext& context, const std::string& address) {
     std::string path = context.base_dir + "/skins/" + address;
     if (!magazine_file_readable(path)) return;
-    module_stop(music);
-    timer_stop(play_timer);
-    if (music != 0) sound_music_free(music);
-    if (load_module(path)) play_module();
+    replace_module(path);
 }
 
 // ---------------------------------------------------------------------------

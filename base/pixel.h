@@ -42,17 +42,27 @@ inline void set_screen_size(int32_t width) {
 // These are the only ways the renderer changes frame pixels. P is the frame
 // pixel before the write, t a target id 0..255.
 
-// Mixes colour C over P with coverage a, dividing by a shift of 8 (256, not
-// 255): white over white at a = 128 gives (255*128 + 255*127) >> 8 = 254, and
-// full intensity is reached only at a = 255, which replaces the colour.
-inline Pixel blend(Pixel p, Pixel c, uint32_t a, uint32_t t) {
-    if (a == 0) return t != 0 ? (p & 0x00FFFFFFu) | (t << 24) : p;
-    if (a >= 255) return (c & 0x00FFFFFFu) | (t << 24);
+// The channel mix of C over P with weight a (0..255), dividing by a shift of
+// 8 (256, not 255), top byte 0: each channel (C * a + P * (255 - a)) >> 8.
+// White over white at a = 128 gives (255*128 + 255*127) >> 8 = 254; even
+// a = 0 or 255 take one step off a full channel ((255*255) >> 8 = 254). The
+// intro fade is this mix of the outgoing picture (P) and the incoming (C).
+inline Pixel mix_colours(Pixel p, Pixel c, uint32_t a) {
     uint32_t na = 255 - a;
     uint32_t r = ((((c >> 16) & 0xFF) * a + ((p >> 16) & 0xFF) * na) >> 8) & 0xFF;
     uint32_t g = ((((c >> 8) & 0xFF) * a + ((p >> 8) & 0xFF) * na) >> 8) & 0xFF;
     uint32_t b = (((c & 0xFF) * a + (p & 0xFF) * na) >> 8) & 0xFF;
-    return (t << 24) | (r << 16) | (g << 8) | b;
+    return (r << 16) | (g << 8) | b;
+}
+
+// Mixes colour C over P with coverage a, writing target id t: coverage 0
+// leaves the colour (and, with t = 0, the whole pixel) as it is, coverage 255
+// replaces the colour, and the coverages between are the mix above, so full
+// intensity is reached only at a = 255.
+inline Pixel blend(Pixel p, Pixel c, uint32_t a, uint32_t t) {
+    if (a == 0) return t != 0 ? (p & 0x00FFFFFFu) | (t << 24) : p;
+    if (a >= 255) return (c & 0x00FFFFFFu) | (t << 24);
+    return (t << 24) | mix_colours(p, c, a);
 }
 
 // An opaque source pixel whose own top byte is replaced by the target id.

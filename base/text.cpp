@@ -2,7 +2,12 @@
 #include "base/text.h"
 
 void to_upper(std::string& text) {
-    for (char& c : text) c = char(upper_byte(uint8_t(c)));
+    for (char& c : text) c = upper_char(c);
+}
+
+std::string upper_copy(std::string text) {
+    to_upper(text);
+    return text;
 }
 
 // Digits and letters add their value after each shift by the base; any other

@@ -1,11 +1,10 @@
 // load_picture: chooses the reader by the last three letters of the name.
 #include <cstring>
 
+#include "base/text.h"
 #include "image/image.h"
 
 namespace {
-
-char upper_letter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 // The last three characters of the name, upper-cased; a shorter name is
 // padded at the front with zero bytes, so "ga" gives "\0GA" and matches
@@ -14,7 +13,7 @@ void name_suffix(const char* file_name, char suffix[3]) {
     size_t length = std::strlen(file_name);
     for (size_t i = 0; i < 3; ++i) {
         size_t back = 3 - i;  // characters from the end
-        suffix[i] = length >= back ? upper_letter(file_name[length - back]) : '\0';
+        suffix[i] = length >= back ? upper_char(file_name[length - back]) : '\0';
     }
 }
 

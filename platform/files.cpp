@@ -5,16 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// The system's upper-casing rule: only a to z change.
-std::string upper_ascii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return text;
-}
 
 bool exists_quietly(const std::string& path) {
     std::error_code error;
@@ -45,9 +40,9 @@ std::string match_components(const std::string& path) {
                 for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
                     names.push_back(it->path().filename().string());
                 std::sort(names.begin(), names.end());
-                std::string wanted = upper_ascii(part);
+                std::string wanted = upper_copy(part);
                 auto found = std::find_if(names.begin(), names.end(),
-                                          [&](const std::string& n) { return upper_ascii(n) == wanted; });
+                                          [&](const std::string& n) { return upper_copy(n) == wanted; });
                 if (found == names.end()) return std::string();
                 result = result.empty() ? *found : (result.back() == '/' ? result + *found : result + "/" + *found);
             }
@@ -132,14 +127,14 @@ bool change_directory(const std::string& path) {
 
 std::vector<std::string> list_files_with_suffix(const std::string& directory, const std::string& suffix) {
     std::vector<std::string> names;
-    std::string wanted = upper_ascii(suffix);
+    std::string wanted = upper_copy(suffix);
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         std::error_code type_error;
         if (!it->is_regular_file(type_error)) continue;
         std::string name = it->path().filename().string();
         if (name.size() >= wanted.size() &&
-            upper_ascii(name.substr(name.size() - wanted.size())) == wanted)
+            upper_copy(name.substr(name.size() - wanted.size())) == wanted)
             names.push_back(name);
     }
     return names;

@@ -56,6 +56,16 @@ void for_bar_span(Pixel* frame, const ScreenRect& bar, bool vertical, int32_t fr
     }
 }
 
+// The manual scroll rule: a position below 0 becomes 0, then one above
+// `high` becomes `high`. A page shorter than the window has a negative range,
+// so scrolling it ends below 0 until the next draw_page brings it back to 0.
+// NaN passes through (every comparison with it is false).
+float limit_scroll(float p, float high) {
+    if (p < 0.0f) p = 0.0f;
+    if (p > high) p = high;
+    return p;
+}
+
 }  // namespace
 
 int32_t Screen::document_height() const { return (lines.empty() ? 0 : lines.back().top) + 1; }
@@ -206,9 +216,8 @@ void Screen::scroll_lines(int32_t n) {
         int64_t target = int64_t(i) + n;
         if (target < 0) target = 0;
         if (target >= count) target = count - 1;
-        scroll_pos = float(lines[size_t(target)].top);
-        float m = scroll_range();
-        if (scroll_pos > m) scroll_pos = m;
+        // A line top needs only the upper limit.
+        scroll_pos = std::min(float(lines[size_t(target)].top), scroll_range());
     }
     set_autoscroll(0);
 }
@@ -218,10 +227,7 @@ void Screen::scroll_lines(int32_t n) {
 void Screen::scroll_pages(int32_t n) {
     const ScreenRect& text = windows[WINDOW_TEXT];
     int32_t page = text.y2 - text.y1 - fonts[0].picture.height;
-    scroll_pos += float(n) * float(page);
-    if (scroll_pos < 0.0f) scroll_pos = 0.0f;
-    float m = scroll_range();
-    if (scroll_pos > m) scroll_pos = m;
+    scroll_pos = limit_scroll(scroll_pos + float(n) * float(page), scroll_range());
     set_autoscroll(0);
 }
 
@@ -238,18 +244,13 @@ void Screen::scroll_end() {
 }
 
 void Screen::scroll_to_position(float p) {
-    float d = float(document_height());
-    if (p < 0.0f) p = 0.0f;
-    if (p > d) p = d;
+    p = limit_scroll(p, float(document_height()));
     if (p == p) scroll_pos = p;
     set_autoscroll(0);
 }
 
 void Screen::scroll_by(float d) {
-    scroll_pos += d;
-    if (scroll_pos < 0.0f) scroll_pos = 0.0f;
-    float m = scroll_range();
-    if (scroll_pos > m) scroll_pos = m;
+    scroll_pos = limit_scroll(scroll_pos + d, scroll_range());
     set_autoscroll(0);
 }
 

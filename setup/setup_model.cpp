@@ -1,25 +1,24 @@
 // The setup dialog's lists, selections, warnings and collected values.
 #include "setup/setup_model.h"
 
+#include "base/text.h"
 #include "platform/files.h"
 
 #include <algorithm>
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
 bool equal_ignoring_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
+        if (upper_char(a[i]) != upper_char(b[i])) return false;
     return true;
 }
 
 bool less_ignoring_case(const std::string& a, const std::string& b) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        unsigned char x = upper(a[i]);
-        unsigned char y = upper(b[i]);
+        unsigned char x = upper_char(a[i]);
+        unsigned char y = upper_char(b[i]);
         if (x != y) return x < y;
     }
     if (a.size() != b.size()) return a.size() < b.size();

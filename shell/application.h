@@ -113,6 +113,9 @@ std::string play_time_text(double seconds);
 // time) changed: the pointer's old-and-new area, then on music disks the
 // skin's time window. Returns how many (1 or 2).
 int partial_areas(const Application& app, Area areas[2]);
+// The target id in the top byte of the frame pixel at (x, y);
+// TARGET_ID_NONE for a position outside the frame.
+int32_t target_id_at(const Application& app, int32_t x, int32_t y);
 // The help page: base directory + "/" + data directory + "/help.htm".
 std::string help_page_path(const Application& app);
 // A page link followed as a click follows it: load_page, then draw_page.

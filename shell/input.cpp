@@ -32,12 +32,9 @@ SoundContext sound_context(Application& app) {
     return context;
 }
 
-// The id under the stored pointer position (not the message's coordinates).
-int32_t id_under_pointer(const Application& app) {
-    int32_t x = app.pointers.x, y = app.pointers.y;
-    if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
-    return int32_t(app.frame[size_t(y) * size_t(ScreenWidth) + size_t(x)] >> 24);
-}
+// The id under the stored pointer position (not the message's coordinates);
+// a position outside the frame is over no target.
+int32_t id_under_pointer(const Application& app) { return target_id_at(app, app.pointers.x, app.pointers.y); }
 
 void show_help_page(Application& app) { follow_page_link(app, help_page_path(app)); }
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-// The pointer position limited to the frame, since the hover test reads the
-// frame there.
+// The pointer position limited to the frame: the hover test reads the target
+// id at the nearest frame pixel, while a click outside the frame is over none.
 void frame_position(const Application& app, int32_t& x, int32_t& y) {
     x = app.pointers.x;
     y = app.pointers.y;
@@ -96,6 +96,11 @@ int partial_areas(const Application& app, Area areas[2]) {
     return 2;
 }
 
+int32_t target_id_at(const Application& app, int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return TARGET_ID_NONE;
+    return int32_t(app.frame[size_t(y) * size_t(ScreenWidth) + size_t(x)] >> 24);
+}
+
 std::string help_page_path(const Application& app) {
     return app.base_dir + "/" + app.settings.data_dir + "/help.htm";
 }
@@ -123,7 +128,7 @@ bool draw_pass(Application& app) {
         whole = true;
     }
     if (app.skin.music_disk) draw_play_time(app);
-    app.hot_id = int32_t(app.frame[size_t(y) * size_t(ScreenWidth) + size_t(x)] >> 24);
+    app.hot_id = target_id_at(app, x, y);
     if (app.hot_id != app.last_hot_id) {
         show_hot_target(app, x, y);
         whole = true;

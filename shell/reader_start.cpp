@@ -40,20 +40,15 @@ bool load_intro_picture(Picture& picture, const std::string& name) {
     return !picture.empty();
 }
 
-// Blends the outgoing picture into the incoming one with a = t * 128 (0 to
-// 255 over 2 s), each channel (out * (255 - a) + in * a) >> 8, top byte 0.
+// Mixes the incoming picture over the outgoing one with weight a = t * 128
+// (0 to 255 over 2 s): 0.5 s into the fade a = 64, and a channel going from
+// 200 to 0 shows (0 * 64 + 200 * 191) >> 8 = 149.
 void draw_fade(Application& app, const Picture& outgoing, const Picture& incoming, double t) {
     uint32_t a = uint32_t(t * 128.0);
     if (a > 255) a = 255;
     Pixel* frame = surface_lock(app.surface);
     size_t count = size_t(ScreenWidth) * size_t(ScreenHeight);
-    for (size_t i = 0; i < count; ++i) {
-        Pixel o = outgoing.pixels[i], n = incoming.pixels[i];
-        uint32_t r = ((((o >> 16) & 0xFF) * (255 - a) + ((n >> 16) & 0xFF) * a) >> 8) & 0xFF;
-        uint32_t g = ((((o >> 8) & 0xFF) * (255 - a) + ((n >> 8) & 0xFF) * a) >> 8) & 0xFF;
-        uint32_t b = (((o & 0xFF) * (255 - a) + (n & 0xFF) * a) >> 8) & 0xFF;
-        frame[i] = (r << 16) | (g << 8) | b;
-    }
+    for (size_t i = 0; i < count; ++i) frame[i] = mix_colours(outgoing.pixels[i], incoming.pixels[i], a);
     surface_unlock(app.surface);
     show_whole_surface(app);
 }

@@ -55,6 +55,12 @@ const RuleCase RULE_CASES[] = {
     {"fill_line_ors", fill_line(0x11223344, 0x01102030, 0x02), 0x03102030},
     {"thumb_colour", thumb_pixel(0x11223344, 0x00102030), 0xFF102030},
     {"thumb_inverse", thumb_pixel(0x00102030, 0), 0xFFEFDFCF},
+    // The intro fade's mix: 200 toward 0 at weight 64 is 200 * 191 >> 8 = 149;
+    // the ends 0 and 255 still take a step off a full channel; top byte 0.
+    {"mix_quarter", mix_colours(0x00C8C8C8, 0x00000000, 64), 0x00959595},
+    {"mix_weight_0_outgoing_less_one_step", mix_colours(0xFFFFFFFF, 0xFF000000, 0), 0x00FEFEFE},
+    {"mix_weight_255_incoming_less_one_step", mix_colours(0x00000000, 0xAAFFFFFF, 255), 0x00FEFEFE},
+    {"mix_channels_independent", mix_colours(0x00FF0000, 0x000000FF, 128), 0x007E007F},
 };
 
 class RuleTest : public testing::TestWithParam<RuleCase> {};

@@ -40,11 +40,6 @@ std::vector<std::string> demo_pages() {
 // Tags
 // ---------------------------------------------------------------------------
 
-static std::string upper(std::string text) {
-    to_upper(text);
-    return text;
-}
-
 // Splits the inside of a tag at blanks, keeping quoted values whole.
 static std::vector<std::string> tag_words(const std::string& inside) {
     std::vector<std::string> words;
@@ -67,14 +62,14 @@ static PageTag make_tag(const std::string& inside) {
     PageTag tag;
     std::vector<std::string> words = tag_words(inside);
     if (words.empty()) return tag;
-    tag.name = upper(words[0]);
+    tag.name = upper_copy(words[0]);
     if (!tag.name.empty() && tag.name[0] == '/') {
         tag.closing = true;
         tag.name.erase(0, 1);
     }
     for (size_t i = 1; i < words.size(); ++i) {
         size_t equals = words[i].find('=');
-        std::string name = upper(words[i].substr(0, equals));
+        std::string name = upper_copy(words[i].substr(0, equals));
         std::string value = equals == std::string::npos ? "" : words[i].substr(equals + 1);
         value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
         tag.attributes.emplace_back(name, value);

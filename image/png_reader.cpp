@@ -7,8 +7,7 @@
 // jumps there without printing, and warnings are dropped.
 //
 // The read structure is created for the libpng version this program was
-// built with. (An older reader asked for version "1.0.5"; libpng 1.6 refuses
-// a structure for a version that old.)
+// built with; libpng refuses a structure asked for with an older version.
 //
 // Contents
 //   1. Reader state and libpng callbacks

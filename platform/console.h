@@ -55,8 +55,9 @@ struct Console {
 
 void console_create(Console& console);
 void console_destroy(Console& console);
-// "fullscreen output", "windowed output", "DirectX", "show cursor",
-// "disable key buffering": only the output mode matters here.
+// Takes the option names the reader passes: "fullscreen output" and
+// "windowed output" choose the output mode; every other name is accepted and
+// changes nothing.
 void console_option(Console& console, const std::string& option);
 // Opens the console in the host's window at width x height in the format.
 // Returns false when the display library refuses.

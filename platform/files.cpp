@@ -1,3 +1,6 @@
+// The magazine file helpers over std::filesystem: names matched component by
+// component without regard to case, a backslash read as "/", the working
+// directory, and directory listings by suffix.
 #include "platform/files.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Message boxes over SDL: standard error always, a box where there is a
+// display and the boxes are not headless.
 #include "platform/message_box.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The clock (steady or, for tests, manual) and the timers that read it.
 #include "platform/timer.h"
 
 #include <chrono>

@@ -120,13 +120,13 @@ int32_t target_id_at(const Application& app, int32_t x, int32_t y);
 std::string help_page_path(const Application& app);
 // A page link followed as a click follows it: load_page, then draw_page.
 void follow_page_link(Application& app, const std::string& address);
-// Step 2 of a pass: the pixels under the pointer put back (or one restore
-// skipped after the focus came back).
+// A pass's first change to the frame: the pixels under the pointer put back
+// (or one restore skipped after the focus came back).
 void restore_pointer_background(Application& app);
-// Steps 5 to 9 of a pass: redraw the page when it changed, the play time of
-// music disks, the target under the pointer with the URL window and button
-// highlight, and the pointer. Returns true when the whole console must be
-// updated.
+// A pass's drawing, after its messages: redraw the page when it changed, the
+// play time of music disks, the target under the pointer with the URL window
+// and button highlight, and the pointer. Returns true when the whole console
+// must be updated.
 bool draw_pass(Application& app);
 // One pass: restore, key repeat, messages, draw_pass, present. Returns false
 // once WM_QUIT was taken (the surface unlocked and the sound stopped).

@@ -1,6 +1,9 @@
-// The frame loop: each pass takes the pointer off the frame, handles the
-// waiting messages, redraws what changed, works out what lies under the
-// pointer, draws the pointer again and hands the frame to the console.
+// The frame loop. One pass, in order:
+//   lock the frame; restore what the pointer covered; the key repeat; take
+//   and handle the waiting messages (WM_QUIT ends the loop); redraw the page
+//   when it changed; the play time of music disks; the target under the
+//   pointer (URL window, button highlight); save under the pointer and draw
+//   it; unlock and hand the frame, or only the changed areas, to the console.
 //
 // What lies under the pointer is read from the frame itself: the top byte of
 // every pixel is the target id of whatever was drawn there.
@@ -65,8 +68,9 @@ void present(Application& app, bool whole) {
     for (int i = 0; i < count; ++i) area_destroy(areas[i]);
 }
 
-// Step 3 of a pass: a held scroll button acts again once more than 0.4 s have
-// passed since the press, then every 0.075 s, at most once per pass.
+// The key repeat, before a pass takes its messages: a held scroll button acts
+// again once more than 0.4 s have passed since the press, then every 0.075 s,
+// at most once per pass.
 void repeat_held_button(Application& app) {
     if (app.repeat_time == 0.0 || timer_time(app.main_timer) <= app.repeat_time + REPEAT_HALF_DELAY) return;
     app.repeat_time += REPEAT_INTERVAL;

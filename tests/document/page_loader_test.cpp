@@ -166,8 +166,8 @@ TEST_F(PageLoading, SecondPageFreesTheFirstPagesLinks) {
     EXPECT_EQ(dump_cells(screen), "[U]x{2222ff}@12 [U]y{2222ff}@13");
 }
 
-// Step 7 clears the previous page on every load but the first, also after a
-// page that stored no cells (its links were still registered).
+// Building a page clears the previous one on every load but the first, also
+// after a page that stored no cells (its links were still registered).
 TEST_F(PageLoading, PageWithoutCellsIsClearedByTheNextLoad) {
     dir.write("nocells.htm", "<html><a href=x.htm></a>");
     ASSERT_EQ(load_page(screen, "nocells.htm", nullptr), 0);

@@ -1,3 +1,5 @@
+// The in-process reader on the fixture magazine: the reader's own start-up
+// phases on a manual clock, without window, console or sound.
 #include "tests/shell/reader_fixture.h"
 
 #include <filesystem>

@@ -1,3 +1,6 @@
+// Writes the fixture magazine: the font whose glyphs show the bits of their
+// codes, the two backgrounds, the pointer, the skin, the settings and the
+// pages.
 #include "tests/support/fixture_magazine.h"
 
 #include "base/pixel.h"

@@ -1,5 +1,7 @@
-// The parser and the layout step by step; the comments number the steps as
-// the parser's and the layout's rules number them.
+// The markup parser and the layout written out again as plain rules, one
+// statement per rule where it can be, without the fast paths of document/.
+// The differential tests and the reference fuzz target compare the two; the
+// trailing comments name the rule each statement carries out.
 #include "tests/support/reference_model.h"
 
 #include <cstdlib>
@@ -31,11 +33,11 @@ std::string upper(std::string text) {
 }
 
 uint8_t ref_decode_entity(uint8_t c, Bytes& file) {
-    if (c != '&') return c;                                       // 1
-    int32_t start = file.position;                                // 2
+    if (c != '&') return c;                                       // not '&': the byte itself
+    int32_t start = file.position;                                // the name starts here
     std::string name;
     bool too_long = false;
-    while (file.position < file.size()) {                         // 3
+    while (file.position < file.size()) {                         // collect up to ';', at most 10 bytes
         if (name.size() == 10) {
             too_long = true;
             break;
@@ -44,7 +46,7 @@ uint8_t ref_decode_entity(uint8_t c, Bytes& file) {
         c = file.read_byte();
         if (c == ';') break;
     }
-    if (too_long || name.size() >= 10) {                          // 4, 6
+    if (too_long || name.size() >= 10) {                          // too long: '&', read again from the start
         file.position = start;
         return '&';
     }
@@ -54,7 +56,7 @@ uint8_t ref_decode_entity(uint8_t c, Bytes& file) {
     } EXACT[] = {{"&auml", 0xE4}, {"&Auml", 0xC4}, {"&ouml", 0xF6}, {"&Ouml", 0xD6},
                  {"&uuml", 0xFC}, {"&Uuml", 0xDC}, {"&szlig", 0xDF}},
       ANY[] = {{"&QUOT", 0x22}, {"&NBSP", 0x20}, {"&AMP", 0x26}, {"&LT", 0x3C}, {"&GT", 0x3E}};
-    for (const auto& e : EXACT)                                   // 5
+    for (const auto& e : EXACT)                                   // the exact names, then any case
         if (name == e.name) return e.code;
     std::string up = upper(name);
     for (const auto& e : ANY)
@@ -86,19 +88,19 @@ int32_t ref_parse_number(const std::string& text) {
 
 int32_t ref_add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text) {
     std::vector<Target>& t = screen.targets;
-    for (size_t k = 0; k < t.size(); ++k)                         // 1
+    for (size_t k = 0; k < t.size(); ++k)                         // the same address (a button's only for a button)
         if (t[k].address == address && (t[k].kind != TARGET_BUTTON || kind == TARGET_BUTTON)) {
             t[k].kind = kind;
             t[k].text = text;
             return int32_t(k + 1);
         }
-    for (size_t k = 0; k < t.size(); ++k)                         // 2
+    for (size_t k = 0; k < t.size(); ++k)                         // else a free entry
         if (t[k].kind == TARGET_FREE) {
             t[k] = Target{kind, address, text};
             return int32_t(k + 1);
         }
-    if (t.size() >= 254) return 0;                                // the implementer's refusal
-    t.push_back(Target{kind, address, text});                     // 3
+    if (t.size() >= 254) return 0;                                // ids are one byte, 255 the thumb
+    t.push_back(Target{kind, address, text});                     // else a new entry
     return int32_t(t.size());
 }
 
@@ -125,7 +127,7 @@ struct RefParser {
     bool break_request = false, visible = false;
     uint8_t link = 0;
 
-    // One step's tag.
+    // The tag read in the current pass of the main loop.
     std::string name;
     bool closing = false;
     std::vector<Attr> attrs;
@@ -135,7 +137,7 @@ struct RefParser {
     int32_t N() const { return int32_t(screen.chars.size()); }
 };
 
-// Tokenizer steps 1-9. Returns false when the file ended inside the tag:
+// Reads one tag after its '<'. Returns false when the file ended inside the tag:
 // every "read c" that finds no byte left ends the tag there.
 bool tokenize(RefParser& p, uint8_t& c) {
     Bytes& f = p.file;
@@ -144,12 +146,12 @@ bool tokenize(RefParser& p, uint8_t& c) {
         c = f.read_byte();
         return true;
     };
-    if (!read()) return false;                                    // 1
+    if (!read()) return false;                                    // a '/' first makes a closing tag
     if (c == '/') {
         p.closing = true;
         if (!read()) return false;
     }
-    if (c != ' ') {                                               // 2
+    if (c != ' ') {                                               // the name, up to a blank or '>'
         for (;;) {
             if (c == '>' || f.exhausted()) break;
             p.name += char(c);
@@ -157,26 +159,26 @@ bool tokenize(RefParser& p, uint8_t& c) {
             if (c == ' ') break;
         }
     }
-    if (c == '>') return true;                                    // 3
+    if (c == '>') return true;                                    // '>': no attributes
     for (;;) {
-        p.attrs.push_back(Attr{});                                // 4
+        p.attrs.push_back(Attr{});                                // a new attribute, blanks skipped
         Attr& a = p.attrs.back();
         if (!read()) return false;
         while (c == ' ')
             if (!read()) return false;
-        while (!(c == '=' || c == ' ' || c == '>' || f.exhausted())) {  // 5
+        while (!(c == '=' || c == ' ' || c == '>' || f.exhausted())) {  // its name
             a.name += char(c);
             if (!read()) return false;
         }
         if (c == ' ' && !read()) return false;
-        while (c == ' ' || c == '=')                              // 6
+        while (c == ' ' || c == '=')                              // blanks and '=' skipped
             if (!read()) return false;
-        bool quoted = false;                                      // 7
+        bool quoted = false;                                      // an opening quote
         if (c == '"') {
             quoted = true;
             if (!read()) return false;
         }
-        if (c == '"') {                                           // 8
+        if (c == '"') {                                           // an empty quoted value, or the value
             if (!read()) return false;
         } else {
             for (;;) {
@@ -190,11 +192,12 @@ bool tokenize(RefParser& p, uint8_t& c) {
                 }
             }
         }
-        if (c == '>') return true;                                // 9
+        if (c == '>') return true;                                // '>' ends the tag
     }
 }
 
-void ref_break_line(RefParser& p) {                               // storing 5
+// A line break while storing a cell.
+void ref_break_line(RefParser& p) {
     p.lines.back().align = uint8_t(p.alignment);
     if (p.pending_alignment != NONE) {
         p.alignment = p.pending_alignment;
@@ -210,17 +213,19 @@ void ref_break_line(RefParser& p) {                               // storing 5
 }
 
 void ref_store(RefParser& p, uint8_t c, bool picture) {
-    if (p.markup && c < 32 && !picture) c = (p.style & STYLE_PRE) ? c : 32;  // 1
-    if (c != 32) p.visible = true;                                // 2
-    CharCell cell;                                                // 3
+    if (p.markup && c < 32 && !picture) c = (p.style & STYLE_PRE) ? c : 32;  // control bytes are blanks outside PRE
+    if (c != 32) p.visible = true;                                // visible text seen
+    CharCell cell;                                                // the cell
     cell.code = picture ? c : ref_decode_entity(c, p.file);
     cell.colour = p.colour;
     cell.style = picture ? uint8_t(p.style | STYLE_PICTURE) : p.style;
     cell.target = p.link;
-    bool line_break = (!p.markup && c == 13) || ((p.style & STYLE_PRE) && c == 13 && !picture) ||  // 4
+    // A line break before the cell: CR in plain text or in PRE, a pending break,
+    // the end of the file.
+    bool line_break = (!p.markup && c == 13) || ((p.style & STYLE_PRE) && c == 13 && !picture) ||
                       (p.markup && p.break_request) || p.file.position >= p.file.size();
     if (line_break) ref_break_line(p);
-    p.screen.chars.push_back(cell);                               // 6
+    p.screen.chars.push_back(cell);                               // the cell stored
     p.break_request = false;
 }
 
@@ -242,12 +247,12 @@ void paragraph_rule(RefParser& p) {
 
 // Returns the slot that c becomes, or -1.
 int picture_rule(RefParser& p) {
-    int slot = -1;                                                // 1
+    int slot = -1;                                                // the first free slot
     for (int s = 0; s < SCREEN_PICTURE_SLOTS && slot < 0; ++s)
         if (p.screen.pictures[s].empty()) slot = s;
     if (slot < 0) return -1;
     Picture& pic = p.screen.pictures[slot];
-    int32_t width = -1, height = -1;                              // 2
+    int32_t width = -1, height = -1;                              // SRC, WIDTH, HEIGHT in their order
     for (const Attr& at : p.attrs) {
         if (at.name == "SRC") {
             pic.release();
@@ -259,38 +264,38 @@ int picture_rule(RefParser& p) {
             height = ref_parse_number(at.value);
         }
     }
-    if (width != -1) scale_width(pic, width);                     // 3
+    if (width != -1) scale_width(pic, width);                     // the sizes asked for
     if (height != -1) scale_height(pic, height);
-    int32_t fit = p.W() - 2;                                      // 4
+    int32_t fit = p.W() - 2;                                      // wider than the window: fitted
     if (pic.width > fit && pic.width > 0)
         scale_picture(pic, fit, int32_t(int64_t(fit) * pic.height / pic.width));
-    if (pic.empty()) {                                            // the implementer's choice
+    if (pic.empty()) {                                            // an empty picture is none
         p.picture_loaded = false;
         pic.release();
     }
-    return slot;                                                  // 5
+    return slot;                                                  // the slot the byte becomes
 }
 
 void link_rule(RefParser& p) {
-    std::string address, text;                                    // 1
+    std::string address, text;                                    // no address, no text yet
     int kind = NONE;
-    for (const Attr& at : p.attrs)                                // 2
+    for (const Attr& at : p.attrs)                                // HREF
         if (at.name == "HREF") address = at.value;
-    for (const Attr& at : p.attrs)                                // 3
+    for (const Attr& at : p.attrs)                                // ALT or TITLE
         if (at.name == "ALT" || at.name == "TITLE") text = at.value;
-    for (const Attr& at : p.attrs)                                // 4
+    for (const Attr& at : p.attrs)                                // NAME anchors the source line
         if (at.name == "NAME") p.lines.back().anchor = upper(at.value);
-    for (const Attr& at : p.attrs)                                // 5
+    for (const Attr& at : p.attrs)                                // MUSIC
         if (at.name == "MUSIC") {
             address = at.value;
             kind = TARGET_MUSIC;
         }
-    if (kind == NONE)                                             // 6
+    if (kind == NONE)                                             // else the kind by the address
         kind = (address.find("://") != std::string::npos || address.find("mailto:") != std::string::npos)
                    ? TARGET_EXTERNAL
                    : TARGET_PAGE;
-    p.link_colour = p.colour;                                     // 7
-    if (!address.empty()) {                                       // 8
+    p.link_colour = p.colour;                                     // the colour to return to
+    if (!address.empty()) {                                       // an address makes a link
         p.colour = p.screen.colors[COLOR_LINK];
         p.style |= STYLE_UNDERLINE;
         p.link = uint8_t(ref_add_target(p.screen, kind, address, text) & 0xFF);
@@ -465,20 +470,20 @@ void reference_parse(const std::string& bytes, Screen& screen, std::vector<Sourc
     }
     // Main loop.
     while (p.file.position < p.file.size()) {
-        p.name.clear();                                           // 1
+        p.name.clear();                                           // a fresh tag
         p.closing = false;
         p.attrs.clear();
         p.picture_loaded = false;
-        uint8_t c = p.file.read_byte();                           // 2
+        uint8_t c = p.file.read_byte();                           // the next byte, a line feed skipped
         if (c == 10) {
             if (p.file.exhausted()) break;
             c = p.file.read_byte();
         }
-        if (!p.markup) {                                          // 3
+        if (!p.markup) {                                          // plain text: every byte stored
             ref_store(p, c, false);
             continue;
         }
-        if (p.mode == BODY && c == 32 && !(p.style & STYLE_PRE) &&  // 4
+        if (p.mode == BODY && c == 32 && !(p.style & STYLE_PRE) &&  // blanks folded in the body
             (p.N() == 0 || screen.chars.back().code == 32)) {
             bool ended = false;
             while (c <= 32) {
@@ -492,19 +497,19 @@ void reference_parse(const std::string& bytes, Screen& screen, std::vector<Sourc
         }
         bool complete = true;
         int slot = -1;
-        if (c == '<') {                                           // 5
+        if (c == '<') {                                           // a tag
             complete = tokenize(p, c);
             p.name = upper(p.name);
             for (Attr& a : p.attrs) a.name = upper(a.name);
             slot = apply(p);
-            if (slot >= 0) c = uint8_t(slot);                     // picture rule 5
+            if (slot >= 0) c = uint8_t(slot);                     // the byte stored is the slot
         }
         bool text = complete && p.name.empty();
-        if (p.mode == TITLE && text) screen.title += char(ref_decode_entity(c, p.file));  // 6
-        if (p.picture_loaded) ref_store(p, c, true);              // 7
+        if (p.mode == TITLE && text) screen.title += char(ref_decode_entity(c, p.file));  // title text
+        if (p.picture_loaded) ref_store(p, c, true);              // a picture cell, or body text
         else if (p.mode == BODY && text) ref_store(p, c, false);
     }
-    source_lines.back().align = uint8_t(p.alignment);             // end
+    source_lines.back().align = uint8_t(p.alignment);             // the closing source line
     SourceLine end;
     end.first = p.N();
     source_lines.push_back(end);
@@ -547,19 +552,19 @@ void reference_layout(Screen& screen, const std::vector<SourceLine>& source_line
     L.h1 = screen.fonts[1].picture.height;
     std::vector<LineRecord>& lines = screen.lines;
     int32_t i = 0, k = 0, j = 0, line_start = 0, x = 0, y = 0, tallest = 0, last_blank = 0, width_at_last_blank = 0;
-    // Start 1.
+    // Line 0 starts after the leading blanks of source line 0.
     lines.clear();
     lines.emplace_back();
     while (i < L.first_of(1) - 1 && L.blank(i)) ++i;
     lines[0].first = i;
     while (i <= L.N) {
-        // Step 1. The cell at which the step began gives hf.
+        // The font height hf is that of the cell at i.
         int32_t hf = i < L.N && (screen.chars[size_t(i)].style & STYLE_TT) ? L.h1 : L.h0;
         int32_t usable = L.usable(i, hf);
         int32_t next = L.first_of(j + 1);
-        bool fits = x < usable && i != next;                      // 2
+        bool fits = x < usable && i != next;                      // does cell i fit?
         if (!fits) {
-            if (!(x < usable && i == next)) {                     // 3: the line is full
+            if (!(x < usable && i == next)) {                     // full: back to a blank, or one cell
                 if (line_start < last_blank) {
                     i = last_blank;
                     x = int32_t(float(width_at_last_blank) - L.measure(last_blank).advance);
@@ -570,14 +575,14 @@ void reference_layout(Screen& screen, const std::vector<SourceLine>& source_line
                     }
                 }
             }
-            // 4: finish line k at i.
+            // Finish line k at i.
             LineRecord& line = lines[size_t(k)];
-            int32_t avail = L.usable(i, hf);                      // 4.1
-            line.end = i;                                         // 4.2
+            int32_t avail = L.usable(i, hf);                      // the room for alignment
+            line.end = i;                                         // the end, trailing blanks dropped
             while (line.end > line.first && L.blank(line.end - 1)) --line.end;
-            line.top = y;                                         // 4.3
+            line.top = y;                                         // the top
             line.space_extra = 0.0f;
-            line.indent = 0;                                      // 4.4
+            line.indent = 0;                                      // the indent by alignment; justify spreads
             uint8_t align = source_lines[size_t(j)].align;
             if (align == ALIGN_RIGHT) line.indent = avail - x - 1;
             else if (align == ALIGN_CENTER) line.indent = (avail - x) / 2;
@@ -587,34 +592,34 @@ void reference_layout(Screen& screen, const std::vector<SourceLine>& source_line
                     if (L.blank(p)) ++blanks;
                 if (blanks > 0 && 0.7f * float(avail) < float(x)) line.space_extra = float(avail - x - 1) / float(blanks);
             }
-            y = tallest != 0 ? y + tallest : y + L.h0 - 1;       // 4.5
+            y = tallest != 0 ? y + tallest : y + L.h0 - 1;       // the next top
             tallest = 0;
-            if (i == L.N) break;                                  // 4.6
+            if (i == L.N) break;                                  // the last cell ends the layout
             // The page stops growing at PAGE_HEIGHT_MAX: no line starts there.
             if (y >= PAGE_HEIGHT_MAX) break;
-            LineRecord following;                                 // 4.7
+            LineRecord following;                                 // the next line, with its source line's anchor
             if (i == next) {
                 following.anchor = source_lines[size_t(j)].anchor;
                 j = j + 1;
             }
-            while (i < L.first_of(j + 1) - 1 && L.blank(i)) ++i;  // 4.8
+            while (i < L.first_of(j + 1) - 1 && L.blank(i)) ++i;  // it starts after leading blanks
             following.first = i;
             lines.push_back(following);
             line_start = i;
             x = 0;
             k = k + 1;
         }
-        if (i >= L.N) std::abort();  // step 5 has a cell to add
-        GlyphSize m = L.measure(i);                               // 5
+        if (i >= L.N) std::abort();  // measuring needs a cell
+        GlyphSize m = L.measure(i);                               // measure cell i
         x = int32_t(float(x) + m.advance);
         if (float(tallest) < m.height) tallest = int32_t(m.height);
         if (L.blank(i)) {
             last_blank = i;
             width_at_last_blank = x;
         }
-        i = i + 1;                                                // 6
+        i = i + 1;                                                // the next cell
     }
-    // Ending 1: after the last line holding two or more cells exactly one
+    // At the end: after the last line holding two or more cells exactly one
     // line stays; a page of only short lines keeps line 0. Walking down while
     // the line before c is short says the same once the last line is short
     // (see drop_trailing_short_lines in layout.cpp).

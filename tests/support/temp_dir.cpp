@@ -1,3 +1,5 @@
+// Temporary directories for tests, unique per process and per call, removed
+// with everything in them when the TempDir ends.
 #include "tests/support/temp_dir.h"
 
 #include <atomic>

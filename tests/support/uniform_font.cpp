@@ -1,3 +1,5 @@
+// The in-memory uniform font: every code a cell of the same width, full
+// coverage, so layouts can be worked out by hand.
 #include "tests/support/uniform_font.h"
 
 void build_uniform_font(Font& font, int32_t cell_width, int32_t height) {

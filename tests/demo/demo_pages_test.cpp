@@ -92,6 +92,30 @@ TEST_P(DemoPagesInSkin, EveryLineFitsTheTextWindow) {
     }
 }
 
+// One empty line is a paragraph gap; two in a row are a stray BR (or filler
+// that shows nothing) and look like a hole.
+TEST_P(DemoPagesInSkin, NoPageHasTwoEmptyLinesInARow) {
+    WorkingDirectoryGuard guard;
+    auto demo = open_demo_screen(GetParam());
+    Screen& screen = *demo->screen;
+    for (const std::string& page : demo_pages()) {
+        ASSERT_TRUE(change_directory(demo_path("data")));
+        ASSERT_EQ(load_page(screen, page, nullptr), 0) << page;
+        auto empty = [&](const LineRecord& line) {
+            for (int32_t p = line.first; p < line.end; ++p) {
+                const CharCell& c = screen.chars[size_t(p)];
+                if ((c.style & STYLE_PICTURE) || c.code > 32) return false;
+            }
+            return true;
+        };
+        const std::vector<LineRecord>& lines = screen.lines;
+        for (size_t k = 0; k + 1 < lines.size(); ++k) {
+            EXPECT_FALSE(empty(lines[k]) && empty(lines[k + 1]))
+                << page << ": lines " << k << " and " << k + 1 << " are both empty";
+        }
+    }
+}
+
 TEST(DemoPages, StoryIsLongEnoughToScroll) {
     WorkingDirectoryGuard guard;
     auto demo = open_demo_screen("psychedelic.skn");

@@ -128,7 +128,7 @@ void paint_display(Canvas& canvas) {
     TypeFace small;
     if (open_face(small, DEJAVU_SANS_BOLD, 9)) {
         draw_text(canvas, small, "MUSIC DISK", 112, 35, rgb_hex(0x3FA89A), 1.0f);
-        draw_text(canvas, small, "TIME", t.x1 + 5, 33, rgb_hex(0x3FA89A), 1.0f);
+        draw_text(canvas, small, "TIME", t.x1 + 7, 33, rgb_hex(0x3FA89A), 1.0f);
         close_face(small);
     }
 }

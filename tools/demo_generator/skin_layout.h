@@ -104,7 +104,7 @@ constexpr SkinLayout MUSICDISK{
     {704, 76, 713, 542},   // W_SCROLL
     {200, 18, 600, 42},    // W_TITLE
     {26, 569, 712, 591},   // W_URL
-    {706, 18, 770, 42},    // W_TIME
+    {718, 18, 772, 42},    // W_TIME
     {deck_key(553),                                                     // END
      deck_key(83),                                                      // HELP
      deck_key(237), deck_key(271), deck_key(203), deck_key(305),        // LINE, PAGE

@@ -50,6 +50,7 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
     build_page(screen, file);
     file.release();
     screen.drawn_pos = -1.0f;
+    ++screen.page_serial;
     if (frame) screen.draw_text(WINDOW_TITLE, screen.title, screen.colors[COLOR_TITLE], 0, frame);
     push_history(screen, screen.page_name + anchor);
     screen.scroll_pos = 0.0f;

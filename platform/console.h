@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/timer.h"
+#include "platform/viewport.h"
 #include "base/pixel.h"
 
 class WindowHost;
@@ -43,14 +44,47 @@ void surface_destroy(Surface& surface);
 Pixel* surface_lock(Surface& surface);
 void surface_unlock(Surface& surface);
 
+// How the console reaches the display: SDL's window surface with only the
+// changed rectangles sent (cheap without a GPU), or SDL's GPU renderer.
+constexpr int32_t CONSOLE_PATH_NONE = 0;
+constexpr int32_t CONSOLE_PATH_WINDOW_SURFACE = 1;
+constexpr int32_t CONSOLE_PATH_RENDERER = 2;
+
+// One axis of the scaling from the frame to the viewport: for every output
+// column (or row), the two frame columns it samples and the weight of the
+// second in 256ths (0 when sampling the nearest).
+struct ScaleAxis {
+    std::vector<int32_t> first;
+    std::vector<int32_t> second;
+    std::vector<uint32_t> weight;
+};
+
+// The console keeps its own copy of what was copied to it (`shown`, the
+// frame's size), so a copy that changes nothing is recognised, and the
+// display can be repainted at any size without the reader drawing again.
 struct Console {
-    void* renderer = nullptr;  // the display library's objects, opaque here
+    void* window = nullptr;    // the display library's objects, opaque here
+    void* renderer = nullptr;  // renderer path only
     void* texture = nullptr;
+    WindowHost* host = nullptr;
+    int32_t path = CONSOLE_PATH_NONE;
     int32_t width = 0;
     int32_t height = 0;
     bool sixteen_bit = false;
     bool fullscreen_output = false;
-    std::vector<uint16_t> staging;  // conversion buffer for the 16-bit format
+    std::vector<Pixel> shown;
+    Area pending{};            // changed since the last present (frame pixels)
+    bool has_pending = false;
+    bool repaint = false;      // the whole output must be drawn again
+    double last_present = -CLOCK_NEVER;
+    double frame_interval = 1.0 / 60.0;  // one display refresh
+    Viewport viewport;
+    int32_t output_width = 0;
+    int32_t output_height = 0;
+    ScaleAxis columns;
+    ScaleAxis rows;
+    std::vector<Pixel> scratch;  // scaled rows and conversions
+    uint64_t presents = 0;       // frames handed to the display so far
 };
 
 void console_create(Console& console);
@@ -59,13 +93,23 @@ void console_destroy(Console& console);
 // "windowed output" choose the output mode; every other name is accepted and
 // changes nothing.
 void console_option(Console& console, const std::string& option);
-// Opens the console in the host's window at width x height in the format.
-// Returns false when the display library refuses.
+// Opens the console in the host's window at width x height in the format,
+// choosing the path by what the machine has: the GPU renderer when its
+// OpenGL is done in hardware, the window surface otherwise. Returns false
+// when the display library refuses.
 bool console_open(Console& console, WindowHost& host, int32_t width, int32_t height,
                   const PixelFormat& format, int32_t pages);
-// Copies the whole surface, or one area of it to an equal area of the console.
+// Copies the whole surface, or one area of it to an equal area of the
+// console. Pixels equal to those already there do not count as a change.
 void surface_copy(const Surface& surface, Console& console);
 void surface_copy(const Surface& surface, Console& console, const Area& source, const Area& destination);
-// Makes what was copied visible.
+// Makes what was copied visible: presents when something changed since the
+// last present or the window system asked for a repaint, at most once per
+// display refresh. A present that is not yet allowed stays pending until
+// console_due_time; any later update makes it.
 void console_update(Console& console);
 void console_update(Console& console, const Area& area);
+// When a pending present becomes allowed (clock_now seconds); CLOCK_NEVER
+// when nothing is pending.
+double console_due_time(const Console& console);
+

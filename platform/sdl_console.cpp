@@ -1,9 +1,25 @@
-// The frame-buffer console over an SDL2 renderer and a streaming texture.
+// The frame-buffer console over SDL2: the window surface with changed
+// rectangles, or a renderer and a streaming texture.
+//
+// Contents
+//   1. The surface
+//   2. Choosing the path and opening
+//   3. Copies into the console's own frame
+//   4. Scaling into the window surface
+//   5. Presenting, paced by the display refresh
 #include "platform/console.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
 
 #include "platform/window.h"
+
+// ---------------------------------------------------------------------------
+// 1. The surface
+// ---------------------------------------------------------------------------
 
 void surface_create(Surface& surface, int32_t width, int32_t height) {
     surface.width = width;
@@ -22,6 +38,10 @@ Pixel* surface_lock(Surface& surface) { return surface.pixels.data(); }
 
 void surface_unlock(Surface&) {}
 
+// ---------------------------------------------------------------------------
+// 2. Choosing the path and opening
+// ---------------------------------------------------------------------------
+
 void console_create(Console& console) { console = Console{}; }
 
 void console_destroy(Console& console) {
@@ -35,19 +55,48 @@ void console_option(Console& console, const std::string& option) {
     if (option == "windowed output") console.fullscreen_output = false;
 }
 
-bool console_open(Console& console, WindowHost& host, int32_t width, int32_t height,
-                  const PixelFormat& format, int32_t) {
-    SDL_Window* window = static_cast<SDL_Window*>(host.window);
-    if (!window) return false;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+namespace {
+
+// Whether the X server draws OpenGL on a GPU: it then offers direct
+// rendering (the DRI3 or DRI2 extension, or NVIDIA's own). A server without
+// them (Xvfb, a remote display) leaves OpenGL to a software rasteriser, where
+// a renderer's present costs several milliseconds of CPU. Asking the server
+// loads no OpenGL library, which would stay resident.
+bool x11_direct_rendering(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    const char* extensions[] = {"DRI3", "DRI2", "NV-GLX"};
+    for (const char* name : extensions) {
+        int opcode = 0, event = 0, error = 0;
+        if (XQueryExtension(info.info.x11.display, name, &opcode, &event, &error)) return true;
+    }
+    return false;
+}
+
+// SDL_FRAMEBUFFER_ACCELERATION set by the user decides ("0": the window
+// surface). Otherwise X11 gets the window surface unless OpenGL runs in
+// hardware; SDL's dummy and offscreen drivers have only the surface; other
+// drivers (Wayland, KMS) draw a window surface through a renderer anyway.
+int32_t choose_path(SDL_Window* window) {
+    const char* asked = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (asked != nullptr && asked[0] != '\0')
+        return std::strcmp(asked, "0") == 0 ? CONSOLE_PATH_WINDOW_SURFACE : CONSOLE_PATH_RENDERER;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return CONSOLE_PATH_NONE;
+    if (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)
+        return CONSOLE_PATH_WINDOW_SURFACE;
+    if (std::strcmp(driver, "x11") == 0)
+        return x11_direct_rendering(window) ? CONSOLE_PATH_RENDERER : CONSOLE_PATH_WINDOW_SURFACE;
+    return CONSOLE_PATH_RENDERER;
+}
+
+bool open_renderer(Console& console, SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) return false;
-    // The frame keeps its own size whatever the display does with the window.
-    SDL_RenderSetLogicalSize(renderer, width, height);
-    console.sixteen_bit = format.bits == 16;
-    Uint32 texture_format = console.sixteen_bit ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, texture_format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             console.width, console.height);
     if (!texture) {
         SDL_DestroyRenderer(renderer);
         return false;
@@ -55,70 +104,360 @@ bool console_open(Console& console, WindowHost& host, int32_t width, int32_t hei
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     console.renderer = renderer;
     console.texture = texture;
-    console.width = width;
-    console.height = height;
     return true;
 }
 
-namespace {
-
-uint16_t to_565(Pixel p) {
-    return uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+bool open_window_surface(SDL_Window* window) {
+    // Without this SDL draws a window surface on X11 through an OpenGL
+    // texture, which is what this path avoids.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_GetWindowSurface(window) != nullptr;
 }
 
-// Copies rows of the surface into the texture rectangle, converting when the
-// console runs in 16 bits. Callers clip the area to both sizes.
-void upload(const Surface& surface, Console& console, const SDL_Rect& source, const SDL_Rect& target) {
-    SDL_Texture* texture = static_cast<SDL_Texture*>(console.texture);
-    const Pixel* first = surface.pixels.data() + size_t(source.y) * size_t(surface.width) + size_t(source.x);
-    if (!console.sixteen_bit) {
-        SDL_UpdateTexture(texture, &target, first, surface.width * int(sizeof(Pixel)));
+double refresh_interval(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 1.0 / 60.0;
+    return 1.0 / double(mode.refresh_rate);
+}
+
+}  // namespace
+
+bool console_open(Console& console, WindowHost& host, int32_t width, int32_t height,
+                  const PixelFormat& format, int32_t) {
+    SDL_Window* window = static_cast<SDL_Window*>(host.window);
+    if (!window || width <= 0 || height <= 0) return false;
+    console.width = width;
+    console.height = height;
+    console.sixteen_bit = format.bits == 16;
+    console.shown.assign(size_t(width) * size_t(height), 0);
+    console.path = choose_path(window);
+    bool opened = console.path == CONSOLE_PATH_RENDERER ? open_renderer(console, window) : false;
+    if (!opened) {
+        console.path = CONSOLE_PATH_WINDOW_SURFACE;
+        opened = open_window_surface(window);
+    }
+    if (!opened) {
+        console.path = CONSOLE_PATH_NONE;
+        return false;
+    }
+    console.window = window;
+    console.host = &host;
+    console.frame_interval = refresh_interval(window);
+    console.repaint = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Copies into the console's own frame
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A pixel as the 16-bit console shows it: 5, 6 and 5 bits, widened again by
+// repeating the top bits (0xF8 becomes 0xFF, 0x08 becomes 0x08).
+Pixel through_565(Pixel p) {
+    uint32_t r = (p >> 19) & 0x1F, g = (p >> 10) & 0x3F, b = (p >> 3) & 0x1F;
+    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+void extend_pending(Console& console, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Area& a = console.pending;
+    if (!console.has_pending) {
+        a = Area{left, top, right, bottom};
+        console.has_pending = true;
         return;
     }
-    console.staging.resize(size_t(source.w) * size_t(source.h));
-    for (int row = 0; row < source.h; ++row) {
-        const Pixel* in = first + size_t(row) * size_t(surface.width);
-        uint16_t* out = console.staging.data() + size_t(row) * size_t(source.w);
-        for (int col = 0; col < source.w; ++col) out[col] = to_565(in[col]);
+    if (left < a.left) a.left = left;
+    if (top < a.top) a.top = top;
+    if (right > a.right) a.right = right;
+    if (bottom > a.bottom) a.bottom = bottom;
+}
+
+// Copies one row of `count` pixels into the console's frame at (x, y) and
+// widens the pending area by the columns that differ. The top byte (target
+// ids) never reaches the console.
+void copy_row(Console& console, const Pixel* in, int32_t x, int32_t y, int32_t count) {
+    Pixel* row = console.scratch.data();
+    for (int32_t i = 0; i < count; ++i) row[i] = in[i] & 0x00FFFFFFu;
+    if (console.sixteen_bit)
+        for (int32_t i = 0; i < count; ++i) row[i] = through_565(row[i]);
+    Pixel* out = console.shown.data() + size_t(y) * size_t(console.width) + size_t(x);
+    if (std::memcmp(out, row, size_t(count) * sizeof(Pixel)) == 0) return;
+    int32_t first = 0, last = count - 1;
+    while (out[first] == row[first]) ++first;
+    while (out[last] == row[last]) --last;
+    std::memcpy(out + first, row + first, size_t(last - first + 1) * sizeof(Pixel));
+    extend_pending(console, x + first, y, x + last + 1, y + 1);
+}
+
+// Copies the surface rectangle (left, top) to (right, bottom) to the same
+// size at (dx, dy); callers clip it to both sizes.
+void copy_rect(const Surface& surface, Console& console, int32_t left, int32_t top, int32_t right,
+               int32_t bottom, int32_t dx, int32_t dy) {
+    int32_t count = right - left;
+    if (console.scratch.size() < size_t(count)) console.scratch.resize(size_t(count));
+    for (int32_t y = top; y < bottom; ++y) {
+        const Pixel* in = surface.pixels.data() + size_t(y) * size_t(surface.width) + size_t(left);
+        copy_row(console, in, dx, dy + (y - top), count);
     }
-    SDL_UpdateTexture(texture, &target, console.staging.data(), source.w * int(sizeof(uint16_t)));
 }
 
 }  // namespace
 
 void surface_copy(const Surface& surface, Console& console) {
-    if (!console.texture) return;
-    int w = surface.width < console.width ? surface.width : console.width;
-    int h = surface.height < console.height ? surface.height : console.height;
+    if (console.path == CONSOLE_PATH_NONE) return;
+    int32_t w = surface.width < console.width ? surface.width : console.width;
+    int32_t h = surface.height < console.height ? surface.height : console.height;
     if (w <= 0 || h <= 0) return;
-    SDL_Rect rect{0, 0, w, h};
-    upload(surface, console, rect, rect);
+    copy_rect(surface, console, 0, 0, w, h, 0, 0);
 }
 
 void surface_copy(const Surface& surface, Console& console, const Area& source, const Area& destination) {
-    if (!console.texture) return;
-    int left = source.left < 0 ? 0 : source.left;
-    int top = source.top < 0 ? 0 : source.top;
-    int right = source.right > surface.width ? surface.width : source.right;
-    int bottom = source.bottom > surface.height ? surface.height : source.bottom;
-    int dx = destination.left + (left - source.left);
-    int dy = destination.top + (top - source.top);
+    if (console.path == CONSOLE_PATH_NONE) return;
+    int32_t left = source.left < 0 ? 0 : source.left;
+    int32_t top = source.top < 0 ? 0 : source.top;
+    int32_t right = source.right > surface.width ? surface.width : source.right;
+    int32_t bottom = source.bottom > surface.height ? surface.height : source.bottom;
+    int32_t dx = destination.left + (left - source.left);
+    int32_t dy = destination.top + (top - source.top);
     if (dx < 0 || dy < 0) return;
     if (right - left > console.width - dx) right = left + (console.width - dx);
     if (bottom - top > console.height - dy) bottom = top + (console.height - dy);
     if (right <= left || bottom <= top) return;
-    upload(surface, console, SDL_Rect{left, top, right - left, bottom - top},
-           SDL_Rect{dx, dy, right - left, bottom - top});
+    copy_rect(surface, console, left, top, right, bottom, dx, dy);
 }
 
-// A renderer always presents whole frames; the texture keeps every earlier
-// copy, so presenting it whole shows exactly what was copied.
-void console_update(Console& console) {
-    SDL_Renderer* renderer = static_cast<SDL_Renderer*>(console.renderer);
-    if (!renderer) return;
+// ---------------------------------------------------------------------------
+// 4. Scaling into the window surface
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Output pixel d of a viewport `size` wide samples the frame (`frame` wide)
+// at s = (d + 0.5) * frame / size - 0.5, the centres of both aligned. 800
+// shown 1280 wide: output 3 samples 1.6875, so 31% of frame column 1 and 69%
+// of column 2 (weight 176 of 256). Nearest: column d * frame / size.
+void build_axis(ScaleAxis& axis, int32_t frame, int32_t size, bool nearest) {
+    axis.first.resize(size_t(size));
+    axis.second.resize(size_t(size));
+    axis.weight.resize(size_t(size));
+    for (int32_t d = 0; d < size; ++d) {
+        if (nearest) {
+            int32_t i = int32_t(int64_t(d) * frame / size);
+            axis.first[size_t(d)] = axis.second[size_t(d)] = i;
+            axis.weight[size_t(d)] = 0;
+            continue;
+        }
+        double s = (double(d) + 0.5) * double(frame) / double(size) - 0.5;
+        if (s < 0.0) s = 0.0;
+        int32_t i = int32_t(s);
+        if (i > frame - 1) i = frame - 1;
+        uint32_t w = uint32_t((s - double(i)) * 256.0 + 0.5);
+        int32_t next = i + 1 < frame ? i + 1 : i;
+        if (w >= 256) {
+            i = next;
+            w = 0;
+        }
+        axis.first[size_t(d)] = i;
+        axis.second[size_t(d)] = w == 0 ? i : next;
+        axis.weight[size_t(d)] = w;
+    }
+}
+
+// The output range [out_first, out_last) whose samples touch frame pixels
+// [first, last) on one axis; empty when none does.
+void touched_range(const ScaleAxis& axis, int32_t first, int32_t last, int32_t& out_first, int32_t& out_last) {
+    int32_t size = int32_t(axis.first.size());
+    out_first = size;
+    out_last = 0;
+    for (int32_t d = 0; d < size; ++d) {
+        int32_t a = axis.first[size_t(d)], b = axis.second[size_t(d)];
+        bool touches = (a >= first && a < last) || (b >= first && b < last);
+        if (!touches) continue;
+        if (d < out_first) out_first = d;
+        out_last = d + 1;
+    }
+}
+
+// (a * (256 - w) + b * w) / 256 for each of red, green and blue, red and blue
+// side by side in one multiply.
+inline Pixel blend(Pixel a, Pixel b, uint32_t w) {
+    uint32_t rb = (((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    uint32_t g = (((a & 0x00FF00u) * (256 - w) + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+// One frame row scaled horizontally for output columns [x0, x1).
+void scale_row(const Console& c, const Pixel* row, int32_t x0, int32_t x1, Pixel* out) {
+    const ScaleAxis& axis = c.columns;
+    for (int32_t d = x0; d < x1; ++d) {
+        uint32_t w = axis.weight[size_t(d)];
+        Pixel a = row[axis.first[size_t(d)]];
+        out[d - x0] = w == 0 ? a : blend(a, row[axis.second[size_t(d)]], w);
+    }
+}
+
+// Output rows [y0, y1), columns [x0, x1), viewport coordinates, into 32-bit
+// rows of `pitch` pixels at `out`. Nearest sampling copies; linear sampling
+// blends two horizontally scaled frame rows.
+void scale_nearest(const Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pixel* out, size_t pitch) {
+    for (int32_t d = y0; d < y1; ++d) {
+        const Pixel* row = c.shown.data() + size_t(c.rows.first[size_t(d)]) * size_t(c.width);
+        scale_row(c, row, x0, x1, out + size_t(d - y0) * pitch);
+    }
+}
+
+void scale_linear(Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pixel* out, size_t pitch) {
+    size_t count = size_t(x1 - x0);
+    c.scratch.resize(count * 2);
+    Pixel* upper = c.scratch.data();
+    Pixel* lower = upper + count;
+    int32_t upper_row = -1, lower_row = -1;
+    for (int32_t d = y0; d < y1; ++d) {
+        int32_t a = c.rows.first[size_t(d)], b = c.rows.second[size_t(d)];
+        uint32_t w = c.rows.weight[size_t(d)];
+        if (a == lower_row) {  // moving down: the lower row becomes the upper one
+            Pixel* t = upper;
+            upper = lower;
+            lower = t;
+            upper_row = a;
+            lower_row = -1;
+        }
+        if (a != upper_row) scale_row(c, c.shown.data() + size_t(a) * size_t(c.width), x0, x1, upper);
+        upper_row = a;
+        Pixel* target = out + size_t(d - y0) * pitch;
+        if (w == 0) {
+            std::memcpy(target, upper, count * sizeof(Pixel));
+            continue;
+        }
+        if (b != lower_row) scale_row(c, c.shown.data() + size_t(b) * size_t(c.width), x0, x1, lower);
+        lower_row = b;
+        for (size_t i = 0; i < count; ++i) target[i] = blend(upper[i], lower[i], w);
+    }
+}
+
+bool is_xrgb(Uint32 format) { return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888; }
+
+// Draws output rectangle `r` (viewport coordinates) into the window surface,
+// converting when the surface is not 32-bit XRGB.
+void draw_scaled(Console& c, SDL_Surface* target, const SDL_Rect& r) {
+    Viewport& v = c.viewport;
+    uint8_t* base = static_cast<uint8_t*>(target->pixels) + size_t(v.y + r.y) * size_t(target->pitch);
+    if (is_xrgb(target->format->format)) {
+        Pixel* out = reinterpret_cast<Pixel*>(base) + (v.x + r.x);
+        size_t pitch = size_t(target->pitch) / sizeof(Pixel);
+        if (v.nearest) scale_nearest(c, r.x, r.x + r.w, r.y, r.y + r.h, out, pitch);
+        else scale_linear(c, r.x, r.x + r.w, r.y, r.y + r.h, out, pitch);
+        return;
+    }
+    std::vector<Pixel> rows(size_t(r.w) * size_t(r.h));
+    if (v.nearest) scale_nearest(c, r.x, r.x + r.w, r.y, r.y + r.h, rows.data(), size_t(r.w));
+    else scale_linear(c, r.x, r.x + r.w, r.y, r.y + r.h, rows.data(), size_t(r.w));
+    uint8_t* out = base + size_t(v.x + r.x) * target->format->BytesPerPixel;
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, rows.data(), r.w * int(sizeof(Pixel)),
+                      target->format->format, out, target->pitch);
+}
+
+bool same_viewport(const Viewport& a, const Viewport& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.nearest == b.nearest;
+}
+
+// Takes a new output size or viewport: the whole output is drawn again.
+void follow_output(Console& c, int32_t out_width, int32_t out_height) {
+    bool full_screen = c.host != nullptr && c.host->full_screen();
+    Viewport v = fit_viewport(c.width, c.height, out_width, out_height, !full_screen);
+    if (out_width == c.output_width && out_height == c.output_height && same_viewport(v, c.viewport)) return;
+    c.viewport = v;
+    c.output_width = out_width;
+    c.output_height = out_height;
+    build_axis(c.columns, c.width, v.width, v.nearest);
+    build_axis(c.rows, c.height, v.height, v.nearest);
+    c.repaint = true;
+}
+
+void present_window_surface(Console& c) {
+    SDL_Window* window = static_cast<SDL_Window*>(c.window);
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return;
+    follow_output(c, target->w, target->h);
+    if (c.viewport.width <= 0 || c.viewport.height <= 0) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    SDL_Rect changed{0, 0, c.viewport.width, c.viewport.height};
+    if (c.repaint) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    } else {
+        int32_t x0, x1, y0, y1;
+        touched_range(c.columns, c.pending.left, c.pending.right, x0, x1);
+        touched_range(c.rows, c.pending.top, c.pending.bottom, y0, y1);
+        changed = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    if (changed.w > 0 && changed.h > 0) draw_scaled(c, target, changed);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (c.repaint) {
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
+    if (changed.w <= 0 || changed.h <= 0) return;
+    SDL_Rect on_window{changed.x + c.viewport.x, changed.y + c.viewport.y, changed.w, changed.h};
+    SDL_UpdateWindowSurfaceRects(window, &on_window, 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 5. Presenting
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void present_renderer(Console& c) {
+    SDL_Renderer* renderer = static_cast<SDL_Renderer*>(c.renderer);
+    SDL_Texture* texture = static_cast<SDL_Texture*>(c.texture);
+    int out_width = 0, out_height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &out_width, &out_height) != 0) return;
+    follow_output(c, out_width, out_height);
+    SDL_Rect upload{0, 0, c.width, c.height};
+    if (!c.repaint && c.has_pending)
+        upload = SDL_Rect{c.pending.left, c.pending.top, c.pending.right - c.pending.left,
+                          c.pending.bottom - c.pending.top};
+    if (c.repaint || c.has_pending) {
+        const Pixel* first = c.shown.data() + size_t(upload.y) * size_t(c.width) + size_t(upload.x);
+        SDL_UpdateTexture(texture, &upload, first, c.width * int(sizeof(Pixel)));
+    }
+    SDL_SetTextureScaleMode(texture, c.viewport.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, static_cast<SDL_Texture*>(console.texture), nullptr, nullptr);
+    SDL_Rect target{c.viewport.x, c.viewport.y, c.viewport.width, c.viewport.height};
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
 }
 
+void present(Console& c) {
+    if (c.path == CONSOLE_PATH_RENDERER) present_renderer(c);
+    else present_window_surface(c);
+    c.has_pending = false;
+    c.repaint = false;
+    c.last_present = clock_now();
+    ++c.presents;
+}
+
+}  // namespace
+
+double console_due_time(const Console& console) {
+    if (console.path == CONSOLE_PATH_NONE) return CLOCK_NEVER;
+    if (!console.has_pending && !console.repaint) return CLOCK_NEVER;
+    return console.last_present + console.frame_interval;
+}
+
+void console_update(Console& console) {
+    if (console.path == CONSOLE_PATH_NONE) return;
+    if (console.host != nullptr && console.host->take_repaint_request()) console.repaint = true;
+    if (!console.has_pending && !console.repaint) return;
+    if (clock_now() < console_due_time(console)) return;
+    present(console);
+}
+
+// Only the changed pixels are sent, so the area adds nothing to what the
+// copies already recorded.
 void console_update(Console& console, const Area&) { console_update(console); }

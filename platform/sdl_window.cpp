@@ -3,14 +3,70 @@
 
 #include <SDL.h>
 
-#include <cstdint>
+#include <csignal>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <pthread.h>
+
+#include "platform/timer.h"
 
 namespace {
 
-// The key code of a key, KEY_NONE for keys the reader has no code for.
-uint32_t virtual_key(const SDL_Keysym& key) {
-    SDL_Keycode code = key.sym;
-    if (code >= SDLK_0 && code <= SDLK_9) return KEY_0 + uint32_t(code - SDLK_0);
+
+// SDL numbers the digit row 1 to 9, then 0.
+uint32_t digit_row_key(int32_t scancode) {
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return KEY_1 + uint32_t(scancode - SDL_SCANCODE_1);
+    if (scancode == SDL_SCANCODE_0) return KEY_0;
+    return KEY_NONE;
+}
+
+uint32_t client_position(int32_t x, int32_t y) {
+    uint32_t ux = x < 0 ? 0 : uint32_t(x) & 0xFFFF;
+    uint32_t uy = y < 0 ? 0 : uint32_t(y) & 0xFFFF;
+    return (uy << 16) | ux;
+}
+
+// Exposed, resized, shown and restored windows need their whole content
+// shown again.
+bool asks_for_repaint(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+        default: return false;
+    }
+}
+
+bool translate_window_event(const SDL_WindowEvent& e, WindowMessage& out) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE: out = {WM_CLOSE, 0, 0}; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out = {WM_SETFOCUS, 0, 0}; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out = {WM_KILLFOCUS, 0, 0}; return true;
+        // Leaving the client area is what a move over the frame or the title
+        // bar means to the reader: its pointer is hidden until it comes back.
+        case SDL_WINDOWEVENT_LEAVE: out = {WM_NCMOUSEMOVE, 0, 0}; return true;
+        default: return false;
+    }
+}
+
+bool translate_button(const SDL_MouseButtonEvent& e, bool down, uint32_t where, WindowMessage& out) {
+    if (e.button == SDL_BUTTON_LEFT) out = {down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, where};
+    else if (e.button == SDL_BUTTON_RIGHT) out = {down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, where};
+    else if (e.button == SDL_BUTTON_MIDDLE) out = {down ? WM_MBUTTONDOWN : WM_MBUTTONUP, 0, where};
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+uint32_t virtual_key(int32_t scancode, int32_t code) {
+    uint32_t digit = digit_row_key(scancode);
+    if (digit != KEY_NONE) return digit;
     if (code >= SDLK_a && code <= SDLK_z) return KEY_A + uint32_t(code - SDLK_a);
     if (code >= SDLK_F1 && code <= SDLK_F12) return KEY_F1 + uint32_t(code - SDLK_F1);
     switch (code) {
@@ -34,52 +90,11 @@ uint32_t virtual_key(const SDL_Keysym& key) {
     }
 }
 
-uint32_t client_position(int32_t x, int32_t y) {
-    uint32_t ux = x < 0 ? 0 : uint32_t(x) & 0xFFFF;
-    uint32_t uy = y < 0 ? 0 : uint32_t(y) & 0xFFFF;
-    return (uy << 16) | ux;
+bool video_driver_usable(const char* driver, const char* requested) {
+    if (driver == nullptr) return false;
+    if (requested != nullptr && requested[0] != '\0') return true;
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
-
-bool translate_window_event(const SDL_WindowEvent& e, WindowMessage& out) {
-    switch (e.event) {
-        case SDL_WINDOWEVENT_CLOSE: out = {WM_CLOSE, 0, 0}; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out = {WM_SETFOCUS, 0, 0}; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out = {WM_KILLFOCUS, 0, 0}; return true;
-        // Leaving the client area is what a move over the frame or the title
-        // bar means to the reader: its pointer is hidden until it comes back.
-        case SDL_WINDOWEVENT_LEAVE: out = {WM_NCMOUSEMOVE, 0, 0}; return true;
-        default: return false;
-    }
-}
-
-bool translate_button(const SDL_MouseButtonEvent& e, bool down, WindowMessage& out) {
-    uint32_t where = client_position(e.x, e.y);
-    if (e.button == SDL_BUTTON_LEFT) out = {down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, where};
-    else if (e.button == SDL_BUTTON_RIGHT) out = {down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, where};
-    else if (e.button == SDL_BUTTON_MIDDLE) out = {down ? WM_MBUTTONDOWN : WM_MBUTTONUP, 0, where};
-    else return false;
-    return true;
-}
-
-// One SDL event as a window message; false for events the reader ignores.
-bool translate_event(const SDL_Event& e, WindowMessage& out) {
-    switch (e.type) {
-        case SDL_QUIT: out = {WM_CLOSE, 0, 0}; return true;
-        case SDL_WINDOWEVENT: return translate_window_event(e.window, out);
-        case SDL_KEYDOWN:
-            out = key_message(virtual_key(e.key.keysym), (e.key.keysym.mod & KMOD_ALT) != 0,
-                              (e.key.keysym.mod & KMOD_CTRL) != 0);
-            return true;
-        case SDL_MOUSEMOTION: out = {WM_MOUSEMOVE, 0, client_position(e.motion.x, e.motion.y)}; return true;
-        case SDL_MOUSEBUTTONDOWN: return translate_button(e.button, true, out);
-        case SDL_MOUSEBUTTONUP: return translate_button(e.button, false, out);
-        case SDL_MOUSEWHEEL:
-            return wheel_message(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y, out);
-        default: return false;
-    }
-}
-
-}  // namespace
 
 WindowMessage key_message(uint32_t key, bool alt, bool ctrl) {
     // Alt+F4 closes the window, as the system menu would.
@@ -123,6 +138,59 @@ void set_window_icon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+// Waits for an SDL event without taking it off SDL's queue.
+bool wait_for_event(int32_t milliseconds) {
+    return (milliseconds < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, milliseconds)) == 1;
+}
+
+// SIGINT and SIGTERM become a quit event, as the window's close box does.
+// SDL's own handlers only mark the signal for the next event pump, which a
+// thread asleep in SDL_WaitEvent does not reach; a thread of its own takes
+// the signals with sigwait and pushes the event, which wakes the waiter.
+// Called before SDL starts any thread, so every later thread inherits the
+// blocked signals.
+void block_quit_signals(sigset_t& set) {
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void watch_quit_signals(sigset_t set) {
+    static bool watching = false;
+    if (watching) return;
+    watching = true;
+    std::thread([set]() {
+        int signal_number = 0;
+        while (sigwait(&set, &signal_number) == 0) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }).detach();
+}
+
+// The display the pointer is on; the first display when it is on none.
+int display_under_pointer() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_Point point{x, y};
+    int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&point, &bounds)) return i;
+    }
+    return 0;
+}
+
+// The client size a window opens at: the frame's, or less on a smaller work
+// area, aspect kept.
+void windowed_size(int display, int32_t width, int32_t height, int32_t& out_width, int32_t& out_height) {
+    SDL_Rect usable{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, width, height};
+    fit_inside(width, height, usable.w, usable.h, out_width, out_height);
+}
+
 }  // namespace
 
 WindowHost::~WindowHost() {
@@ -131,22 +199,123 @@ WindowHost::~WindowHost() {
 
 void WindowHost::set_start_values(int32_t command) { show_command = command; }
 
-bool WindowHost::create_window(int32_t width, int32_t height, bool full_screen) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    Uint32 flags = SDL_WINDOW_SHOWN | (full_screen ? SDL_WINDOW_FULLSCREEN : 0);
-    SDL_Window* created = SDL_CreateWindow("Zinbrel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                           width, height, flags);
-    if (!created) return false;
+// Full screen is a borderless window of the display's present size at its
+// top-left corner; SDL_WINDOW_FULLSCREEN_DESKTOP also tells a window manager
+// to keep it above panels, and never changes the display mode.
+int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_screen) {
+    // SDL blocks the screen saver unless told otherwise; a reader left on a
+    // still page should let the screen blank.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sigset_t quit_signals;
+    block_quit_signals(quit_signals);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return WINDOW_NO_DISPLAY;
+    watch_quit_signals(quit_signals);
+    if (!video_driver_usable(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return WINDOW_NO_DISPLAY;
+    }
+    frame_width_ = width;
+    frame_height_ = height;
+    full_screen_ = full_screen;
+    int display = display_under_pointer();
+    SDL_Rect bounds{0, 0, width, height};
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (full_screen) {
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) bounds = SDL_Rect{0, 0, width, height};
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    } else {
+        windowed_size(display, width, height, bounds.w, bounds.h);
+        bounds.x = bounds.y = int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    SDL_Window* created = SDL_CreateWindow("Zinbrel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+    if (!created) return WINDOW_FAILED;
     set_window_icon(created);
     window = created;
-    return true;
+    return WINDOW_OK;
+}
+
+void WindowHost::set_full_screen(bool full_screen) {
+    SDL_Window* w = static_cast<SDL_Window*>(window);
+    if (!w || full_screen == full_screen_) return;
+    full_screen_ = full_screen;
+    int display = SDL_GetWindowDisplayIndex(w);
+    if (display < 0) display = 0;
+    if (full_screen) {
+        SDL_Rect bounds;
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowPosition(w, bounds.x, bounds.y);
+            SDL_SetWindowSize(w, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_RaiseWindow(w);
+    } else {
+        SDL_SetWindowFullscreen(w, 0);
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        int32_t cw = frame_width_, ch = frame_height_;
+        windowed_size(display, frame_width_, frame_height_, cw, ch);
+        SDL_SetWindowSize(w, cw, ch);
+        SDL_SetWindowPosition(w, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                              int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+    }
+    repaint_requested_ = true;
+}
+
+Viewport WindowHost::viewport() const {
+    SDL_Window* w = static_cast<SDL_Window*>(window);
+    if (!w) return fit_viewport(frame_width_, frame_height_, frame_width_, frame_height_, true);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    return fit_viewport(frame_width_, frame_height_, width, height, !full_screen_);
+}
+
+uint32_t WindowHost::frame_position(int32_t x, int32_t y) const {
+    if (window && frame_width_ > 0 && frame_height_ > 0) viewport_to_frame(viewport(), frame_width_, frame_height_, x, y);
+    return client_position(x, y);
+}
+
+bool WindowHost::take_repaint_request() {
+    bool requested = repaint_requested_;
+    repaint_requested_ = false;
+    return requested;
+}
+
+// One SDL event as a window message; false for events the reader ignores.
+bool WindowHost::translate_event(const void* event, WindowMessage& out) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+    switch (e.type) {
+        case SDL_QUIT: out = {WM_CLOSE, 0, 0}; return true;
+        case SDL_WINDOWEVENT:
+            if (asks_for_repaint(e.window)) repaint_requested_ = true;
+            return translate_window_event(e.window, out);
+        case SDL_KEYDOWN:
+            out = key_message(virtual_key(e.key.keysym.scancode, e.key.keysym.sym),
+                              (e.key.keysym.mod & KMOD_ALT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0);
+            return true;
+        case SDL_MOUSEMOTION: out = {WM_MOUSEMOVE, 0, frame_position(e.motion.x, e.motion.y)}; return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return translate_button(e.button, e.type == SDL_MOUSEBUTTONDOWN, frame_position(e.button.x, e.button.y),
+                                    out);
+        case SDL_MOUSEWHEEL:
+            return wheel_message(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y, out);
+        default: return false;
+    }
 }
 
 void WindowHost::pump_events() {
     SDL_Event event;
     WindowMessage translated;
     while (SDL_PollEvent(&event))
-        if (translate_event(event, translated)) queue_.push_back(translated);
+        if (translate_event(&event, translated)) queue_.push_back(translated);
+}
+
+void WindowHost::wait_for_message(double deadline) {
+    pump_events();
+    if (!queue_.empty()) return;
+    clock_wait_until(deadline, window ? wait_for_event : nullptr);
 }
 
 bool WindowHost::next_message(WindowMessage& out) {
@@ -173,6 +342,7 @@ void WindowHost::post_message(uint32_t number) {
 bool WindowHost::poll_key_or_click() {
     WindowMessage taken;
     if (!next_message(taken)) return false;
+    if (taken.message == WM_CLOSE) quit_requested_ = true;
     return taken.message == WM_KEYDOWN || taken.message == WM_LBUTTONDOWN;
 }
 

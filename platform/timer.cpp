@@ -2,11 +2,18 @@
 #include "platform/timer.h"
 
 #include <chrono>
+#include <cmath>
+#include <thread>
 
 namespace {
 
 bool clock_manual = false;
 double clock_manual_seconds = 0.0;
+ClockWaitHook wait_hook = nullptr;
+void* wait_hook_data = nullptr;
+
+// A single wait is limited to a day, so the milliseconds fit their type.
+constexpr double LONGEST_WAIT_SECONDS = 86400.0;
 
 double real_seconds() {
     using namespace std::chrono;
@@ -26,6 +33,32 @@ void clock_set_manual(double seconds) {
 void clock_advance(double seconds) { clock_manual_seconds += seconds; }
 
 void clock_set_real() { clock_manual = false; }
+
+void clock_set_wait_hook(ClockWaitHook hook, void* data) {
+    wait_hook = hook;
+    wait_hook_data = data;
+}
+
+// Milliseconds are rounded up, so a wait never ends before its deadline and
+// the caller does not spin through several short waits.
+void clock_wait_until(double deadline, ClockWake wake) {
+    if (clock_manual) {
+        if (deadline < CLOCK_NEVER && deadline > clock_manual_seconds) clock_manual_seconds = deadline;
+        if (wait_hook) wait_hook(wait_hook_data);
+        return;
+    }
+    for (;;) {
+        double left = deadline - real_seconds();
+        if (left <= 0.0) return;
+        bool endless = deadline >= CLOCK_NEVER;
+        int32_t ms = endless ? -1 : int32_t(std::ceil((left < LONGEST_WAIT_SECONDS ? left : LONGEST_WAIT_SECONDS) * 1000.0));
+        if (wake) {
+            if (wake(ms)) return;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(endless ? 1000 : ms));
+        }
+    }
+}
 
 void timer_create(Timer& timer) {
     timer = Timer{};

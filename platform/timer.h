@@ -19,6 +19,23 @@ void clock_set_manual(double seconds);
 void clock_advance(double seconds);
 void clock_set_real();
 
+// --- Waiting ---------------------------------------------------------------
+
+// Waits at most `milliseconds` (-1: without limit) for an event of the window
+// system; true when one is waiting.
+using ClockWake = bool (*)(int32_t milliseconds);
+// Called by a wait in manual time after the clock moved on; a test uses it to
+// post the messages that would have arrived meanwhile.
+using ClockWaitHook = void (*)(void* data);
+
+// Waits until clock_now() reaches `deadline` (CLOCK_NEVER: no deadline) or
+// `wake` reports an event; without `wake` it only sleeps. Manual time never
+// sleeps: the clock moves on to a finite deadline at once, the hook runs, and
+// the wait returns.
+constexpr double CLOCK_NEVER = 1e300;
+void clock_wait_until(double deadline, ClockWake wake);
+void clock_set_wait_hook(ClockWaitHook hook, void* data);
+
 // --- Timers ----------------------------------------------------------------
 
 // A stopwatch. Stopping freezes the reading, starting resumes from it; setting

@@ -16,6 +16,8 @@
 #include <deque>
 #include <string>
 
+#include "platform/viewport.h"
+
 // ---------------------------------------------------------------------------
 // 1. Message numbers, key codes and the message triple
 // ---------------------------------------------------------------------------
@@ -66,6 +68,7 @@ constexpr uint32_t KEY_SUBTRACT = 109;  // - of the number pad
 constexpr uint32_t KEY_F1 = 112;
 constexpr uint32_t KEY_F4 = 115;
 constexpr uint32_t KEY_F5 = 116;
+constexpr uint32_t KEY_F11 = 122;  // not in the reader's key table: window or full screen
 constexpr uint32_t KEY_F12 = 123;
 
 // The wheel delta of one notch, in the high 16 bits of WM_MOUSEWHEEL's wParam.
@@ -92,6 +95,17 @@ WindowMessage key_message(uint32_t key, bool alt, bool ctrl);
 // turn that moves nothing vertically (a sideways tilt) gives no message:
 // false.
 bool wheel_message(int32_t notches, WindowMessage& out);
+// The key code of a key from its physical key (SDL scan code) and the
+// character it gives on the present layout (SDL key code), KEY_NONE for keys
+// the reader has no code for. The main keyboard's digit row counts by its
+// physical keys, whatever characters the layout puts there (on a French
+// layout the unshifted "1" key gives "&").
+uint32_t virtual_key(int32_t scancode, int32_t keycode);
+// True when the video driver SDL chose shows windows to a user. SDL falls
+// back to its "offscreen" or "dummy" driver when it finds no display; those
+// count only when the user asked for a driver through SDL_VIDEODRIVER
+// (`requested`, its value or null).
+bool video_driver_usable(const char* driver, const char* requested);
 
 // ---------------------------------------------------------------------------
 // 3. WindowHost
@@ -103,6 +117,10 @@ bool wheel_message(int32_t notches, WindowMessage& out);
 // anything that could read as an option is refused, so a page can only send
 // the reader's user to a web page or a mail program.
 bool external_address_allowed(const std::string& address);
+// Results of create_window.
+constexpr int32_t WINDOW_OK = 0;
+constexpr int32_t WINDOW_NO_DISPLAY = 1;  // SDL found no display to show a window on
+constexpr int32_t WINDOW_FAILED = 2;      // the display refused the window
 
 class WindowHost {
 public:
@@ -112,18 +130,36 @@ public:
     WindowHost& operator=(const WindowHost&) = delete;
 
     void set_start_values(int32_t show_command);
-    // Creates and shows the window, its client area width x height (full
-    // screen: a borderless window covering the display). False when the video
-    // system or the window cannot be had.
-    bool create_window(int32_t width, int32_t height, bool full_screen);
+    // Creates and shows the window for a frame of width x height, on the
+    // display the pointer is on. Windowed: resizable, its client area the
+    // frame's size (scaled down, aspect kept, when the display's work area is
+    // smaller). Full screen: a borderless window of the display's present
+    // size at its top-left corner; the display mode is not changed.
+    // WINDOW_OK, WINDOW_NO_DISPLAY or WINDOW_FAILED.
+    int32_t create_window(int32_t width, int32_t height, bool full_screen);
+    // Switches between the window and full screen.
+    void set_full_screen(bool full_screen);
+    bool full_screen() const { return full_screen_; }
+    // Where the frame lies in the window at its present size.
+    Viewport viewport() const;
     // Takes the next message; false and a zero message when none waits.
+    // Pointer positions arrive as frame pixels, mapped back through the
+    // viewport and limited to the frame.
     bool next_message(WindowMessage& out);
+    // Returns at once when a message waits; otherwise waits until one
+    // arrives or clock_now() reaches `deadline` (CLOCK_NEVER: no deadline).
+    void wait_for_message(double deadline);
+    // True once since the window system asked for a repaint (the window was
+    // exposed, resized, shown or restored).
+    bool take_repaint_request();
     // The default handling of a message the reader does not act on.
     void dispatch_message();
     void post_message(uint32_t number);
     // Takes one waiting message, if any, and reports whether it was a key
-    // press or a left button press. The message is dropped.
+    // press or a left button press. The message is dropped; a close request
+    // (WM_CLOSE) is remembered in quit_requested instead of being lost.
     bool poll_key_or_click();
+    bool quit_requested() const { return quit_requested_; }
     void hide_system_cursor();
     void copy_to_clipboard(const std::string& text);
     // Hands an external address to the desktop's opener when
@@ -139,5 +175,12 @@ public:
 
 private:
     void pump_events();
+    bool translate_event(const void* event, WindowMessage& out);
+    uint32_t frame_position(int32_t x, int32_t y) const;
     std::deque<WindowMessage> queue_;
+    int32_t frame_width_ = 0;
+    int32_t frame_height_ = 0;
+    bool full_screen_ = false;
+    bool quit_requested_ = false;
+    bool repaint_requested_ = false;
 };

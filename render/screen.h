@@ -123,6 +123,7 @@ constexpr int SCREEN_FONTS = 2;
 constexpr int SCREEN_PICTURE_SLOTS = 255;
 constexpr int SCREEN_WINDOWS = 7;
 constexpr int SCREEN_BUTTONS = 11;
+constexpr double VIEW_SCROLL_SPEED = 25.0;  // auto-scroll, document pixels per second
 
 // Colour slots.
 constexpr int COLOR_DEFAULT = 0;
@@ -285,6 +286,9 @@ public:
     std::vector<LineRecord> lines;
     float scroll_pos = 0.0f;
     float drawn_pos = -1.0f;
+    // Counts the pages loaded; target ids are handed out anew for each page,
+    // so a changed count means an id under the pointer may name another target.
+    uint32_t page_serial = 0;
     int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
     Timer view_timer;
 

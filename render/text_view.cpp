@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double VIEW_SCROLL_SPEED = 25.0;  // document pixels per second
-
 // Float to integer, truncating toward zero; values no page can reach are
 // held at +-2^30 and NaN becomes 0, so no conversion is ever undefined.
 int32_t truncate(float v) {

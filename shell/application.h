@@ -66,6 +66,7 @@ struct Application {
     Target status_target;
     int32_t hot_id = 0;
     int32_t last_hot_id = 0;
+    uint32_t hover_page = 0;  // the Screen's page_serial when the URL window was drawn
     Settings settings;
     Skin skin;
 
@@ -95,10 +96,15 @@ void open_first_page(Application& app);
 // The intro pictures from the data directory (title.jpg, titlea.jpg, ...),
 // each held 5 s and faded into the next over 2 s; a key press or left click
 // shows the incoming picture at once and ends it. Returns whether one was
-// seen. Ends in the base directory.
+// seen. A close request ends it at once (the host's quit_requested). Ends in
+// the base directory.
 bool play_intro(Application& app);
+// The final wait after the intro: the last intro picture stays until the
+// main timer reads `until`, a key or click was seen, or a close request came.
+void hold_last_intro_picture(Application& app, double until, bool input_seen);
 // The reader's whole start-up: the phases above plus window, sound, console,
-// intro and the final wait.
+// intro and the final wait. After a close request during the intro or the
+// final wait it returns at once, with the host's quit_requested set.
 void start_up(Application& app, WindowHost& host);
 // The Application's destruction order, run by its destructor.
 void shut_down(Application& app);
@@ -131,7 +137,12 @@ bool draw_pass(Application& app);
 // One pass: restore, key repeat, messages, draw_pass, present. Returns false
 // once WM_QUIT was taken (the surface unlocked and the sound stopped).
 bool run_main_loop_pass(Application& app);
-// Runs passes until WM_QUIT; stops the sound before it returns.
+// When the next pass is due (clock_now seconds) if no message comes first:
+// a pending present, the key repeat, the next auto-scroll position, the next
+// second of a music disk's play time; CLOCK_NEVER when nothing is due.
+double next_pass_time(const Application& app);
+// Runs passes until WM_QUIT, waiting between them for the next message or
+// next_pass_time; stops the sound before it returns.
 void run_main_loop(Application& app);
 
 // ---------------------------------------------------------------------------

@@ -49,6 +49,15 @@ void toggle_autoscroll(Application& app, int32_t direction) {
 // 2. Keys
 // ---------------------------------------------------------------------------
 
+// F11 switches between the window and full screen. The pointer is drawn on
+// either side: in full screen nothing hides it but a lost focus, and in the
+// window the next move over the client area shows it anyway.
+void toggle_full_screen(Application& app) {
+    app.fullscreen = !app.fullscreen;
+    app.host->set_full_screen(app.fullscreen);
+    if (app.pointer_mode == POINTER_HIDDEN) app.pointer_mode = POINTER_DRAWN;
+}
+
 // The digit keys 1 to 9 select module 1 to 9 of the play list.
 void handle_key(Application& app, uint32_t key) {
     Screen& screen = *app.screen;
@@ -74,6 +83,7 @@ void handle_key(Application& app, uint32_t key) {
         case KEY_F4: app.host->post_message(WM_CLOSE); break;
         // The page on screen read again from disk, for an author editing it.
         case KEY_F5: reload_page(screen, app.frame); break;
+        case KEY_F11: toggle_full_screen(app); break;
         default: break;
     }
 }

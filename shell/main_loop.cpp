@@ -7,6 +7,7 @@
 //
 // What lies under the pointer is read from the frame itself: the top byte of
 // every pixel is the target id of whatever was drawn there.
+#include <cmath>
 #include <cstdio>
 
 #include "document/document.h"
@@ -133,8 +134,10 @@ bool draw_pass(Application& app) {
     }
     if (app.skin.music_disk) draw_play_time(app);
     app.hot_id = target_id_at(app, x, y);
-    if (app.hot_id != app.last_hot_id) {
+    // A new page hands its ids out anew: the same id may name another target.
+    if (app.hot_id != app.last_hot_id || app.screen->page_serial != app.hover_page) {
         show_hot_target(app, x, y);
+        app.hover_page = app.screen->page_serial;
         whole = true;
     }
     int32_t slot = app.hot_id != 0 ? app.skin.pointer_link : app.skin.pointer_default;
@@ -162,7 +165,29 @@ bool run_main_loop_pass(Application& app) {
     return true;
 }
 
-void run_main_loop(Application& app) {
-    while (run_main_loop_pass(app)) {
+// A pass due for a repeat waits this much past the exact time, so the time
+// it then reads is surely past it and the loop does not spin toward it.
+constexpr double REPEAT_MARGIN_SECONDS = 0.001;
+
+// Worked example: a scroll button pressed at main-timer time 10.0 has
+// repeat_time 10.2; at 10.1 the next pass is due 0.301 s later, when the
+// time read is past 10.4.
+double next_pass_time(const Application& app) {
+    double now = clock_now();
+    double due = console_due_time(app.console);
+    auto sooner = [&due](double t) {
+        if (t < due) due = t;
+    };
+    if (app.repeat_time != 0.0)
+        sooner(now + (app.repeat_time + REPEAT_HALF_DELAY - timer_time(app.main_timer)) + REPEAT_MARGIN_SECONDS);
+    if (app.screen && app.screen->autoscroll != 0) sooner(now + 1.0 / VIEW_SCROLL_SPEED);
+    if (app.skin.music_disk && app.sound.play_timer.running) {
+        double t = timer_time(app.sound.play_timer);
+        sooner(now + (std::floor(t) + 1.0 - t));
     }
+    return due;
+}
+
+void run_main_loop(Application& app) {
+    while (run_main_loop_pass(app)) app.host->wait_for_message(next_pass_time(app));
 }

@@ -9,7 +9,10 @@ int main() {
     {
         Application app;
         start_up(app, host);
-        run_main_loop(app);
+        // A close request during the intro ends the reader as the main loop
+        // would: the sound stopped, the Application destroyed, exit code 0.
+        if (host.quit_requested()) app.sound.stop_sound();
+        else run_main_loop(app);
     }
     return EXIT_OK;
 }

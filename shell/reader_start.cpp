@@ -10,6 +10,7 @@
 
 #include "image/image.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
 #include "shell/application.h"
 
@@ -57,17 +58,32 @@ void poll_input(Application& app, bool& input_seen) {
     if (app.host->poll_key_or_click()) input_seen = true;
 }
 
-// Holds the picture on screen, then fades to the next; a key press or a
-// click ends both at once.
+bool intro_ends(const Application& app, bool input_seen) { return input_seen || app.host->quit_requested(); }
+
+// Sleeps until the clock reaches `deadline`, a message arrives or a pending
+// present is due; then shows what is pending and polls one message.
+void wait_and_poll(Application& app, double deadline, bool& input_seen) {
+    double due = console_due_time(app.console);
+    app.host->wait_for_message(due < deadline ? due : deadline);
+    console_update(app.console);
+    poll_input(app, input_seen);
+}
+
+// Holds the picture on screen, then fades to the next, one blend per display
+// refresh; a key press, a click or a close request ends both at once.
 void hold_and_fade(Application& app, const Picture& outgoing, const Picture& incoming, bool& input_seen) {
     Timer timer;
     timer_create(timer);
     timer_start(timer);
-    while (timer_time(timer) < INTRO_HOLD_SECONDS && !input_seen) poll_input(app, input_seen);
+    while (timer_time(timer) < INTRO_HOLD_SECONDS && !intro_ends(app, input_seen))
+        wait_and_poll(app, clock_now() + (INTRO_HOLD_SECONDS - timer_time(timer)), input_seen);
     timer_set(timer, 0.0);
-    for (double t = timer_time(timer); t < INTRO_FADE_SECONDS && !input_seen; t = timer_time(timer)) {
+    for (double t = timer_time(timer); t < INTRO_FADE_SECONDS && !intro_ends(app, input_seen);
+         t = timer_time(timer)) {
+        double next_frame = clock_now() + app.console.frame_interval;
         draw_fade(app, outgoing, incoming, t);
         poll_input(app, input_seen);
+        if (!intro_ends(app, input_seen)) wait_and_poll(app, next_frame, input_seen);
     }
     timer_destroy(timer);
 }
@@ -86,8 +102,9 @@ bool play_intro(Application& app) {
         bool loaded = load_intro_picture(b, std::string("title") + letter + ".jpg");
         while (loaded) {
             poll_input(app, input_seen);
-            if (input_seen) break;
+            if (intro_ends(app, input_seen)) break;
             hold_and_fade(app, *outgoing, *incoming, input_seen);
+            if (app.host->quit_requested()) break;
             ++letter;
             loaded = load_intro_picture(*outgoing, std::string("title") + letter + ".jpg");
             show_picture(app, *incoming);
@@ -100,7 +117,22 @@ bool play_intro(Application& app) {
     return input_seen;
 }
 
+void hold_last_intro_picture(Application& app, double until, bool input_seen) {
+    while (timer_time(app.main_timer) < until && !intro_ends(app, input_seen))
+        wait_and_poll(app, clock_now() + (until - timer_time(app.main_timer)), input_seen);
+}
+
 namespace {
+
+// No display and a window the display refuses end the reader alike, with a
+// message; without a display there is nowhere to show a box, so standard
+// error says it.
+void open_window(Application& app, WindowHost& host) {
+    int32_t result = host.create_window(app.console_width, app.console_height, app.fullscreen);
+    if (result == WINDOW_OK) return;
+    if (result == WINDOW_NO_DISPLAY) set_message_boxes_headless(true);
+    fatal_error("Cannot open the display", EXIT_FATAL_WINDOW);
+}
 
 void open_console(Application& app) {
     if (app.fullscreen) {
@@ -126,8 +158,7 @@ void open_console(Application& app) {
 void start_up(Application& app, WindowHost& host) {
     app.host = &host;
     prepare_reader(app);
-    // No window ends the start-up without a message.
-    if (!host.create_window(app.console_width, app.console_height, app.fullscreen)) std::exit(EXIT_FATAL_WINDOW);
+    open_window(app, host);
     if (!app.settings.no_sound) app.sound.start_sound(host.window);
     open_console(app);
     surface_create(app.surface, ScreenWidth, ScreenHeight);
@@ -137,11 +168,11 @@ void start_up(Application& app, WindowHost& host) {
     app.sound.play_first_module(music);
     bool input_seen = false;
     if (!app.settings.no_effects) input_seen = play_intro(app);
+    if (host.quit_requested()) return;
     float intro_end = float(timer_time(app.main_timer));
     assemble_screen(app);
     open_first_page(app);
-    if (!app.settings.no_effects)
-        while (timer_time(app.main_timer) < double(intro_end) + INTRO_HOLD_SECONDS && !input_seen)
-            poll_input(app, input_seen);
+    if (!app.settings.no_effects) hold_last_intro_picture(app, double(intro_end) + INTRO_HOLD_SECONDS, input_seen);
+    if (host.quit_requested()) return;
     show_whole_surface(app);
 }

@@ -60,20 +60,29 @@ int32_t chosen_screen_width(const Settings& settings, int32_t background_width) 
     return int32_t(width);
 }
 
-// A skin that cannot be opened is no failure here: the backgrounds it would
-// name are missing then, and that is reported. A pointer picture that does
-// not load ends the start-up without a message.
+[[noreturn]] void fatal_file_error(const char* what, const std::string& file, int exit_code) {
+    std::string message = std::string("Cannot load ") + what + " \"" + file + "\"";
+    fatal_error(message.c_str(), exit_code);
+}
+
+// A skin that cannot be opened ends the start-up with the exit code it always
+// had (its defaults name no background, which cannot load), now with a
+// message that names the file, as does a pointer picture that does not load.
 void load_skin(Application& app) {
     int result = read_skin(app.skin, app.pointers, app.settings.skin_file, app.settings.play_all_modules,
                            app.base_dir);
-    if (result == SKIN_POINTER_FAILED) std::exit(EXIT_FATAL_POINTER);
+    if (result == SKIN_CANNOT_OPEN) fatal_file_error("skin file", app.settings.skin_file, EXIT_FATAL_DIRECTORY);
+    if (result == SKIN_POINTER_FAILED)
+        fatal_file_error("pointer picture", app.skin.failed_pointer_file, EXIT_FATAL_POINTER);
 }
 
-// A font that cannot be loaded or used ends the start-up without a message.
+// A font that cannot be loaded or used ends the start-up, naming the file.
 void load_fonts(Application& app) {
     app.screen = std::make_unique<Screen>();
-    if (app.screen->load_fonts(app.skin.font_file.c_str(), app.skin.tt_font_file.c_str()) != FONT_OK)
-        std::exit(EXIT_FATAL_FONT);
+    if (app.screen->load_font(0, app.skin.font_file.c_str()) != FONT_OK)
+        fatal_file_error("font file", app.skin.font_file, EXIT_FATAL_FONT);
+    if (app.screen->load_font(1, app.skin.tt_font_file.c_str()) != FONT_OK)
+        fatal_file_error("font file", app.skin.tt_font_file, EXIT_FATAL_FONT);
 }
 
 void load_backgrounds(Application& app) {

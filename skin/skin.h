@@ -46,6 +46,7 @@ struct Skin {
     uint32_t strong_color = 0xFFFFFF;
     int32_t pointer_default = -1;
     int32_t pointer_link = -1;
+    std::string failed_pointer_file;  // the picture that made read_skin give SKIN_POINTER_FAILED
     std::string play_list[SKIN_PLAY_LIST_SIZE];  // full paths; empty entries are gaps
     SkinRect text_window;
     SkinRect scroll_window;

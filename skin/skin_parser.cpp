@@ -175,7 +175,10 @@ bool apply_mouse(SkinParse& p, const SkinAttribute& a) {
                                          : nullptr;
     if (!field) return true;
     int slot = load_pointer(p.pointers, a.value);
-    if (slot < 0) return false;
+    if (slot < 0) {
+        p.skin.failed_pointer_file = a.value;
+        return false;
+    }
     *field = slot;
     return true;
 }

@@ -127,6 +127,7 @@ TEST_P(PreviewFatalTest, ExitsWithTheReadersCode) {
     const FatalCase& c = GetParam();
     std::string damage = c.damage;
     const char* victim = damage == "no skins"        ? "skins"
+                         : damage == "no skin file"  ? "skins/fixture.skn"
                          : damage == "no background" ? "skins/back.tga"
                          : damage == "no activated"  ? "skins/act.tga"
                          : damage == "no pointer"    ? "skins/pointer.tga"
@@ -144,10 +145,12 @@ TEST_P(PreviewFatalTest, ExitsWithTheReadersCode) {
 INSTANTIATE_TEST_SUITE_P(
     Fatal, PreviewFatalTest,
     ::testing::Values(FatalCase{"skins", "no skins", 1, "Error: Skin directory (\"skins\") not found!"},
+                      FatalCase{"skin_file", "no skin file", 1, "Error: Cannot load skin file \"fixture.skn\""},
                       FatalCase{"background", "no background", 1, "Error: Cannot load background image!"},
                       FatalCase{"activated", "no activated", 1,
                                 "Error: Cannot load background image (with activated buttons)"},
-                      FatalCase{"pointer", "no pointer", 2, ""}, FatalCase{"font", "no font", 1, ""},
+                      FatalCase{"pointer", "no pointer", 2, "Error: Cannot load pointer picture \"pointer.tga\""},
+                      FatalCase{"font", "no font", 1, "Error: Cannot load font file \"font.tga\""},
                       FatalCase{"data", "no data", 1, "Error: Cannot find data directory"},
                       FatalCase{"index", "no index", 4, "Error: Cannot load \"index.htm\""}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
@@ -186,9 +189,10 @@ TEST_F(PreviewTest, HelpDescribesTheOutputFormats) {
 TEST_F(PreviewTest, MissingSettingsFileWarnsAndUsesDefaults) {
     std::remove((base + "/zinbrel.ini").c_str());
     // The defaults name "psychedelic.skn", which this fixture does not have:
-    // start-up then stops at the background.
+    // start-up then stops at the skin file.
     EXPECT_EQ(run("'" + base + "' '" + dir.file("x.png") + "'"), 1);
     EXPECT_NE(err_text.find("Error: Cannot open config file, using default values..."), std::string::npos);
+    EXPECT_NE(err_text.find("Error: Cannot load skin file \"psychedelic.skn\""), std::string::npos) << err_text;
 }
 
 }  // namespace

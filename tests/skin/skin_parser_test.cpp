@@ -272,10 +272,11 @@ TEST_F(SkinMouse, APointerThatDoesNotLoadStopsTheParse) {
     std::string text = "<W_TEXT X1=1><S_MOUSE DEFAULT=" + dir.file("missing.tga") + "><W_TEXT X1=2>";
     EXPECT_EQ(read_skin_text(dir, text, skin, pointers), SKIN_POINTER_FAILED);
     EXPECT_EQ(skin.text_window.x1, 1);
+    EXPECT_EQ(skin.failed_pointer_file, dir.file("missing.tga")) << "the programs name it in their message";
 }
 
 // The process goes on: the programs turn the result into their exit code
-// (the preview tool's fatal cases check that code and the empty message).
+// and a message naming the picture (the preview tool's fatal cases check both).
 TEST_F(SkinMouse, ALinkPointerThatDoesNotLoadIsReportedByTheResult) {
     dir.write("bad.skn", "<S_MOUSE LINK=" + dir.file("missing.tga") + ">");
     EXPECT_EQ(read_skin(skin, pointers, dir.file("bad.skn"), false, dir.path()), SKIN_POINTER_FAILED);

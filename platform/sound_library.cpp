@@ -14,6 +14,8 @@
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -46,6 +48,7 @@ int32_t sound_frequency = 44100;
 MusicSlot sound_slots[SOUND_MUSIC_SLOTS];
 uint32_t sound_serial = 0;
 bool sound_cd_playing = false;  // changed under the device lock
+bool sound_started = false;     // between sound_start and sound_stop
 std::atomic<uint32_t> sound_volume{SOUND_VOLUME_MAX};
 std::string sound_cd_device;
 
@@ -61,6 +64,38 @@ public:
     AudioLock(const AudioLock&) = delete;
     AudioLock& operator=(const AudioLock&) = delete;
 };
+
+// The device runs only while something plays: a running device wakes its
+// thread every few milliseconds to mix silence.
+void follow_playing() {
+    if (sound_device == 0) return;
+    bool playing = false;
+    if (sound_started) {
+        AudioLock lock;
+        playing = sound_cd_playing;
+        for (const MusicSlot& slot : sound_slots) playing = playing || (slot.module != nullptr && slot.playing);
+    }
+    SDL_PauseAudioDevice(sound_device, playing ? 0 : 1);
+}
+
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own diagnostics to standard error when it finds no sound
+// card (eight lines of them), before SDL reports the failure the reader
+// already tells the user about. SDL loads ALSA at run time; loading it here
+// first gives the handler to the same library. Without ALSA there is nothing
+// to quiet.
+void quiet_alsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    SetHandler set_handler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler != nullptr) set_handler(ignore_alsa_message);
+}
 
 MusicSlot* find_slot(uint32_t handle) {
     if (handle == 0) return nullptr;
@@ -173,6 +208,7 @@ uint32_t sound_get_version() { return SOUND_VERSION; }
 int32_t sound_init(int32_t device, uint32_t frequency, uint32_t flags, void*) {
     if (sound_device != 0 || device != SOUND_DEFAULT_DEVICE || flags != 0) return 0;
     if (frequency < 8000 || frequency > 192000) return 0;
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(frequency);
@@ -192,17 +228,20 @@ int32_t sound_init(int32_t device, uint32_t frequency, uint32_t flags, void*) {
 
 int32_t sound_start() {
     if (sound_device == 0) return 0;
-    SDL_PauseAudioDevice(sound_device, 0);
+    sound_started = true;
+    follow_playing();
     return 1;
 }
 
 void sound_stop() {
-    if (sound_device != 0) SDL_PauseAudioDevice(sound_device, 1);
+    sound_started = false;
+    follow_playing();
 }
 
 void sound_free() {
     if (sound_device == 0) return;
     SDL_CloseAudioDevice(sound_device);
+    sound_started = false;
     sound_device = 0;
     for (MusicSlot& slot : sound_slots) {
         if (slot.module != nullptr) openmpt_module_destroy(slot.module);
@@ -234,8 +273,11 @@ uint32_t sound_music_load(int32_t from_memory, const char* path, uint32_t offset
 int32_t sound_music_play(uint32_t handle) {
     MusicSlot* slot = find_slot(handle);
     if (slot == nullptr) return 0;
-    AudioLock lock;
-    slot->playing = true;
+    {
+        AudioLock lock;
+        slot->playing = true;
+    }
+    follow_playing();
     return 1;
 }
 
@@ -248,6 +290,7 @@ void sound_music_free(uint32_t handle) {
         *slot = MusicSlot{};
     }
     openmpt_module_destroy(module);
+    follow_playing();
 }
 
 // ---------------------------------------------------------------------------
@@ -268,12 +311,16 @@ int32_t sound_channel_stop(uint32_t handle) {
             sound_cd_playing = false;
         }
         cd_reader_stop();
+        follow_playing();
         return cd_drive_is_open() ? 1 : 0;
     }
     MusicSlot* slot = find_slot(handle);
     if (slot == nullptr) return 0;
-    AudioLock lock;
-    slot->playing = false;
+    {
+        AudioLock lock;
+        slot->playing = false;
+    }
+    follow_playing();
     return 1;
 }
 
@@ -317,8 +364,11 @@ int32_t sound_cd_play(int32_t track, int32_t loop, int32_t) {
     if (!cd_drive_audio_track(track, range)) return SOUND_CD_PLAY_FAILED;
     sound_channel_stop(SOUND_CD_CHANNEL);
     cd_reader_start(range, loop != 0);
-    AudioLock lock;
-    sound_cd_playing = true;
+    {
+        AudioLock lock;
+        sound_cd_playing = true;
+    }
+    follow_playing();
     return 1;
 }
 

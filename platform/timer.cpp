@@ -43,8 +43,8 @@ void clock_set_wait_hook(ClockWaitHook hook, void* data) {
 // the caller does not spin through several short waits.
 void clock_wait_until(double deadline, ClockWake wake) {
     if (clock_manual) {
-        if (deadline < CLOCK_NEVER && deadline > clock_manual_seconds) clock_manual_seconds = deadline;
-        if (wait_hook) wait_hook(wait_hook_data);
+        double end = wait_hook ? wait_hook(clock_manual_seconds, deadline, wait_hook_data) : deadline;
+        if (end < CLOCK_NEVER && end > clock_manual_seconds) clock_manual_seconds = end;
         return;
     }
     for (;;) {

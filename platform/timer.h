@@ -24,14 +24,15 @@ void clock_set_real();
 // Waits at most `milliseconds` (-1: without limit) for an event of the window
 // system; true when one is waiting.
 using ClockWake = bool (*)(int32_t milliseconds);
-// Called by a wait in manual time after the clock moved on; a test uses it to
-// post the messages that would have arrived meanwhile.
-using ClockWaitHook = void (*)(void* data);
+// Called by a wait in manual time with the present time and the deadline;
+// returns when the wait ends (at most the deadline). A test uses it to post
+// a message that arrives meanwhile and end the wait at its arrival.
+using ClockWaitHook = double (*)(double now, double deadline, void* data);
 
 // Waits until clock_now() reaches `deadline` (CLOCK_NEVER: no deadline) or
 // `wake` reports an event; without `wake` it only sleeps. Manual time never
-// sleeps: the clock moves on to a finite deadline at once, the hook runs, and
-// the wait returns.
+// sleeps: the clock moves on at once to the hook's answer, or without a hook
+// to a finite deadline, and the wait returns.
 constexpr double CLOCK_NEVER = 1e300;
 void clock_wait_until(double deadline, ClockWake wake);
 void clock_set_wait_hook(ClockWaitHook hook, void* data);

@@ -198,3 +198,35 @@ TEST_F(ReaderFixture, PartialUpdateCopiesThePointerAndTheSkinsTimeWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two pages whose only link sits at the same place: both links get the first
+// id after the buttons, so the id under the pointer stays the same when the
+// first link is followed.
+TEST_F(ReaderFixture, UrlWindowFollowsAPageLoadUnderTheSameId) {
+    dir.write("data/a.htm", "<HTML><BODY><A HREF=\"b.htm\">go</A></BODY></HTML>");
+    dir.write("data/b.htm", "<HTML><BODY><A HREF=\"c.htm\">go</A></BODY></HTML>");
+    follow_page_link(*app, "a.htm");
+    ASSERT_TRUE(run_main_loop_pass(*app));
+    app->frame = surface_lock(app->surface);
+    int32_t link = target_id("b.htm");
+    ASSERT_GT(link, 0);
+    int32_t spot = -1;
+    for (int32_t i = 0; i < ScreenWidth * ScreenHeight && spot < 0; ++i)
+        if (int32_t(app->frame[size_t(i)] >> 24) == link) spot = i;
+    ASSERT_GE(spot, 0) << "the link is on screen";
+    uint32_t where = (uint32_t(spot / ScreenWidth) << 16) | uint32_t(spot % ScreenWidth);
+    // A pass's first half by hand, as the queue's move carries no position.
+    restore_pointer_background(*app);
+    send(WM_MOUSEMOVE, 0, where);
+    draw_pass(*app);
+    EXPECT_EQ(app->status_target.address, "b.htm");
+
+    follow_page_link(*app, "b.htm");
+    ASSERT_EQ(target_id("c.htm"), link) << "the new page hands out the same id";
+    ASSERT_TRUE(run_main_loop_pass(*app));
+    EXPECT_EQ(app->status_target.address, "c.htm") << "the URL window shows the new page's link";
+}
+
+}  // namespace

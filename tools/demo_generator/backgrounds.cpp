@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tools/demo_generator/background_pair.h"
 #include "tools/demo_generator/canvas.h"
 #include "tools/demo_generator/generator.h"
 #include "tools/demo_generator/glyphs.h"
@@ -147,21 +148,28 @@ static void paint_button(Canvas& canvas, int k, bool pressed) {
 // 4. Writing both pictures
 // ---------------------------------------------------------------------------
 
-int make_backgrounds(const std::string& skins_dir) {
+int write_background_pair(const std::string& skins_dir, const BackgroundArt& art) {
     Canvas normal = make_canvas(FRAME_WIDTH, FRAME_HEIGHT, 0);
-    paint_frame(normal);
+    art.paint_frame(normal);
     Canvas pressed = normal;
     for (int k = 0; k < BUTTON_COUNT; ++k) {
-        paint_button(normal, k, false);
-        paint_button(pressed, k, true);
+        art.paint_button(normal, k, false);
+        art.paint_button(pressed, k, true);
     }
     fill_alpha(pressed, 255);
-    for (const Box& b : PSYCHEDELIC.buttons) clear_alpha_rounded(pressed, b.x1, b.y1, b.x2, b.y2, PSY_BUTTON_RADIUS);
-    std::string normal_file = skins_dir + "/psychedelic.png";
-    std::string pressed_file = skins_dir + "/psychedelic_pressed.png";
+    for (const Box& b : art.layout->buttons) {
+        clear_alpha_rounded(pressed, b.x1, b.y1, b.x2, b.y2, art.button_radius);
+    }
+    std::string normal_file = skins_dir + "/" + art.stem + ".png";
+    std::string pressed_file = skins_dir + "/" + art.stem + "_pressed.png";
     if (write_png_rgb(normal_file, normal) != 0 || write_png_rgba(pressed_file, pressed) != 0) {
-        std::fprintf(stderr, "cannot write the backgrounds in %s\n", skins_dir.c_str());
+        std::fprintf(stderr, "cannot write %s or %s\n", normal_file.c_str(), pressed_file.c_str());
         return 1;
     }
     return 0;
+}
+
+int make_backgrounds(const std::string& skins_dir) {
+    return write_background_pair(
+        skins_dir, BackgroundArt{"psychedelic", paint_frame, paint_button, &PSYCHEDELIC, PSY_BUTTON_RADIUS});
 }

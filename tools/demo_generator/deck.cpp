@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tools/demo_generator/background_pair.h"
 #include "tools/demo_generator/canvas.h"
 #include "tools/demo_generator/generator.h"
 #include "tools/demo_generator/glyphs.h"
@@ -193,12 +194,11 @@ void key_sign(Canvas& canvas, int k, float cx, float cy, Rgb c, Rgb face) {
     else paint_icon(canvas, k, cx, cy, c, face);
 }
 
-// Raised: a brushed aluminium cap with a bright upper rim and a dark sign.
-// Pushed in: the cap sits lower and darker, and its sign glows amber (the
-// power key red). Both share the dark outer ring, so the edge pixels, which
-// are not key pixels, look right in either state.
-void paint_key(Canvas& canvas, int k, bool pressed) {
-    Box b = MUSICDISK.buttons[k];
+// The cap of a key. Raised: brushed aluminium with a bright upper rim and a
+// dark lower lip. Pushed in: lower and darker, shaded under its upper edge.
+// Both share the dark outer ring, so the edge pixels, which are not key
+// pixels, look right in either state. Returns the cap's middle colour.
+Rgb paint_key_cap(Canvas& canvas, Box b, bool pressed) {
     float r = DECK_KEY_RADIUS;
     if (!pressed) {
         fill_rounded(canvas, b.x1 - 1, b.y1 + 1, b.x2 + 1, b.y2 + 3, r + 1.0f, rgb_hex(0),
@@ -208,6 +208,7 @@ void paint_key(Canvas& canvas, int k, bool pressed) {
     Rgb top = rgb_hex(pressed ? 0x7C8189 : 0xDCE0E6);
     Rgb bottom = rgb_hex(pressed ? 0xA9AEB6 : 0x9AA0A9);
     fill_rounded(canvas, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1, r - 1.0f, top, bottom, 1.0f);
+    // The brushing: every other row a shade lighter.
     for (int32_t y = b.y1 + 2; y < b.y2 - 1; y += 2) {
         for (int32_t x = b.x1 + 2; x < b.x2 - 1; ++x) blend_rgb(canvas, x, y, rgb_hex(0xFFFFFF), 0.05f);
     }
@@ -220,24 +221,33 @@ void paint_key(Canvas& canvas, int k, bool pressed) {
         fill_box(canvas, float(b.x1 + 3), float(b.y2 - 2), float(b.x2 - 2), float(b.y2 - 1),
                  rgb_hex(0x5E636B));
     }
-    float shift = pressed ? 1.0f : 0.0f;
-    float cx = (float(b.x1) + float(b.x2) + 1.0f) * 0.5f;
-    float cy = (float(b.y1) + float(b.y2) + 1.0f) * 0.5f + shift;
-    Rgb face = mix(top, bottom, 0.5f);
-    if (pressed) {
-        Rgb lit = rgb_hex(k == 0 ? 0xFF5A3C : 0xFFA23A);
-        for (int d = 0; d < 4; ++d) {
-            float ox = d < 2 ? (d == 0 ? -1.0f : 1.0f) : 0.0f;
-            float oy = d >= 2 ? (d == 2 ? -1.0f : 1.0f) : 0.0f;
-            Canvas glow = canvas;
-            key_sign(glow, k, cx + ox, cy + oy, lit, face);
-            for (int32_t y = b.y1; y <= b.y2; ++y) {
-                for (int32_t x = b.x1; x <= b.x2; ++x) {
-                    blend_rgb(canvas, x, y, get_rgb(glow, x, y), 0.22f);
-                }
-            }
+    return mix(top, bottom, 0.5f);
+}
+
+// A lit sign: four faint copies one pixel off in each direction for the
+// glow, then the sign itself.
+void paint_lit_sign(Canvas& canvas, int k, Box b, float cx, float cy, Rgb lit, Rgb face) {
+    const float OFFSETS[4][2] = {{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}};
+    for (const auto& offset : OFFSETS) {
+        Canvas glow = canvas;
+        key_sign(glow, k, cx + offset[0], cy + offset[1], lit, face);
+        for (int32_t y = b.y1; y <= b.y2; ++y) {
+            for (int32_t x = b.x1; x <= b.x2; ++x) blend_rgb(canvas, x, y, get_rgb(glow, x, y), 0.22f);
         }
-        key_sign(canvas, k, cx, cy, lit, face);
+    }
+    key_sign(canvas, k, cx, cy, lit, face);
+}
+
+// Raised keys carry a dark sign (the power key a dark red one) over a light
+// emboss line; pushed-in keys sit one pixel lower with the sign lit amber
+// (the power key red).
+void paint_key(Canvas& canvas, int k, bool pressed) {
+    Box b = MUSICDISK.buttons[k];
+    Rgb face = paint_key_cap(canvas, b, pressed);
+    float cx = (float(b.x1) + float(b.x2) + 1.0f) * 0.5f;
+    float cy = (float(b.y1) + float(b.y2) + 1.0f) * 0.5f;
+    if (pressed) {
+        paint_lit_sign(canvas, k, b, cx, cy + 1.0f, rgb_hex(k == 0 ? 0xFF5A3C : 0xFFA23A), face);
         return;
     }
     key_sign(canvas, k, cx, cy + 1.0f, rgb_hex(0xF4F6F8), face);
@@ -251,20 +261,6 @@ void paint_key(Canvas& canvas, int k, bool pressed) {
 // ---------------------------------------------------------------------------
 
 int make_deck_backgrounds(const std::string& skins_dir) {
-    Canvas normal = make_canvas(FRAME_WIDTH, FRAME_HEIGHT, 0);
-    paint_frame(normal);
-    Canvas pressed = normal;
-    for (int k = 0; k < BUTTON_COUNT; ++k) {
-        paint_key(normal, k, false);
-        paint_key(pressed, k, true);
-    }
-    fill_alpha(pressed, 255);
-    for (const Box& b : MUSICDISK.buttons) clear_alpha_rounded(pressed, b.x1, b.y1, b.x2, b.y2, DECK_KEY_RADIUS);
-    std::string normal_file = skins_dir + "/musicdisk.png";
-    std::string pressed_file = skins_dir + "/musicdisk_pressed.png";
-    if (write_png_rgb(normal_file, normal) != 0 || write_png_rgba(pressed_file, pressed) != 0) {
-        std::fprintf(stderr, "cannot write the music-disk backgrounds in %s\n", skins_dir.c_str());
-        return 1;
-    }
-    return 0;
+    return write_background_pair(
+        skins_dir, BackgroundArt{"musicdisk", paint_frame, paint_key, &MUSICDISK, DECK_KEY_RADIUS});
 }

@@ -126,6 +126,29 @@ std::string escaped(const std::string& line) {
     return out;
 }
 
+bool read_text(const std::string& path, std::string& text) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+    return std::fclose(in) == 0;
+}
+
+// The skin file's lines, escaped for a page and indented by two blanks; of
+// the button tags only the first, then one remark line for the others.
+std::string skin_quotation(const std::string& skin) {
+    std::string quote;
+    int buttons = 0;
+    for (const std::string& line : split_lines(skin)) {
+        if (is_button_line(line) && ++buttons > 1) {
+            if (buttons == 2) quote += "  (ten more buttons, one tag each, in the same form)\r\n";
+            continue;
+        }
+        quote += (line.empty() ? "" : "  " + escaped(line)) + "\r\n";
+    }
+    return quote;
+}
+
 int write_text(const std::string& path, const std::string& text) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
@@ -165,32 +188,20 @@ int write_skin_files(const std::string& skins_dir, const std::vector<std::string
 // "</PRE>".
 int quote_skin_in_article(const std::string& data_dir, const std::vector<std::string>& modules) {
     std::string path = data_dir + "/authors.htm";
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
+    std::string page;
+    if (!read_text(path, page)) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return 1;
     }
-    std::string page;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) page.append(chunk, n);
-    std::fclose(in);
+    const std::string pre = "<PRE>\r\n";
     size_t anchor = page.find("<A NAME=SKINFILE>");
-    size_t open = anchor == std::string::npos ? anchor : page.find("<PRE>\r\n", anchor);
+    size_t open = anchor == std::string::npos ? anchor : page.find(pre, anchor);
     size_t close = open == std::string::npos ? open : page.find("</PRE>", open);
     if (close == std::string::npos) {
         std::fprintf(stderr, "%s: no PRE block after the SKINFILE anchor\n", path.c_str());
         return 1;
     }
-    std::string quote;
-    int buttons = 0;
-    for (const std::string& line : split_lines(skin_text(LOOKS[0], modules))) {
-        if (is_button_line(line) && ++buttons > 1) {
-            if (buttons == 2) quote += "  (ten more buttons, one tag each, in the same form)\r\n";
-            continue;
-        }
-        quote += (line.empty() ? "" : "  " + escaped(line)) + "\r\n";
-    }
-    size_t start = open + 7;
-    page.replace(start, close - start, quote);
+    size_t start = open + pre.size();
+    page.replace(start, close - start, skin_quotation(skin_text(LOOKS[0], modules)));
     return write_text(path, page);
 }

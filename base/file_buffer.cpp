@@ -1,4 +1,4 @@
-// FileBuffer: a whole file read into memory with one read of its length.
+// FileBuffer: a whole open file read into memory with one read of its length.
 #include <cstdint>
 #include <cstdio>
 
@@ -18,17 +18,14 @@ int64_t file_length(FILE* file) {
 
 }  // namespace
 
-bool FileBuffer::open(const std::string& path) {
+bool FileBuffer::read_from(FILE* file) {
     release();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
     int64_t length = file_length(file);
     bool read_all = length >= 0;
     if (read_all && length > 0) {
         data_.resize(size_t(length));
         read_all = std::fread(data_.data(), 1, size_t(length), file) == size_t(length);
     }
-    std::fclose(file);
     if (!read_all) {
         release();
         return false;

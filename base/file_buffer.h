@@ -4,17 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 // A whole file, read once with a single read of its length.
 class FileBuffer {
 public:
-    // Reads the file at exactly this path; false when it cannot be opened or
-    // read. An empty file opens with size 0. Magazine names are resolved by
-    // the caller first (resolve_magazine_path), so this folder needs nothing
-    // of the platform layer.
-    bool open(const std::string& path);
+    // Reads an open file whole, from its start; false (and the buffer
+    // released) when its length cannot be told, exceeds the 32-bit size a
+    // buffer keeps, or a read fails. An empty file gives size 0. The file is
+    // not closed. Files are opened through read_regular_file (platform/files),
+    // which lets only regular files through, so this folder needs nothing of
+    // the platform layer.
+    bool read_from(FILE* file);
     // Holds the given bytes as if they had been read from a file.
     void assign(const uint8_t* bytes, size_t count);
     int32_t size() const { return size_; }

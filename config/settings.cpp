@@ -4,10 +4,12 @@
 // Contents
 //   scanner        words and numbers over bytes in memory
 //   reading        the nine values in order, the two programs' defaults
-//   writing        the nine CR LF lines, temporary file and rename
+//   writing        the nine CR LF lines, replacing the file durably
 #include "config/settings.h"
 
 #include <cstdio>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -116,19 +118,18 @@ void set_early_default(int index, SetupSettings& setup) {
     if (index == 2) setup.fullscreen = true;
 }
 
-// Reads the whole open file; false on a read error (a directory, for one).
-bool read_whole_file(FILE* file, std::string& bytes) {
-    char chunk[4096];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, count);
-    return !std::ferror(file);
-}
-
-bool read_file_bytes(const std::string& file_name, const char* mode, std::string& bytes) {
-    FILE* file = std::fopen(file_name.c_str(), mode);
+// Reads up to SETTINGS_MAX_BYTES of the regular file; false when it is
+// missing or no regular file (a FIFO, a device, a directory) or on a read
+// error. Nine values need a few dozen bytes, so a longer file, or a link to a
+// device that never ends, costs no more than the bound.
+bool read_file_bytes(const std::string& file_name, FileAccess access, std::string& bytes) {
+    FILE* file = open_regular_file(file_name, access);
     if (!file) return false;
-    bool ok = read_whole_file(file, bytes);
+    bytes.resize(SETTINGS_MAX_BYTES);
+    size_t count = std::fread(bytes.data(), 1, bytes.size(), file);
+    bool ok = !std::ferror(file);
     std::fclose(file);
+    bytes.resize(count);
     return ok;
 }
 
@@ -137,14 +138,6 @@ bool read_file_bytes(const std::string& file_name, const char* mode, std::string
 // ---------------------------------------------------------------------------
 
 const char* flag_text(bool flag) { return flag ? "1" : "0"; }
-
-// Writes the bytes to an open file and closes it; false when any step fails.
-bool write_and_close(FILE* file, const std::string& bytes) {
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
-}
 
 }  // namespace
 
@@ -171,7 +164,7 @@ int parse_settings(const char* data, size_t size, Settings& settings) {
 bool read_settings_from(const std::string& file_name, Settings& settings) {
     settings = Settings{};
     std::string bytes;
-    if (!read_file_bytes(file_name, "rb", bytes)) return false;
+    if (!read_file_bytes(file_name, FileAccess::READ, bytes)) return false;
     parse_settings(bytes.data(), bytes.size(), settings);
     return true;
 }
@@ -197,7 +190,7 @@ SetupSettings parse_setup_settings(const char* data, size_t size) {
 bool read_setup_settings_from(const std::string& file_name, SetupSettings& settings) {
     settings = SetupSettings{};
     std::string bytes;
-    if (!read_file_bytes(file_name, "r+b", bytes)) return false;
+    if (!read_file_bytes(file_name, FileAccess::READ_WRITE, bytes)) return false;
     settings = parse_setup_settings(bytes.data(), bytes.size());
     return true;
 }
@@ -231,14 +224,7 @@ std::string format_settings(const SetupSettings& settings) {
 }
 
 bool write_settings_to(const std::string& file_name, const SetupSettings& settings) {
-    const std::string temporary = file_name + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    if (!write_and_close(file, format_settings(settings)) || std::rename(temporary.c_str(), file_name.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return replace_file_durably(file_name, format_settings(settings));
 }
 
 bool write_settings(const SetupSettings& settings) { return write_settings_to(SETTINGS_FILE_NAME, settings); }

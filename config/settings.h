@@ -31,6 +31,10 @@ struct Settings {
 // How many values the file holds, in the order of the fields above.
 constexpr int SETTINGS_VALUE_COUNT = 9;
 
+// Both programs read at most this many bytes of the file; the rest is
+// ignored as if the file ended there.
+constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;
+
 // ---------------------------------------------------------------------------
 // Reading
 //
@@ -52,10 +56,11 @@ constexpr int SETTINGS_VALUE_COUNT = 9;
 // many values were read (0 to SETTINGS_VALUE_COUNT).
 int parse_settings(const char* data, size_t size, Settings& settings);
 
-// The reader's rules: reads "zinbrel.ini" from the working directory; every
-// value not read keeps its reader default. Returns false when the file cannot
-// be opened or read, a directory for one (the caller shows "Cannot open config file, using default
-// values..."), true otherwise.
+// The reader's rules: reads "zinbrel.ini" from the working directory (its
+// first SETTINGS_MAX_BYTES); every value not read keeps its reader default.
+// Returns false when the file cannot be opened or read, or is no regular file
+// (a directory, a FIFO, a device: the caller shows "Cannot open config file,
+// using default values..."), true otherwise.
 bool read_settings(Settings& settings);
 bool read_settings_from(const std::string& file_name, Settings& settings);
 
@@ -104,9 +109,12 @@ bool is_readable_width(const std::string& text);
 // SETTINGS_DEFAULT_WIDTH_TEXT otherwise, the names unchanged.
 std::string format_settings(const SetupSettings& settings);
 
-// Writes format_settings to a temporary file beside the target and renames
-// it over the target, so the target is either the old file or the whole new
-// one. Returns false on any failure; the old file is then left in place and
-// the temporary file removed.
+// Writes format_settings to a temporary file beside the target, syncs it
+// and renames it over the target, then syncs the directory, so the target is
+// either the old file or the whole new one, also after a crash. The old
+// file's permissions are kept, and a "zinbrel.ini" that is a symlink is
+// replaced at the file the link points to, so the link stays. Returns false
+// on any failure; the old file is then left in place and the temporary file
+// removed.
 bool write_settings(const SetupSettings& settings);
 bool write_settings_to(const std::string& file_name, const SetupSettings& settings);

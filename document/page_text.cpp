@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "document/document.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void prepare_page_text(FileBuffer& file, PageText* info_out) {
 }
 
 bool read_page_file(FileBuffer& file, const std::string& path, PageText* info) {
-    if (!file.open(path)) return false;
+    if (!read_regular_file(path, file)) return false;
     prepare_page_text(file, info);
     return true;
 }

@@ -146,7 +146,7 @@ int decode_png(PngReader& reader, Picture& picture) {
 
 int read_png(Picture& picture, const char* file_name) {
     PngReader reader;
-    reader.file = open_magazine_file(file_name, "rb");
+    reader.file = open_magazine_file(file_name);
     if (!reader.file) return PICTURE_CANNOT_OPEN;
     int result = decode_png(reader, picture);
     if (reader.png) png_destroy_read_struct(&reader.png, reader.info ? &reader.info : nullptr, nullptr);

@@ -134,7 +134,7 @@ void read_tga_rows(FILE* file, const TgaHeader& header, Picture& picture) {
 // ---------------------------------------------------------------------------
 
 int read_tga(Picture& picture, const char* file_name) {
-    FILE* file = open_magazine_file(file_name, "rb");
+    FILE* file = open_magazine_file(file_name);
     if (!file) return PICTURE_CANNOT_OPEN;
     TgaHeader header = read_tga_header(file);
     if (!tga_supported(header)) {

@@ -3,6 +3,11 @@
 // directory, and directory listings by suffix.
 #include "platform/files.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -101,15 +106,99 @@ std::string latin1_to_utf8(const std::string& text) {
     return out;
 }
 
-FILE* open_magazine_file(const std::string& name, const char* mode) {
-    return std::fopen(resolve_magazine_path(name).c_str(), mode);
+FILE* open_regular_file(const std::string& path, FileAccess access) {
+    int flags = (access == FileAccess::READ_WRITE ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    int status = regular ? ::fcntl(fd, F_GETFL) : -1;
+    FILE* file = nullptr;
+    if (status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0)
+        file = ::fdopen(fd, access == FileAccess::READ_WRITE ? "r+b" : "rb");
+    if (!file) ::close(fd);
+    return file;
 }
 
+bool read_regular_file(const std::string& path, FileBuffer& buffer) {
+    buffer.release();
+    FILE* file = open_regular_file(path);
+    if (!file) return false;
+    bool ok = buffer.read_from(file);
+    std::fclose(file);
+    return ok;
+}
+
+namespace {
+
+// At most this many symlinks are followed, as the system itself does.
+constexpr int SYMLINK_HOPS_MAX = 40;
+
+// The path a chain of symlinks at `path` ends at; a relative link target is
+// read from the link's own directory. A dangling link gives the name it
+// points to, so the write creates the file there.
+std::string symlink_target(const std::string& path) {
+    fs::path current(path);
+    for (int hop = 0; hop < SYMLINK_HOPS_MAX; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error))) break;
+        fs::path next = fs::read_symlink(current, error);
+        if (error) break;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return current.string();
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += size_t(wrote);
+    }
+    return true;
+}
+
+// Writes, syncs and closes the temporary file; false when any step fails.
+bool write_temporary(const std::string& temporary, const std::string& target, const std::string& bytes) {
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat old {};
+    bool ok = true;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && write_all(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+void sync_directory_of(const std::string& path) {
+    fs::path directory = fs::path(path).parent_path();
+    int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool replace_file_durably(const std::string& path, const std::string& bytes) {
+    const std::string target = symlink_target(path);
+    const std::string temporary = target + ".tmp";
+    struct stat taken {};
+    bool temporary_was_free = ::lstat(temporary.c_str(), &taken) != 0 || S_ISREG(taken.st_mode);
+    if (!write_temporary(temporary, target, bytes) || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (temporary_was_free) ::unlink(temporary.c_str());
+        return false;
+    }
+    sync_directory_of(target);
+    return true;
+}
+
+FILE* open_magazine_file(const std::string& name) { return open_regular_file(resolve_magazine_path(name)); }
+
 bool magazine_file_readable(const std::string& name) {
-    std::string path = resolve_magazine_path(name);
-    std::error_code error;
-    if (fs::is_directory(path, error)) return false;
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = open_magazine_file(name);
     if (!file) return false;
     std::fclose(file);
     return true;

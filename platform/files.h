@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_buffer.h"
+
 // The path to open for `name`, by the three tries above; the name unchanged
 // when none of them finds an existing entry (so the open fails as usual).
 std::string resolve_magazine_path(const std::string& name);
@@ -26,10 +28,41 @@ std::string resolve_magazine_path(const std::string& name);
 // Each byte of an ISO 8859-1 text as its UTF-8 sequence.
 std::string latin1_to_utf8(const std::string& text);
 
-// fopen of resolve_magazine_path(name).
-FILE* open_magazine_file(const std::string& name, const char* mode);
+// How open_regular_file opens a file.
+enum class FileAccess { READ, READ_WRITE };
 
-// True when the name (after resolution) is a file that opens for reading.
+// The one gate through which both programs open the files they read: pages,
+// pictures, fonts, skins, modules and "zinbrel.ini". The open is made with
+// O_NONBLOCK, so a FIFO without a writer or a device cannot hold it, and
+// fstat of that same descriptor then decides: only a regular file is kept
+// (back in blocking mode); a FIFO, device, socket or directory is closed
+// again and counts as missing. nullptr when `path` (used exactly as given)
+// names no regular file that opens with this access.
+FILE* open_regular_file(const std::string& path, FileAccess access = FileAccess::READ);
+
+// Reads the regular file at exactly `path` whole into `buffer`; false (and
+// the buffer released) as for open_regular_file, or on a read error.
+bool read_regular_file(const std::string& path, FileBuffer& buffer);
+
+// Replaces the file at `path` with `bytes` so that a crash, a kill or a full
+// disk leaves either the old file or the whole new one:
+//   1. the file replaced is the one a chain of symlinks at `path` ends at, so
+//      the links stay links;
+//   2. the bytes go to that file's name + ".tmp" (never through a symlink
+//      there), with the old file's permission bits when it exists;
+//   3. the temporary file is synced, renamed over the file, and the
+//      directory is synced so that the rename itself is on the disk.
+// False when a step up to the rename fails; the old file is then unchanged
+// and the temporary file removed (unless its name was taken by something
+// else). The directory sync comes after the rename and does not change the
+// result.
+bool replace_file_durably(const std::string& path, const std::string& bytes);
+
+// open_regular_file of resolve_magazine_path(name), for reading.
+FILE* open_magazine_file(const std::string& name);
+
+// True when the name (after resolution) is a regular file that opens for
+// reading.
 bool magazine_file_readable(const std::string& name);
 
 // The process working directory ("" when it cannot be read).

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/cd_audio.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void SDLCALL audio_callback(void*, Uint8* stream, int bytes) { sound_mix(stream,
 // ---------------------------------------------------------------------------
 
 bool read_whole_file(const char* path, std::vector<uint8_t>& data) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = open_regular_file(path);
     if (file == nullptr) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(file) : -1;

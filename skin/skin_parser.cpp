@@ -169,11 +169,18 @@ void apply_color(Skin& skin, const SkinAttribute& a) {
 }
 
 // Loads the pointer at once; false when the picture does not load.
+// A later DEFAULT or LINK replaces the pointer loaded for it before: that
+// slot is emptied first (unless the other pointer shares it), so the new
+// picture takes it and a skin holds at most its two pointers however many
+// "S_MOUSE" lines it has.
 bool apply_mouse(SkinParse& p, const SkinAttribute& a) {
     int32_t* field = a.name == "DEFAULT" ? &p.skin.pointer_default
                      : a.name == "LINK"  ? &p.skin.pointer_link
                                          : nullptr;
     if (!field) return true;
+    int32_t* other = field == &p.skin.pointer_default ? &p.skin.pointer_link : &p.skin.pointer_default;
+    std::vector<std::unique_ptr<PointerImage>>& slots = p.pointers.slots;
+    if (*field >= 0 && size_t(*field) < slots.size() && *other != *field) slots[size_t(*field)].reset();
     int slot = load_pointer(p.pointers, a.value);
     if (slot < 0) {
         p.skin.failed_pointer_file = a.value;
@@ -300,7 +307,7 @@ int read_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bo
               const std::string& base_dir) {
     for (std::string& entry : skin.play_list) entry.clear();
     FileBuffer file;
-    if (!file.open(resolve_magazine_path(file_name))) return SKIN_CANNOT_OPEN;
+    if (!read_regular_file(resolve_magazine_path(file_name), file)) return SKIN_CANNOT_OPEN;
     set_skin_defaults(skin);
     int result = parse_skin(skin, pointers, file, play_all_modules, base_dir);
     file.release();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -172,6 +174,49 @@ TEST(ReadSettings, DirectoryNamedZinbrelIniCountsAsMissing) {
     EXPECT_FALSE(read_setup_settings_from(dir.file(SETTINGS_FILE_NAME), setup));
 }
 
+// A FIFO, a device or a link to one counts as missing for both programs,
+// without blocking in the open.
+TEST(ReadSettings, NoRegularFileCountsAsMissing) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero.ini"));
+    for (const std::string& name : {dir.file("fifo.ini"), dir.file("zero.ini"), std::string("/dev/null")}) {
+        Settings reader;
+        reader.screen_width = 5;
+        EXPECT_FALSE(read_settings_from(name, reader)) << name;
+        EXPECT_EQ(describe(reader), describe(Settings{})) << name;
+        SetupSettings setup;
+        EXPECT_FALSE(read_setup_settings_from(name, setup)) << name;
+        EXPECT_EQ(describe(setup), describe(SetupSettings{})) << name;
+    }
+}
+
+// Only the first SETTINGS_MAX_BYTES are read: nine values standing after
+// that many blanks are not seen, while the same values just inside are.
+TEST(ReadSettings, ReadsAtMostTheBound) {
+    TempDir dir;
+    const std::string values = "0 1024 0 1 1 1 other.skn pages 1";
+    dir.write("outside.ini", std::string(SETTINGS_MAX_BYTES, ' ') + values);
+    dir.write("inside.ini", std::string(SETTINGS_MAX_BYTES - values.size(), ' ') + values);
+    Settings reader;
+    EXPECT_TRUE(read_settings_from(dir.file("outside.ini"), reader));
+    EXPECT_EQ(describe(reader), describe(Settings{}));
+    EXPECT_TRUE(read_settings_from(dir.file("inside.ini"), reader));
+    EXPECT_EQ(describe(reader), "0 1024 0 1 1 1 [other.skn] [pages] 1");
+}
+
+// A sparse file of 1 GiB of zero bytes reads like a file whose first value
+// is unreadable, in the time of its first 64 KiB.
+TEST(ReadSettings, HugeFileReadsOnlyItsStart) {
+    TempDir dir;
+    const std::string path = dir.file(SETTINGS_FILE_NAME);
+    dir.write(SETTINGS_FILE_NAME, "0 640");
+    fs::resize_file(path, uintmax_t(1) << 30);
+    Settings reader;
+    EXPECT_TRUE(read_settings_from(path, reader));
+    EXPECT_EQ(describe(reader), "0 640 1 0 0 0 [psychedelic.skn] [data] 0");
+}
+
 TEST(ReadSettings, ReadOnlyFileCountsAsMissingForTheSetupProgram) {
     TempDir dir;
     dir.write(SETTINGS_FILE_NAME, STANDARD);
@@ -278,6 +323,30 @@ TEST(WriteSettings, FailureToRenameLeavesNoTemporaryFile) {
     EXPECT_FALSE(write_settings_to(dir.file(SETTINGS_FILE_NAME), sample_settings()));
     EXPECT_EQ(read_bytes(dir.file(std::string(SETTINGS_FILE_NAME) + "/keep")), "kept");
     EXPECT_FALSE(fs::exists(dir.file(std::string(SETTINGS_FILE_NAME) + ".tmp")));
+}
+
+TEST(WriteSettings, KeepsTheOldFilesPermissions) {
+    TempDir dir;
+    const std::string path = dir.file(SETTINGS_FILE_NAME);
+    dir.write(SETTINGS_FILE_NAME, STANDARD);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(write_settings_to(path, sample_settings()));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_bytes(path), format_settings(sample_settings()));
+}
+
+// "zinbrel.ini" kept elsewhere through a relative symlink: the link stays
+// and the file it points to gets the new values.
+TEST(WriteSettings, SymlinkedFileIsReplacedAtItsTarget) {
+    TempDir dir;
+    dir.write("config/zinbrel.ini", STANDARD);
+    fs::create_symlink("config/zinbrel.ini", dir.file(SETTINGS_FILE_NAME));
+    ASSERT_TRUE(write_settings_to(dir.file(SETTINGS_FILE_NAME), sample_settings()));
+    EXPECT_TRUE(fs::is_symlink(dir.file(SETTINGS_FILE_NAME)));
+    EXPECT_EQ(read_bytes(dir.file("config/zinbrel.ini")), format_settings(sample_settings()));
+    SetupSettings setup;
+    ASSERT_TRUE(read_setup_settings_from(dir.file(SETTINGS_FILE_NAME), setup));
+    EXPECT_EQ(describe(setup), describe(sample_settings()));
 }
 
 TEST(WriteSettings, UnwritableDirectoryKeepsTheOldFile) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "document/document.h"
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(FileBuffer, EmptyFileOpensWithSizeZero) {
     TempDir dir;
     dir.write("empty.htm", "");
     FileBuffer file;
-    ASSERT_TRUE(file.open(dir.file("empty.htm")));
+    ASSERT_TRUE(read_regular_file(dir.file("empty.htm"), file));
     EXPECT_TRUE(file.ok());
     EXPECT_EQ(file.size(), 0);
     EXPECT_EQ(file.read_byte(), 0);
@@ -76,7 +77,7 @@ TEST(FileBuffer, ReadsTheWholeFileAndStopsAtItsEnd) {
     TempDir dir;
     dir.write("a.htm", std::string("a\0\r\n", 4));
     FileBuffer file;
-    ASSERT_TRUE(file.open(dir.file("a.htm")));
+    ASSERT_TRUE(read_regular_file(dir.file("a.htm"), file));
     ASSERT_EQ(file.size(), 4);
     EXPECT_EQ(file.read_byte(), 'a');
     EXPECT_EQ(file.read_byte(), 0);
@@ -91,7 +92,7 @@ TEST(FileBuffer, ReadsTheWholeFileAndStopsAtItsEnd) {
 TEST(FileBuffer, MissingFileFails) {
     TempDir dir;
     FileBuffer file;
-    EXPECT_FALSE(file.open(dir.file("none.htm")));
+    EXPECT_FALSE(read_regular_file(dir.file("none.htm"), file));
     EXPECT_FALSE(file.ok());
     EXPECT_EQ(file.size(), 0);
 }

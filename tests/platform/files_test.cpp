@@ -2,6 +2,9 @@
 // working directory and the directory listings.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -89,13 +92,13 @@ TEST_F(MagazineNames, AbsoluteNamesAreMatchedToo) {
 }
 
 TEST_F(MagazineNames, OpenReadsTheResolvedFile) {
-    FILE* file = open_magazine_file("SUB\\PAGE.HTM", "rb");
+    FILE* file = open_magazine_file("SUB\\PAGE.HTM");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(read_all(file), "sub page");
-    file = open_magazine_file("Page.htm", "rb");
+    file = open_magazine_file("Page.htm");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(read_all(file), "upper");
-    EXPECT_EQ(open_magazine_file("missing.htm", "rb"), nullptr);
+    EXPECT_EQ(open_magazine_file("missing.htm"), nullptr);
 }
 
 TEST_F(MagazineNames, ReadableOnlyForFiles) {
@@ -145,6 +148,117 @@ TEST(FileExists, OnlyRegularFiles) {
     EXPECT_TRUE(file_exists(dir.file("f")));
     EXPECT_FALSE(file_exists(dir.path()));
     EXPECT_FALSE(file_exists(dir.file("g")));
+}
+
+// --- Only regular files are opened -------------------------------------------------
+
+// What open_regular_file gives for each kind of entry; a FIFO without a
+// writer returns at once instead of holding the open.
+class RegularFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("page.htm", "text");
+        std::filesystem::create_directory(dir.file("folder"));
+        ASSERT_EQ(::mkfifo(dir.file("fifo.htm").c_str(), 0600), 0);
+        std::filesystem::create_symlink("page.htm", dir.file("link.htm"));
+        std::filesystem::create_symlink("/dev/zero", dir.file("zero.htm"));
+        std::filesystem::create_symlink("fifo.htm", dir.file("fifo_link.htm"));
+        ASSERT_TRUE(change_directory(dir.path()));
+    }
+    TempDir dir;
+    WorkingDirectoryGuard guard;
+};
+
+struct RegularCase {
+    const char* name;
+    bool opens;
+};
+
+const RegularCase REGULAR_CASES[] = {
+    {"page.htm", true},       {"link.htm", true},  {"folder", false},       {"fifo.htm", false},
+    {"fifo_link.htm", false}, {"zero.htm", false}, {"/dev/null", false},    {"/dev/zero", false},
+    {"missing.htm", false},   {"", false},
+};
+
+TEST_F(RegularFiles, OnlyRegularFilesOpen) {
+    for (const RegularCase& c : REGULAR_CASES) {
+        for (FileAccess access : {FileAccess::READ, FileAccess::READ_WRITE}) {
+            FILE* file = open_regular_file(c.name, access);
+            EXPECT_EQ(file != nullptr, c.opens) << c.name;
+            if (file) {
+                EXPECT_EQ(read_all(file), "text") << c.name;
+            }
+        }
+        FileBuffer buffer;
+        EXPECT_EQ(read_regular_file(c.name, buffer), c.opens) << c.name;
+        EXPECT_EQ(buffer.ok(), c.opens) << c.name;
+        EXPECT_EQ(magazine_file_readable(c.name), c.opens) << c.name;
+    }
+}
+
+TEST_F(RegularFiles, OpenedFileReadsInBlockingMode) {
+    FILE* file = open_regular_file("page.htm");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(::fcntl(fileno(file), F_GETFL) & O_NONBLOCK, 0);
+    std::fclose(file);
+}
+
+// --- Replacing a file durably ------------------------------------------------------------
+
+std::string file_text(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    return file ? read_all(file) : std::string("(missing)");
+}
+
+TEST(ReplaceFile, KeepsTheOldPermissions) {
+    TempDir dir;
+    for (std::filesystem::perms mode : {std::filesystem::perms(0600), std::filesystem::perms(0640),
+                                        std::filesystem::perms(0444)}) {
+        dir.write("a.ini", "old");
+        std::filesystem::permissions(dir.file("a.ini"), mode);
+        ASSERT_TRUE(replace_file_durably(dir.file("a.ini"), "new"));
+        EXPECT_EQ(file_text(dir.file("a.ini")), "new");
+        EXPECT_EQ(std::filesystem::status(dir.file("a.ini")).permissions(), mode);
+        std::filesystem::permissions(dir.file("a.ini"), std::filesystem::perms(0600));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.ini.tmp")));
+}
+
+// A chain of two links, relative and absolute: both stay links and the file
+// at the end of the chain gets the bytes.
+TEST(ReplaceFile, ReplacesTheTargetOfASymlinkChain) {
+    TempDir dir;
+    dir.write("real/a.ini", "old");
+    std::filesystem::create_symlink(dir.file("real/a.ini"), dir.file("middle.ini"));
+    std::filesystem::create_symlink("middle.ini", dir.file("a.ini"));
+    ASSERT_TRUE(replace_file_durably(dir.file("a.ini"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("a.ini")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("middle.ini")));
+    EXPECT_EQ(file_text(dir.file("real/a.ini")), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("real/a.ini.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.ini.tmp")));
+}
+
+TEST(ReplaceFile, DanglingSymlinkCreatesItsTarget) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    std::filesystem::create_symlink("real/a.ini", dir.file("a.ini"));
+    ASSERT_TRUE(replace_file_durably(dir.file("a.ini"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("a.ini")));
+    EXPECT_EQ(file_text(dir.file("real/a.ini")), "new");
+}
+
+// A symlink where the temporary file goes is never followed: the write fails
+// and the file the link names is left alone.
+TEST(ReplaceFile, SymlinkAtTheTemporaryNameIsNotFollowed) {
+    TempDir dir;
+    dir.write("a.ini", "old");
+    dir.write("victim", "victim");
+    std::filesystem::create_symlink(dir.file("victim"), dir.file("a.ini.tmp"));
+    EXPECT_FALSE(replace_file_durably(dir.file("a.ini"), "new"));
+    EXPECT_EQ(file_text(dir.file("a.ini")), "old");
+    EXPECT_EQ(file_text(dir.file("victim")), "victim");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("a.ini.tmp")));
 }
 
 }  // namespace

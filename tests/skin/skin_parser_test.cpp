@@ -241,19 +241,35 @@ TEST_F(SkinMouse, DefaultAndLinkTakeTwoSlots) {
     EXPECT_EQ(pointers.slots[1]->picture.width, 2);
 }
 
-// Every attribute loads its picture when it is applied: the same name twice
-// takes two slots and the later one is the pointer.
-TEST_F(SkinMouse, EachAttributeLoadsItsOwnSlot) {
+// Every attribute loads its picture when it is applied; the same pointer
+// named again replaces the earlier picture in its slot, so the later one is
+// the pointer and no slot is held for the first.
+TEST_F(SkinMouse, ALaterAttributeReplacesTheEarlierPointer) {
     ASSERT_EQ(read_skin_text(dir,
-                             "<S_MOUSE DEFAULT=" + dir.file("arrow.tga") + " DEFAULT=" + dir.file("arrow.tga") +
+                             "<S_MOUSE DEFAULT=" + dir.file("hand.tga") + " DEFAULT=" + dir.file("arrow.tga") +
                                  "><S_MOUSE LINK=" + dir.file("hand.tga") + ">",
                              skin, pointers),
               SKIN_OK);
-    EXPECT_EQ(skin.pointer_default, 1);
-    EXPECT_EQ(skin.pointer_link, 2);
-    ASSERT_EQ(pointers.slots.size(), 3u);
+    EXPECT_EQ(skin.pointer_default, 0);
+    EXPECT_EQ(skin.pointer_link, 1);
+    ASSERT_EQ(pointers.slots.size(), 2u);
     EXPECT_EQ(pointers.slots[0]->picture.width, 2);
-    EXPECT_EQ(pointers.slots[2]->picture.width, 1);
+    EXPECT_EQ(pointers.slots[1]->picture.width, 1);
+}
+
+// Six lines naming both pointers in turn hold two pictures, the last ones.
+TEST_F(SkinMouse, RepeatedLinesHoldTwoPointers) {
+    std::string text;
+    for (int k = 0; k < 3; ++k)
+        text += "<S_MOUSE DEFAULT=" + dir.file(k == 2 ? "arrow.tga" : "hand.tga") + ">\r\n<S_MOUSE LINK=" +
+                dir.file(k == 2 ? "hand.tga" : "arrow.tga") + ">\r\n";
+    ASSERT_EQ(read_skin_text(dir, text, skin, pointers), SKIN_OK);
+    size_t held = 0;
+    for (const auto& slot : pointers.slots) held += slot ? 1 : 0;
+    EXPECT_EQ(held, 2u);
+    ASSERT_NE(skin.pointer_default, skin.pointer_link);
+    EXPECT_EQ(pointers.slots[size_t(skin.pointer_default)]->picture.width, 2);
+    EXPECT_EQ(pointers.slots[size_t(skin.pointer_link)]->picture.width, 1);
 }
 
 TEST_F(SkinMouse, OtherAttributesLoadNothing) {

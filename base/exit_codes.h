@@ -22,6 +22,8 @@ constexpr int EXIT_OUT_OF_MEMORY = 1;
 constexpr int EXIT_TOOL_FAILED = 1;       // a directory to enter or a file to write failed
 constexpr int EXIT_USAGE = 64;            // arguments the preview tool does not take
 constexpr int EXIT_GENERATOR_USAGE = 2;   // the demo generator without its one argument
+constexpr int EXIT_CHECK_ERRORS = 1;      // zinbrel-check found an error
+constexpr int EXIT_CHECK_UNREADABLE = 2;  // zinbrel-check cannot read the magazine at all
 
 // Ends the process with EXIT_OUT_OF_MEMORY and no message: an allocation the
 // caller sized and checked beforehand still failed.

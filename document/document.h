@@ -109,6 +109,11 @@ struct PageNote {
 };
 
 struct PageReport {
+    // Filled by load_page: the prepared text the offsets count in, and what
+    // reading the file found.
+    std::vector<uint8_t> text;
+    PageText reading;
+    int32_t markup_start = -1;  // markup_start of the text, -1 for plain text
     std::vector<PageNote> notes;
     // The offset each stored cell was read at, one entry per cell.
     std::vector<int32_t> cell_offsets;
@@ -141,7 +146,8 @@ constexpr int32_t HISTORY_AT_END = -2;      // no entry before (back) or after (
 // Loads "[dir/]file[#anchor]" relative to the working directory: PAGE_OK or
 // PAGE_NOT_FOUND. Draws the title into W_TITLE; the caller redraws the text
 // view with draw_page.
-int32_t load_page(Screen& screen, const std::string& path, Pixel* frame);
+// With a report, what reading and parsing the page saw is added to it.
+int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageReport* report = nullptr);
 void push_history(Screen& screen, const std::string& name);
 // PAGE_OK, HISTORY_AT_END at the first entry, or load_page's failure.
 int32_t history_back(Screen& screen, Pixel* frame);

@@ -554,6 +554,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     screen.chars.reserve(size_t(file.size()) + 1);
     Parser p(screen, file, source_lines, report);
     int32_t start = markup_start(file);
+    if (report) report->markup_start = start;
     p.markup = start >= 0;
     file.seek(p.markup ? start : 0);
     p.colour = screen.colors[COLOR_DEFAULT];

@@ -11,12 +11,12 @@ namespace {
 // exactly the N cells, so a page without cells (whose links may still have
 // been registered) leaves it empty; a laid-out page always leaves at least
 // one line, so `lines` tells whether a page was loaded before.
-void build_page(Screen& screen, FileBuffer& file) {
+void build_page(Screen& screen, FileBuffer& file, PageReport* report) {
     if (!screen.chars.empty() || !screen.lines.empty()) clear_page(screen);
     screen.chars.reserve(size_t(file.size()) + 1);
     screen.autoscroll = 0;
     std::vector<SourceLine> source_lines(1);
-    parse_page(file, screen, source_lines);
+    parse_page(file, screen, source_lines, report);
     layout_page(screen, source_lines);
 }
 
@@ -26,7 +26,7 @@ void build_page(Screen& screen, FileBuffer& file) {
 // count. The directory becomes the working directory before the file is
 // opened, so a missing file leaves the reader in that directory with the
 // previous page still shown.
-int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
+int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageReport* report) {
     if (!path.empty() && path[0] == '#') {
         push_history(screen, screen.page_name + path);
         jump_to_anchor(screen, path);
@@ -46,8 +46,13 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame) {
     }
     screen.page_name = name;
     FileBuffer file;
-    if (!read_page_file(file, resolve_magazine_path(name))) return PAGE_NOT_FOUND;
-    build_page(screen, file);
+    PageText reading;
+    if (!read_page_file(file, resolve_magazine_path(name), &reading)) return PAGE_NOT_FOUND;
+    if (report) {
+        report->text.assign(file.data(), file.data() + file.size());
+        report->reading = reading;
+    }
+    build_page(screen, file, report);
     file.release();
     screen.drawn_pos = -1.0f;
     ++screen.page_serial;

@@ -89,6 +89,9 @@ struct Application {
 // Settings, skin, Screen, backgrounds, colours, screen size and scaling; ends
 // in the base directory. Every failure is fatal.
 void prepare_reader(Application& app);
+// The width the frame gets: the skin's (its background's) width, or the
+// configured one when the settings say so and it can be shown.
+int32_t chosen_screen_width(const Settings& settings, int32_t background_width);
 // Background, windows and buttons into the frame.
 void assemble_screen(Application& app);
 // Into the data directory, "index.htm" loaded and drawn, the pointer drawn.

@@ -50,16 +50,6 @@ void fatal_error(const char* message, int exit_code) {
 
 namespace {
 
-// The width the frame will have. A configured width that is not positive, or
-// whose 4:3 frame would exceed the picture bound, cannot be shown; the skin's
-// own width is used then instead of failing to allocate the frame.
-int32_t chosen_screen_width(const Settings& settings, int32_t background_width) {
-    if (settings.use_skin_size) return background_width;
-    int64_t width = settings.screen_width;
-    if (width <= 0 || !picture_size_ok(width, width * 3 / 4)) return background_width;
-    return int32_t(width);
-}
-
 [[noreturn]] void fatal_file_error(const char* what, const std::string& file, int exit_code) {
     std::string message = std::string("Cannot load ") + what + " \"" + file + "\"";
     fatal_error(message.c_str(), exit_code);
@@ -108,6 +98,16 @@ void fix_screen_size(Application& app) {
 }
 
 }  // namespace
+
+// A configured width that is not positive, or whose 4:3 frame would exceed
+// the picture bound, cannot be shown; the skin's own width is used then
+// instead of failing to allocate the frame.
+int32_t chosen_screen_width(const Settings& settings, int32_t background_width) {
+    if (settings.use_skin_size) return background_width;
+    int64_t width = settings.screen_width;
+    if (width <= 0 || !picture_size_ok(width, width * 3 / 4)) return background_width;
+    return int32_t(width);
+}
 
 void prepare_reader(Application& app) {
     app.base_dir = current_directory();

@@ -97,23 +97,56 @@ constexpr int SKIN_OK = 0;
 constexpr int SKIN_CANNOT_OPEN = -1;
 constexpr int SKIN_POINTER_FAILED = -2;  // an "S_MOUSE" picture did not load
 
+// What parse_skin saw, for zinbrel-check: every tag as it stands in the file
+// and whether the keyword table knows its keyword and attributes.
+struct SkinTagRecord {
+    int32_t offset = 0;     // of its "<" in the file
+    std::string keyword;    // upper-cased
+    bool keyword_known = false;
+    std::vector<std::string> names;   // attribute names, upper-cased
+    std::vector<std::string> values;  // their values as written
+    std::vector<bool> names_known;
+};
+
+// An "S_MOUSE" picture that did not load: its tag, file and load_picture's
+// result.
+struct SkinPointerFailure {
+    int32_t offset = 0;
+    std::string file;
+    int result = 0;
+};
+
+struct SkinReport {
+    std::vector<SkinTagRecord> tags;  // tags with an empty keyword are left out
+    std::vector<SkinPointerFailure> pointer_failures;
+};
+
+// True for the keywords of the table, and for the attributes the table lists
+// under a keyword (both upper-cased).
+bool skin_keyword_known(const std::string& keyword);
+bool skin_attribute_known(const std::string& keyword, const std::string& name);
+
 // Empties the play list, reads the file, parses it, builds the directory
 // play list when play_all_modules is set and fills in the two fall-backs
 // (activated_file, pointer_link). Pointer pictures are loaded relative to the
 // working directory, play-list modules from base_dir + "/skins/". Stops at the
 // first pointer picture that does not load and returns SKIN_POINTER_FAILED.
-// SKIN_CANNOT_OPEN leaves everything but the play list as it was.
+// SKIN_CANNOT_OPEN leaves everything but the play list as it was. With a
+// report, every tag is recorded and a pointer picture that does not load is
+// noted and passed over, so that one reading finds every fault; the result
+// is then SKIN_POINTER_FAILED after the whole file.
 int read_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bool play_all_modules,
-              const std::string& base_dir);
+              const std::string& base_dir, SkinReport* report = nullptr);
 
 // The defaults every skin starts from (the play list is left alone).
 void set_skin_defaults(Skin& skin);
 
 // Scans the bytes of `file` from its position and applies every tag; the
 // defaults are not set here. Result SKIN_OK, or SKIN_POINTER_FAILED at the
-// first pointer picture that does not load (the rest is not read).
+// first pointer picture that does not load (the rest is not read, unless a
+// report is given; see read_skin).
 int parse_skin(Skin& skin, PointerSet& pointers, FileBuffer& file, bool play_all_modules,
-               const std::string& base_dir);
+               const std::string& base_dir, SkinReport* report = nullptr);
 
 // Fills the play list from the modules of base_dir + "/skins" ("*.mod",
 // "*.s3m", "*.xm", "*.it", "*.mo3" in that order, at most 256) and shuffles it

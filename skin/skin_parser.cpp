@@ -141,6 +141,8 @@ struct SkinParse {
     PointerSet& pointers;
     bool play_all_modules;
     const std::string& base_dir;
+    SkinReport* report;
+    int32_t tag_offset = 0;
 };
 
 void apply_corner(SkinRect& rect, const SkinAttribute& a) {
@@ -182,6 +184,10 @@ bool apply_mouse(SkinParse& p, const SkinAttribute& a) {
     std::vector<std::unique_ptr<PointerImage>>& slots = p.pointers.slots;
     if (*field >= 0 && size_t(*field) < slots.size() && *other != *field) slots[size_t(*field)].reset();
     int slot = load_pointer(p.pointers, a.value);
+    if (slot < 0 && p.report) {
+        p.report->pointer_failures.push_back(SkinPointerFailure{p.tag_offset, a.value, -slot});
+        return true;
+    }
     if (slot < 0) {
         p.skin.failed_pointer_file = a.value;
         return false;
@@ -238,7 +244,47 @@ bool apply_tag(SkinParse& p, const SkinTag& tag) {
     return true;
 }
 
+void record_tag(SkinReport& report, const SkinTag& tag, int32_t offset) {
+    SkinTagRecord record;
+    record.offset = offset;
+    record.keyword = tag.keyword;
+    record.keyword_known = skin_keyword_known(tag.keyword);
+    for (const SkinAttribute& a : tag.attributes) {
+        record.names.push_back(a.name);
+        record.values.push_back(a.value);
+        record.names_known.push_back(skin_attribute_known(tag.keyword, a.name));
+    }
+    report.tags.push_back(std::move(record));
+}
+
+bool is_window_or_button(const std::string& keyword) {
+    for (const SkinWindowKeyword& window : SKIN_WINDOW_KEYWORDS)
+        if (keyword == window.keyword) return true;
+    return button_slot(keyword) >= 0;
+}
+
 }  // namespace
+
+bool skin_keyword_known(const std::string& keyword) {
+    return keyword == "M_MUSICDISK" || keyword == "S_BACK" || keyword == "S_FONT" || keyword == "S_COLOR" ||
+           keyword == "S_MOUSE" || keyword == "S_MUSIC" || is_window_or_button(keyword);
+}
+
+bool skin_attribute_known(const std::string& keyword, const std::string& name) {
+    if (keyword == "S_BACK") return name == "DEFAULT" || name == "ACTIVATED";
+    if (keyword == "S_FONT") return name == "DEFAULT" || name == "TT" || name == "UNDERLINE";
+    if (keyword == "S_MOUSE") return name == "DEFAULT" || name == "LINK";
+    if (keyword == "S_MUSIC") return name == "PL";
+    if (keyword == "S_COLOR") {
+        for (const SkinColorAttribute& entry : SKIN_COLOR_ATTRIBUTES)
+            if (name == entry.name) return true;
+        return false;
+    }
+    if (!is_window_or_button(keyword)) return false;
+    if (name == "X1" || name == "Y1" || name == "X2" || name == "Y2") return true;
+    if (keyword == "W_TITLE" || keyword == "W_URL") return name == "ALIGN";
+    return button_slot(keyword) >= 0 && name == "HELP";
+}
 
 void set_skin_defaults(Skin& skin) {
     skin.pointer_default = -1;
@@ -257,12 +303,14 @@ void set_skin_defaults(Skin& skin) {
 }
 
 int parse_skin(Skin& skin, PointerSet& pointers, FileBuffer& file, bool play_all_modules,
-               const std::string& base_dir) {
-    SkinParse p{skin, pointers, play_all_modules, base_dir};
+               const std::string& base_dir, SkinReport* report) {
+    SkinParse p{skin, pointers, play_all_modules, base_dir, report};
     while (!at_end(file)) {
         if (file.read_byte() != '<') continue;
+        p.tag_offset = file.position() - 1;
         SkinTag tag = read_tag(file);
         if (tag.keyword.empty()) continue;
+        if (report) record_tag(*report, tag, p.tag_offset);
         if (tag.keyword == "S_MUSIC" && play_all_modules) continue;
         if (!apply_tag(p, tag)) return SKIN_POINTER_FAILED;
     }
@@ -304,16 +352,16 @@ void build_directory_play_list(Skin& skin, const std::string& base_dir) {
 // ---------------------------------------------------------------------------
 
 int read_skin(Skin& skin, PointerSet& pointers, const std::string& file_name, bool play_all_modules,
-              const std::string& base_dir) {
+              const std::string& base_dir, SkinReport* report) {
     for (std::string& entry : skin.play_list) entry.clear();
     FileBuffer file;
     if (!read_regular_file(resolve_magazine_path(file_name), file)) return SKIN_CANNOT_OPEN;
     set_skin_defaults(skin);
-    int result = parse_skin(skin, pointers, file, play_all_modules, base_dir);
+    int result = parse_skin(skin, pointers, file, play_all_modules, base_dir, report);
     file.release();
     if (result != SKIN_OK) return result;
     if (play_all_modules) build_directory_play_list(skin, base_dir);
     if (skin.activated_file.empty()) skin.activated_file = skin.background_file;
     if (skin.pointer_link == -1) skin.pointer_link = skin.pointer_default;
-    return SKIN_OK;
+    return report && !report->pointer_failures.empty() ? SKIN_POINTER_FAILED : SKIN_OK;
 }

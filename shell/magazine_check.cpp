@@ -1,0 +1,783 @@
+// zinbrel-check: the magazine read with the reader's own loaders, each fault
+// turned into a finding at the file and line where the author can mend it.
+//
+// Contents
+//   1. The checker's state, paths and line numbers
+//   2. Files the skin and pages name: pictures, modules, letter case
+//   3. Settings and skin: keywords, files, fonts, backgrounds, buttons
+//   4. Pages: what the parser saw, characters, links and anchors
+//   5. The data directory: index, help, intro, every page file
+//   6. check_magazine and printing
+#include "shell/magazine_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <system_error>
+
+#include "base/exit_codes.h"
+#include "base/file_buffer.h"
+#include "config/settings.h"
+#include "document/document.h"
+#include "image/image.h"
+#include "platform/files.h"
+#include "platform/sound_library.h"
+#include "render/screen.h"
+#include "shell/application.h"
+#include "skin/skin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. State, paths and line numbers
+// ---------------------------------------------------------------------------
+
+// The 1-based line of `offset` in text whose lines end in CR LF, CR or LF.
+int32_t line_at(const uint8_t* data, size_t size, int32_t offset) {
+    int32_t line = 1;
+    size_t end = std::min(size, size_t(std::max(offset, 0)));
+    for (size_t k = 0; k < end; ++k) {
+        if (data[k] == 13) ++line;
+        else if (data[k] == 10 && (k == 0 || data[k - 1] != 13)) ++line;
+    }
+    return line;
+}
+
+std::string upper(std::string text) {
+    to_upper(text);
+    return text;
+}
+
+bool ends_with_any_case(const std::string& name, const char* suffix) {
+    std::string s = suffix;
+    return name.size() >= s.size() && upper(name.substr(name.size() - s.size())) == upper(s);
+}
+
+// A link waiting for its target page to be read: the anchor must be on it.
+struct PendingAnchor {
+    std::string from;  // the linking page, absolute
+    int32_t line = 1;
+    std::string page;  // the target page, absolute
+    std::string anchor;
+    std::string address;
+};
+
+struct Checker {
+    CheckResult result;
+    std::string base;  // absolute
+    std::string data;  // absolute data directory
+    Settings settings;
+    Skin skin;
+    PointerSet pointers;
+    std::unique_ptr<Screen> screen;
+    std::string skin_path;  // absolute path of the skin file
+    std::vector<uint8_t> skin_bytes;
+    // Pages read or queued, absolute and normalised, with their anchors
+    // ("#" and the upper-cased name; "#" for lines without one).
+    std::map<std::string, std::set<std::string>> anchors;
+    std::set<std::string> read_ok;
+    std::vector<std::string> queue;
+    std::vector<PendingAnchor> pending;
+
+    // The path as the finding shows it: relative to the base directory.
+    std::string shown(const std::string& absolute) const {
+        if (absolute == base) return ".";
+        if (absolute.compare(0, base.size() + 1, base + "/") == 0) return absolute.substr(base.size() + 1);
+        return absolute;
+    }
+    void add(const std::string& absolute, int32_t line, int kind, const std::string& text) {
+        result.findings.push_back(Finding{shown(absolute), line < 1 ? 1 : line, kind, text});
+    }
+    void skin_finding(int32_t offset, int kind, const std::string& text) {
+        add(skin_path, line_at(skin_bytes.data(), skin_bytes.size(), offset), kind, text);
+    }
+};
+
+std::string normalised(const std::string& path) {
+    return fs::path(path).lexically_normal().string();
+}
+
+// The absolute form of a name as the reader would open it from the working
+// directory.
+std::string absolute_here(const std::string& name) {
+    std::string resolved = resolve_magazine_path(name);
+    if (!resolved.empty() && resolved[0] == '/') return normalised(resolved);
+    return normalised(current_directory() + "/" + resolved);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Files the skin and pages name
+// ---------------------------------------------------------------------------
+
+// The note for a name that is found only because the letter case or "\" is
+// ignored, or through its UTF-8 form; empty when it is found as written.
+std::string name_note(const std::string& name) {
+    std::string resolved = resolve_magazine_path(name);
+    if (resolved == name) return std::string();
+    return "\"" + name + "\" only matches \"" + resolved +
+           "\" when letter case or \"\\\" is ignored or the name is read as UTF-8: other readers may not find it";
+}
+
+const char* picture_kind(const std::string& name) {
+    if (ends_with_any_case(name, "gif")) return "GIF";
+    if (ends_with_any_case(name, "bmp")) return "BMP";
+    if (ends_with_any_case(name, "jpeg")) return "JPEG named .jpeg";
+    return nullptr;
+}
+
+// Why load_picture refused a picture, for an author; empty for PICTURE_OK.
+std::string picture_problem(const std::string& name, int result) {
+    if (result == PICTURE_OK) return std::string();
+    if (result == PICTURE_CANNOT_OPEN) {
+        bool known = ends_with_any_case(name, "tga") || ends_with_any_case(name, "png") ||
+                     ends_with_any_case(name, "jpg");
+        if (!known) {
+            const char* kind = picture_kind(name);
+            return std::string("picture \"") + name + "\" is of a kind the reader cannot show" +
+                   (kind ? std::string(" (") + kind + ")" : std::string()) +
+                   ": use TGA, PNG or JPEG with the extension .tga, .png or .jpg";
+        }
+        if (!magazine_file_readable(name)) return "picture \"" + name + "\" is missing";
+        return "picture \"" + name + "\" cannot be opened";
+    }
+    if (result == PICTURE_TGA_UNSUPPORTED)
+        return "picture \"" + name +
+               "\" is a TGA of a kind the reader cannot show (compressed, or not 32-bit colour or 8-bit grey)";
+    if (result == PICTURE_TOO_LARGE) return "picture \"" + name + "\" is too large to load";
+    return "picture \"" + name + "\" is damaged: the reader cannot decode it";
+}
+
+// Opens a module with libopenmpt as the reader's sound layer does. Empty when
+// it opens, else the reason.
+std::string module_problem(const std::string& path) {
+    if (!magazine_file_readable(path)) return "is missing";
+    SoundReference* module = sound_reference_open(resolve_magazine_path(path).c_str());
+    if (module == nullptr) return "is not a module libopenmpt can play";
+    sound_reference_close(module);
+    return std::string();
+}
+
+// ---------------------------------------------------------------------------
+// 3. Settings and skin
+// ---------------------------------------------------------------------------
+
+void check_settings(Checker& c) {
+    std::string path = c.base + "/" + SETTINGS_FILE_NAME;
+    if (!read_settings(c.settings)) {
+        c.settings = Settings{};
+        c.add(path, 1, FINDING_WARNING,
+              "zinbrel.ini cannot be read: the reader says so at every start and uses its defaults");
+        return;
+    }
+    FileBuffer file;
+    if (!file.open(path)) return;
+    Settings scratch;
+    int values = parse_settings(reinterpret_cast<const char*>(file.data()), size_t(file.size()), scratch);
+    if (values < SETTINGS_VALUE_COUNT)
+        c.add(path, 1, FINDING_WARNING,
+              "only " + std::to_string(values) + " of the 9 values can be read: the others are the defaults");
+}
+
+// Window and button tags need all four corners.
+void check_corners(Checker& c, const SkinTagRecord& tag) {
+    bool rectangle = tag.keyword.size() > 2 && (tag.keyword[0] == 'W' || tag.keyword[0] == 'B') &&
+                     tag.keyword[1] == '_';
+    if (!rectangle || !tag.keyword_known) return;
+    for (const char* corner : {"X1", "Y1", "X2", "Y2"}) {
+        if (std::find(tag.names.begin(), tag.names.end(), corner) != tag.names.end()) continue;
+        c.skin_finding(tag.offset, FINDING_WARNING,
+                       tag.keyword + " has too few values: " + corner + " is missing and taken as 0");
+    }
+}
+
+bool names_file(const std::string& keyword, const std::string& name) {
+    if (keyword == "S_BACK") return name == "DEFAULT" || name == "ACTIVATED";
+    if (keyword == "S_FONT") return name == "DEFAULT" || name == "TT";
+    if (keyword == "S_MOUSE") return name == "DEFAULT" || name == "LINK";
+    return false;
+}
+
+void check_skin_file_names(Checker& c, const SkinTagRecord& tag) {
+    for (size_t k = 0; k < tag.names.size(); ++k) {
+        const std::string& value = tag.values[k];
+        std::string what = tag.keyword + " " + tag.names[k];
+        if (tag.keyword == "S_MUSIC" && tag.names[k] == "PL") {
+            if (c.settings.play_all_modules) continue;
+            std::string problem = module_problem(c.base + "/skins/" + value);
+            if (!problem.empty())
+                c.skin_finding(tag.offset, FINDING_ERROR, "module \"" + value + "\" " + problem + ": it is not played");
+            continue;
+        }
+        if (!names_file(tag.keyword, tag.names[k])) continue;
+        if (value.empty()) {
+            c.skin_finding(tag.offset, FINDING_ERROR, what + " names no file");
+        } else if (!magazine_file_readable(value)) {
+            c.skin_finding(tag.offset, FINDING_ERROR, what + " names \"" + value + "\", which is missing");
+        } else {
+            std::string note = name_note(value);
+            if (!note.empty()) c.skin_finding(tag.offset, FINDING_NOTE, note);
+        }
+    }
+}
+
+void check_skin_tags(Checker& c, const SkinReport& report) {
+    for (const SkinTagRecord& tag : report.tags) {
+        if (!tag.keyword_known) {
+            c.skin_finding(tag.offset, FINDING_WARNING, "unknown keyword " + tag.keyword + " is ignored");
+            continue;
+        }
+        for (size_t k = 0; k < tag.names.size(); ++k)
+            if (!tag.names_known[k] && !tag.names[k].empty())
+                c.skin_finding(tag.offset, FINDING_WARNING,
+                               tag.keyword + " has no attribute " + tag.names[k] + ": it is ignored");
+        check_corners(c, tag);
+        check_skin_file_names(c, tag);
+    }
+    for (const SkinPointerFailure& failure : report.pointer_failures) {
+        if (!magazine_file_readable(failure.file)) continue;  // reported as missing
+        c.skin_finding(failure.offset, FINDING_ERROR,
+                       picture_problem(failure.file, failure.result) + ": the reader cannot start");
+    }
+}
+
+// The first tag with this keyword and attribute, for the line of a finding.
+int32_t skin_offset_of(const SkinReport& report, const std::string& keyword, const std::string& name) {
+    for (const SkinTagRecord& tag : report.tags)
+        if (tag.keyword == keyword &&
+            (name.empty() || std::find(tag.names.begin(), tag.names.end(), name) != tag.names.end()))
+            return tag.offset;
+    return 0;
+}
+
+// Fonts: without both no page can be laid out, so the check ends there.
+bool check_fonts(Checker& c, const SkinReport& report) {
+    c.screen = std::make_unique<Screen>();
+    bool ok = true;
+    const std::string* files[2] = {&c.skin.font_file, &c.skin.tt_font_file};
+    const char* names[2] = {"DEFAULT", "TT"};
+    for (int i = 0; i < 2; ++i) {
+        int result = c.screen->load_font(i, files[i]->c_str());
+        if (result == FONT_OK) continue;
+        ok = false;
+        int32_t offset = skin_offset_of(report, "S_FONT", names[i]);
+        if (files[i]->empty()) {
+            c.skin_finding(offset, FINDING_ERROR, std::string("no font: S_FONT ") + names[i] + " is not given");
+        } else if (!magazine_file_readable(*files[i])) {
+            // The missing file is reported with the tag.
+        } else if (result == FONT_TOO_FEW_CELLS || result == FONT_EMPTY_PICTURE) {
+            c.skin_finding(offset, FINDING_ERROR,
+                           "font \"" + *files[i] + "\" has fewer than 32 glyph cells in its marker row");
+        } else {
+            c.skin_finding(offset, FINDING_ERROR, "font " + picture_problem(*files[i], result).substr(8));
+        }
+    }
+    return ok;
+}
+
+void check_buttons(Checker& c, const SkinReport& report) {
+    const Picture& normal = c.screen->backgrounds[0];
+    const Picture& active = c.screen->backgrounds[1];
+    if (normal.empty() || active.empty()) return;
+    int32_t activated_offset = skin_offset_of(report, "S_BACK", "ACTIVATED");
+    if (c.skin.activated_file == c.skin.background_file)
+        c.skin_finding(skin_offset_of(report, "S_BACK", ""), FINDING_WARNING,
+                       "no activated picture (S_BACK ACTIVATED): buttons never show pressed");
+    else if (!active.has_alpha)
+        c.skin_finding(activated_offset, FINDING_WARNING,
+                       "the activated picture \"" + c.skin.activated_file +
+                           "\" has no alpha: every button is its whole rectangle");
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
+        const SkinRect& r = c.skin.buttons[k];
+        if (r.x1 == 0 && r.y1 == 0 && r.x2 == 0 && r.y2 == 0) continue;
+        int32_t x1 = std::max(0, std::min(r.x1, r.x2)), x2 = std::min(active.width - 1, std::max(r.x1, r.x2));
+        int32_t y1 = std::max(0, std::min(r.y1, r.y2)), y2 = std::min(active.height - 1, std::max(r.y1, r.y2));
+        int32_t shape = 0, stained = 0;
+        for (int32_t y = y1; y <= y2; ++y)
+            for (int32_t x = x1; x <= x2; ++x) {
+                if ((active.pixels[size_t(y) * size_t(active.width) + size_t(x)] >> 24) != 0) continue;
+                ++shape;
+                if (x < normal.width && y < normal.height &&
+                    (normal.pixels[size_t(y) * size_t(normal.width) + size_t(x)] >> 24) != 0)
+                    ++stained;
+            }
+        int32_t offset = skin_offset_of(report, BUTTON_KEYWORDS[k], "");
+        if (shape == 0)
+            c.skin_finding(offset, FINDING_ERROR,
+                           std::string(BUTTON_KEYWORDS[k]) +
+                               ": no pixel of its rectangle has alpha 0 in the activated picture, so it can be "
+                               "neither seen pressed nor clicked");
+        else if (stained > 0)
+            c.skin_finding(offset, FINDING_ERROR,
+                           std::string(BUTTON_KEYWORDS[k]) + ": the default picture's alpha is not 0 at " +
+                               std::to_string(stained) +
+                               " of the button's pixels, so clicks there reach the wrong target");
+    }
+}
+
+// Backgrounds, screen size and the hand-over to the Screen, as start-up does.
+void check_backgrounds(Checker& c, const SkinReport& report) {
+    Screen& screen = *c.screen;
+    bool normal_ok = screen.load_background(0, c.skin.background_file.c_str()) == PICTURE_OK;
+    bool active_ok = screen.load_background(1, c.skin.activated_file.c_str()) == PICTURE_OK;
+    const std::string* files[2] = {&c.skin.background_file, &c.skin.activated_file};
+    bool ok[2] = {normal_ok, active_ok};
+    for (int i = 0; i < 2; ++i) {
+        if (ok[i] || (i == 1 && files[1] == files[0] && !ok[0])) continue;
+        int32_t offset = skin_offset_of(report, "S_BACK", i == 0 ? "DEFAULT" : "ACTIVATED");
+        if (files[i]->empty())
+            c.skin_finding(offset, FINDING_ERROR, "no background picture (S_BACK DEFAULT): the reader cannot start");
+        else if (magazine_file_readable(*files[i]))
+            c.skin_finding(offset, FINDING_ERROR,
+                           "background " + picture_problem(*files[i], screen.load_background(i, files[i]->c_str())) +
+                               ": the reader cannot start");
+    }
+    if (normal_ok && active_ok &&
+        (screen.backgrounds[0].width != screen.backgrounds[1].width ||
+         screen.backgrounds[0].height != screen.backgrounds[1].height))
+        c.skin_finding(skin_offset_of(report, "S_BACK", "ACTIVATED"), FINDING_WARNING,
+                       "the activated picture is not the size of the default picture");
+    check_buttons(c, report);
+    apply_skin_looks(screen, c.skin);
+    int32_t background_width = normal_ok ? screen.backgrounds[0].width : 0;
+    int32_t width = chosen_screen_width(c.settings, background_width);
+    if (width <= 0) width = 640;  // only for reading the pages
+    set_screen_size(width);
+    if (normal_ok && width != background_width) {
+        screen.resize_backgrounds(width, width * 3 / 4);
+        scale_skin_rects(c.skin, skin_scale_factor(width, background_width));
+    }
+    apply_skin_windows(screen, c.skin);
+    register_skin_buttons(screen, c.skin);
+}
+
+// Returns false when the reader cannot go on to the pages at all.
+bool check_skin(Checker& c) {
+    if (!change_directory("skins")) {
+        c.add(c.base + "/skins", 1, FINDING_ERROR, "there is no skins directory: the reader cannot start");
+        return false;
+    }
+    c.skin_path = absolute_here(c.settings.skin_file);
+    SkinReport report;
+    int result = read_skin(c.skin, c.pointers, c.settings.skin_file, c.settings.play_all_modules, c.base, &report);
+    if (result == SKIN_CANNOT_OPEN) {
+        c.add(c.skin_path, 1, FINDING_ERROR, "the skin file zinbrel.ini names cannot be opened");
+        return false;
+    }
+    FileBuffer bytes;
+    if (bytes.open(resolve_magazine_path(c.settings.skin_file)))
+        c.skin_bytes.assign(bytes.data(), bytes.data() + bytes.size());
+    check_skin_tags(c, report);
+    if (c.skin.pointer_default < 0 && report.pointer_failures.empty())
+        c.skin_finding(0, FINDING_WARNING, "the skin has no pointer (S_MOUSE DEFAULT): the reader shows none");
+    if (!check_fonts(c, report)) return false;
+    check_backgrounds(c, report);
+    for (const std::string& entry : c.skin.play_list) {
+        if (entry.empty() || !c.settings.play_all_modules) continue;
+        std::string problem = module_problem(entry);
+        if (!problem.empty()) c.add(entry, 1, FINDING_ERROR, "module " + problem + ": it is not played");
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Pages
+// ---------------------------------------------------------------------------
+
+// What one page's findings need besides the checker.
+struct PageCheck {
+    Checker& c;
+    std::string path;  // absolute
+    const PageReport& report;
+    int32_t line(int32_t offset) const { return line_at(report.text.data(), report.text.size(), offset); }
+    void add(int32_t offset, int kind, const std::string& text) const { c.add(path, line(offset), kind, text); }
+};
+
+// One finding for many occurrences of the same thing: the first place and a
+// count.
+struct Grouped {
+    int32_t offset = 0;
+    int32_t count = 0;
+};
+
+std::string times(int32_t count) {
+    return count > 1 ? " (" + std::to_string(count) + " times on this page)" : std::string();
+}
+
+bool harmless_tag(const std::string& name) {
+    return name == "HTML" || name == "HEAD" || name == "META" || (!name.empty() && name[0] == '!');
+}
+
+std::string unknown_tag_text(const std::string& name) {
+    if (name.size() > 1 && name.back() == '/') {
+        std::string plain = name.substr(0, name.size() - 1);
+        return "<" + name + "> is not a tag here" + (plain == "BR" ? " and gives no line break" : "") + ": write <" +
+               plain + ">";
+    }
+    return "unknown tag <" + name + "> has no effect";
+}
+
+std::string printable_name(const std::string& text) {
+    std::string out;
+    for (char ch : text) out += (uint8_t(ch) < 32) ? ' ' : ch;
+    return out;
+}
+
+void check_tags_and_entities(const PageCheck& p) {
+    std::map<std::string, Grouped> tags, entities;
+    std::set<int32_t> dropped_lines;
+    for (const PageNote& note : p.report.notes) {
+        if (note.kind == PAGE_NOTE_UNKNOWN_TAG && !harmless_tag(note.text) &&
+            note.text.find_first_of("\r\n") == std::string::npos) {
+            Grouped& g = tags[note.text];
+            if (g.count++ == 0) g.offset = note.offset;
+        } else if (note.kind == PAGE_NOTE_UNKNOWN_ENTITY) {
+            Grouped& g = entities[note.text];
+            if (g.count++ == 0) g.offset = note.offset;
+        } else if (note.kind == PAGE_NOTE_BROKEN_TAG && !harmless_tag(note.text)) {
+            p.add(note.offset, FINDING_WARNING,
+                  "tag <" + printable_name(note.text) +
+                      "...> is broken over two lines: a tag must stay on one line, or it does not work");
+        } else if (note.kind == PAGE_NOTE_DROPPED_TEXT && dropped_lines.insert(p.line(note.offset)).second) {
+            p.add(note.offset, FINDING_WARNING, "text outside <BODY> is not shown");
+        }
+    }
+    for (const auto& [name, g] : tags) p.add(g.offset, FINDING_WARNING, unknown_tag_text(name) + times(g.count));
+    for (const auto& [name, g] : entities)
+        p.add(g.offset, FINDING_WARNING,
+              "unknown entity " + printable_name(name) +
+                  " shows as \";\": the reader knows &auml; &ouml; &uuml; &Auml; &Ouml; &Uuml; &szlig; &amp; &lt; "
+                  "&gt; &quot; &nbsp; only; write the character itself" +
+                  times(g.count));
+}
+
+void check_pictures(const PageCheck& p) {
+    for (const PageNote& note : p.report.notes) {
+        if (note.kind == PAGE_NOTE_PICTURE) {
+            std::string problem = picture_problem(note.text, note.value);
+            if (!problem.empty()) {
+                p.add(note.offset, FINDING_ERROR, problem);
+                continue;
+            }
+            std::string name = name_note(note.text);
+            if (!name.empty()) p.add(note.offset, FINDING_NOTE, name);
+        } else if (note.kind == PAGE_NOTE_WIDE_PICTURE) {
+            const ScreenRect& w = p.c.screen->windows[WINDOW_TEXT];
+            p.add(note.offset, FINDING_WARNING,
+                  "picture \"" + note.text + "\" is " + std::to_string(note.value) +
+                      " pixels wide, wider than the text window (" + std::to_string(w.x2 - w.x1 - 2) +
+                      "): it is shrunk to fit");
+        }
+    }
+}
+
+// Characters that the font of their style has no cell for are invisible.
+void check_characters(const PageCheck& p) {
+    const Screen& screen = *p.c.screen;
+    std::map<int, Grouped> missing;  // font * 256 + code
+    for (size_t i = 0; i < screen.chars.size(); ++i) {
+        const CharCell& cell = screen.chars[i];
+        if ((cell.style & STYLE_PICTURE) || cell.code < 32) continue;
+        int font = (cell.style & STYLE_TT) ? 1 : 0;
+        if (screen.fonts[font].cells[cell.code].width != 0) continue;
+        Grouped& g = missing[font * 256 + cell.code];
+        if (g.count++ == 0 && i < p.report.cell_offsets.size()) g.offset = p.report.cell_offsets[i];
+    }
+    for (const auto& [key, g] : missing) {
+        int code = key % 256;
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "character %d (0x%02X)", code, code);
+        p.add(g.offset, FINDING_WARNING,
+              std::string(shown) + " has no cell in the " + (key >= 256 ? "TT" : "default") +
+                  " font: it is invisible" + times(g.count));
+    }
+    std::map<uint32_t, Grouped> replaced;
+    for (const PageReplacement& r : p.report.reading.replaced) {
+        Grouped& g = replaced[r.code_point];
+        if (g.count++ == 0) g.offset = r.offset;
+    }
+    for (const auto& [code_point, g] : replaced) {
+        if (p.report.text[size_t(g.offset)] != '?') continue;  // an ASCII fallback shows fine
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "U+%04X", unsigned(code_point));
+        p.add(g.offset, FINDING_WARNING,
+              std::string("character ") + shown + " is not in ISO 8859-1, the fonts' character set: it shows as \"?\"" +
+                  times(g.count));
+    }
+}
+
+// How the page reads: notes for other readers, a warning for a page meant as
+// markup that is shown as plain text.
+void check_reading(const PageCheck& p) {
+    const PageReport& r = p.report;
+    if (r.reading.utf8)
+        p.add(0, FINDING_NOTE, "the page is UTF-8: it reads fine here, other readers show it as ISO 8859-1");
+    if (r.reading.line_feeds)
+        p.add(0, FINDING_NOTE,
+              "lines end in line feeds alone: they read fine here, other readers join the lines (save with CR LF)");
+    if (r.markup_start > 0 || (r.markup_start == 0 && r.reading.byte_order_mark))
+        p.add(0, FINDING_NOTE,
+              "something stands before <HTML> (a byte-order mark, blanks or <!DOCTYPE>): it reads fine here, other "
+              "readers show the page as plain text");
+    if (r.markup_start < 0 && (ends_with_any_case(p.path, ".htm") || ends_with_any_case(p.path, ".html"))) {
+        std::string text(r.text.begin(), r.text.end());
+        to_upper(text);
+        if (text.find("<HTML") != std::string::npos || text.find("<BODY") != std::string::npos)
+            p.add(0, FINDING_WARNING,
+                  "the page is shown as plain text: markup must begin with <HTML> (after an optional <!DOCTYPE>)");
+    }
+}
+
+// The page a link names, resolved from the linking page's directory as
+// load_page would: false (with a finding) when it leads nowhere.
+bool resolve_link(const PageCheck& p, int32_t offset, const std::string& address, std::string& target) {
+    std::string name = address;
+    size_t hash = name.rfind('#');
+    size_t slash = name.rfind('/');
+    if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) name.erase(hash);
+    std::string here = current_directory();
+    bool found = true;
+    bool as_written = true;
+    if (slash != std::string::npos) {
+        std::string dir = name.substr(0, slash);
+        as_written = resolve_magazine_path(dir) == dir;
+        found = change_directory(dir);
+        name.erase(0, slash + 1);
+    }
+    found = found && !name.empty() && magazine_file_readable(name);
+    if (found) {
+        target = absolute_here(name);
+        if (!as_written || resolve_magazine_path(name) != name)
+            p.add(offset, FINDING_NOTE,
+                  "link \"" + address +
+                      "\" only finds its page when letter case or \"\\\" is ignored or the name is read as UTF-8: "
+                      "other readers may not find it");
+    } else {
+        p.add(offset, FINDING_ERROR, "link \"" + address + "\" leads nowhere: there is no such page");
+    }
+    change_directory(here);
+    return found;
+}
+
+void check_links(const PageCheck& p) {
+    Checker& c = p.c;
+    for (const PageNote& note : p.report.notes) {
+        if (note.kind == PAGE_NOTE_LINK_REFUSED) {
+            p.add(note.offset, FINDING_ERROR,
+                  "more links than the target table holds (" + std::to_string(TARGET_MAX_ID - SCREEN_BUTTONS) +
+                      " besides the skin's buttons): \"" + note.text + "\" cannot be followed");
+            continue;
+        }
+        if (note.kind != PAGE_NOTE_LINK) continue;
+        const std::string& address = note.text;
+        if (note.value == TARGET_MUSIC) {
+            std::string problem = module_problem(c.base + "/skins/" + address);
+            if (!problem.empty())
+                p.add(note.offset, FINDING_ERROR, "music link \"" + address + "\": skins/" + address + " " + problem);
+            continue;
+        }
+        if (note.value != TARGET_PAGE) continue;
+        size_t hash = address.rfind('#');
+        size_t slash = address.rfind('/');
+        std::string anchor;
+        if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) anchor = address.substr(hash);
+        std::string target = p.path;
+        if (address[0] != '#' && !resolve_link(p, note.offset, address, target)) continue;
+        if (!c.anchors.count(target)) {
+            c.anchors[target];
+            c.queue.push_back(target);
+        }
+        if (!anchor.empty()) c.pending.push_back(PendingAnchor{p.path, p.line(note.offset), target, anchor, address});
+    }
+}
+
+// Reads one page with load_page from its own directory, as a link reaches
+// it, and checks it.
+void check_page(Checker& c, const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    std::string name = fs::path(path).filename().string();
+    c.anchors[path];
+    if (!change_directory(dir)) return;
+    PageReport report;
+    if (load_page(*c.screen, name, nullptr, &report) != PAGE_OK) {
+        c.add(path, 1, FINDING_ERROR, "the page cannot be read");
+        return;
+    }
+    ++c.result.pages;
+    c.read_ok.insert(path);
+    std::set<std::string>& anchors = c.anchors[path];
+    for (const LineRecord& line : c.screen->lines) anchors.insert("#" + line.anchor);
+    PageCheck p{c, path, report};
+    check_reading(p);
+    check_tags_and_entities(p);
+    check_pictures(p);
+    check_characters(p);
+    check_links(p);
+}
+
+void check_anchors(Checker& c) {
+    for (const PendingAnchor& a : c.pending) {
+        if (!c.read_ok.count(a.page)) continue;  // the page itself is reported
+        if (c.anchors[a.page].count(upper(a.anchor))) continue;
+        c.add(a.from, a.line, FINDING_ERROR,
+              "link \"" + a.address + "\" leads nowhere: " + c.shown(a.page) + " has no anchor " +
+                  a.anchor.substr(1));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 5. The data directory
+// ---------------------------------------------------------------------------
+
+void check_intro(Checker& c) {
+    if (!magazine_file_readable("title.jpg")) {
+        c.add(c.data + "/title.jpg", 1, FINDING_WARNING,
+              "no intro picture: the reader shows the bare skin for 5 seconds before the first page");
+        return;
+    }
+    std::string name = "title.jpg";
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        Picture picture;
+        int result = load_picture(picture, name.c_str());
+        if (result != PICTURE_OK)
+            c.add(absolute_here(name), 1, FINDING_ERROR, picture_problem(name, result) + ": the intro stops before it");
+        name = std::string("title") + letter + ".jpg";
+        if (!magazine_file_readable(name)) break;
+    }
+}
+
+// Every page file of the data directory and its sub-directories, sorted.
+std::vector<std::string> page_files(const std::string& dir) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        std::error_code type_error;
+        if (!it->is_regular_file(type_error)) continue;
+        std::string name = it->path().string();
+        if (ends_with_any_case(name, ".htm") || ends_with_any_case(name, ".html")) files.push_back(normalised(name));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void run_queue(Checker& c) {
+    while (!c.queue.empty()) {
+        std::string path = c.queue.front();
+        c.queue.erase(c.queue.begin());
+        check_page(c, path);
+    }
+}
+
+void check_pages(Checker& c) {
+    std::string index = absolute_here("index.htm");
+    c.queue.push_back(index);
+    c.anchors[index];
+    if (magazine_file_readable("help.htm")) {
+        std::string help = absolute_here("help.htm");
+        if (!c.anchors.count(help)) {
+            c.anchors[help];
+            c.queue.push_back(help);
+        }
+    } else {
+        c.add(c.data + "/help.htm", 1, FINDING_WARNING, "there is no help page: the help button and F1 show nothing");
+    }
+    if (c.skin.music_disk) {
+        SoundContext context{&c.skin, nullptr, c.base, c.settings.data_dir};
+        for (const std::string& entry : c.skin.play_list) {
+            if (entry.empty()) continue;
+            std::string page = module_page_path(context, entry);
+            change_directory(c.data);
+            if (!magazine_file_readable(page)) {
+                c.add(page, 1, FINDING_WARNING, "the page of module " + c.shown(entry) + " is missing");
+                continue;
+            }
+            std::string absolute = absolute_here(page);
+            if (!c.anchors.count(absolute)) {
+                c.anchors[absolute];
+                c.queue.push_back(absolute);
+            }
+        }
+    }
+    run_queue(c);
+    for (const std::string& file : page_files(c.data)) {
+        if (c.anchors.count(file)) continue;
+        c.anchors[file];
+        c.queue.push_back(file);
+        run_queue(c);
+    }
+    check_anchors(c);
+}
+
+bool check_data(Checker& c) {
+    change_directory(c.base);
+    if (!change_directory(c.settings.data_dir)) {
+        c.add(c.base + "/" + SETTINGS_FILE_NAME, 1, FINDING_ERROR,
+              "the data directory \"" + c.settings.data_dir + "\" is missing: the reader cannot start");
+        return false;
+    }
+    c.data = current_directory();
+    if (!magazine_file_readable("index.htm")) {
+        c.add(c.data + "/index.htm", 1, FINDING_ERROR, "there is no index.htm: the reader cannot start");
+        return false;
+    }
+    check_intro(c);
+    check_pages(c);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 6. check_magazine and printing
+// ---------------------------------------------------------------------------
+
+CheckResult check_magazine(const std::string& base_dir) {
+    std::string start = current_directory();
+    Checker c;
+    if (!change_directory(base_dir)) {
+        c.result.findings.push_back(Finding{base_dir, 1, FINDING_ERROR, "the magazine's directory cannot be entered"});
+        c.result.unreadable = true;
+        return c.result;
+    }
+    c.base = current_directory();
+    check_settings(c);
+    bool readable = check_skin(c) && check_data(c);
+    c.result.unreadable = !readable;
+    // Findings of one file together, in the order the files were first met.
+    std::map<std::string, size_t> order;
+    for (const Finding& f : c.result.findings) order.emplace(f.path, order.size());
+    std::stable_sort(c.result.findings.begin(), c.result.findings.end(), [&](const Finding& a, const Finding& b) {
+        if (a.path != b.path) return order[a.path] < order[b.path];
+        return a.line < b.line;
+    });
+    change_directory(start);
+    return c.result;
+}
+
+std::string finding_line(const Finding& finding) {
+    static const char* const KINDS[] = {"error", "warning", "note"};
+    return finding.path + ":" + std::to_string(finding.line) + ": " + KINDS[finding.kind] + ": " + finding.text;
+}
+
+std::string summary_line(const CheckResult& result) {
+    int32_t counts[3] = {0, 0, 0};
+    for (const Finding& f : result.findings) ++counts[f.kind];
+    auto count = [](int32_t n, const char* word) {
+        return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+    };
+    std::string text = count(counts[FINDING_ERROR], "error") + ", " + count(counts[FINDING_WARNING], "warning") +
+                       ", " + count(counts[FINDING_NOTE], "note") + " in " + count(result.pages, "page");
+    if (result.unreadable) text += "; the magazine cannot be read";
+    return text;
+}
+
+int check_exit_status(const CheckResult& result) {
+    if (result.unreadable) return EXIT_CHECK_UNREADABLE;
+    for (const Finding& f : result.findings)
+        if (f.kind == FINDING_ERROR) return EXIT_CHECK_ERRORS;
+    return EXIT_OK;
+}

@@ -100,6 +100,7 @@ constexpr int32_t PAGE_NOTE_PICTURE = 5;         // text: SRC; value: load_pictu
 constexpr int32_t PAGE_NOTE_WIDE_PICTURE = 6;    // text: SRC; value: its width before fitting
 constexpr int32_t PAGE_NOTE_LINK = 7;            // text: address; value: the target kind
 constexpr int32_t PAGE_NOTE_LINK_REFUSED = 8;    // text: address; the target table was full
+constexpr int32_t PAGE_NOTE_ANCHOR = 9;          // text: a NAME, upper-cased
 
 struct PageNote {
     int32_t kind = 0;

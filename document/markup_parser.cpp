@@ -329,6 +329,7 @@ void apply_link(Parser& p, std::vector<SourceLine>& lines) {
         if (!name_is(tag.attributes[k].name, "NAME")) continue;
         lines.back().anchor = tag.attributes[k].value;
         to_upper(lines.back().anchor);
+        p.note(PAGE_NOTE_ANCHOR, tag.offset, 0, lines.back().anchor);
     }
     for (size_t k = 0; k < tag.count; ++k) {
         if (!name_is(tag.attributes[k].name, "MUSIC")) continue;

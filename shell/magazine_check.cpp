@@ -80,6 +80,8 @@ struct Checker {
     // Pages read or queued, absolute and normalised, with their anchors
     // ("#" and the upper-cased name; "#" for lines without one).
     std::map<std::string, std::set<std::string>> anchors;
+    // The NAMEs each page gives, whether or not a line carries them.
+    std::map<std::string, std::set<std::string>> names;
     std::set<std::string> read_ok;
     std::vector<std::string> queue;
     std::vector<PendingAnchor> pending;
@@ -231,8 +233,15 @@ void check_skin_tags(Checker& c, const SkinReport& report) {
             c.skin_finding(tag.offset, FINDING_WARNING, "unknown keyword " + tag.keyword + " is ignored");
             continue;
         }
+        bool broken = false;
         for (size_t k = 0; k < tag.names.size(); ++k)
-            if (!tag.names_known[k] && !tag.names[k].empty())
+            broken = broken || (tag.names[k] + tag.values[k]).find_first_of("\r\n") != std::string::npos;
+        if (broken)
+            c.skin_finding(tag.offset, FINDING_WARNING,
+                           tag.keyword + " is broken over two lines: a tag must stay on one line");
+        for (size_t k = 0; k < tag.names.size(); ++k)
+            if (!tag.names_known[k] && !tag.names[k].empty() &&
+                tag.names[k].find_first_of("\r\n") == std::string::npos)
                 c.skin_finding(tag.offset, FINDING_WARNING,
                                tag.keyword + " has no attribute " + tag.names[k] + ": it is ignored");
         check_corners(c, tag);
@@ -611,6 +620,8 @@ void check_page(Checker& c, const std::string& path) {
     c.read_ok.insert(path);
     std::set<std::string>& anchors = c.anchors[path];
     for (const LineRecord& line : c.screen->lines) anchors.insert("#" + line.anchor);
+    for (const PageNote& note : report.notes)
+        if (note.kind == PAGE_NOTE_ANCHOR) c.names[path].insert("#" + note.text);
     PageCheck p{c, path, report};
     check_reading(p);
     check_tags_and_entities(p);
@@ -622,7 +633,14 @@ void check_page(Checker& c, const std::string& path) {
 void check_anchors(Checker& c) {
     for (const PendingAnchor& a : c.pending) {
         if (!c.read_ok.count(a.page)) continue;  // the page itself is reported
-        if (c.anchors[a.page].count(upper(a.anchor))) continue;
+        std::string wanted = upper(a.anchor);
+        if (c.anchors[a.page].count(wanted)) continue;
+        if (c.names[a.page].count(wanted)) {
+            c.add(a.from, a.line, FINDING_ERROR,
+                  "link \"" + a.address + "\" leads nowhere: " + c.shown(a.page) + " names " + a.anchor.substr(1) +
+                      " on its last line or before lines of one character only, where no jump finds it");
+            continue;
+        }
         c.add(a.from, a.line, FINDING_ERROR,
               "link \"" + a.address + "\" leads nowhere: " + c.shown(a.page) + " has no anchor " +
                   a.anchor.substr(1));

@@ -177,7 +177,7 @@ void check_settings(Checker& c) {
         return;
     }
     FileBuffer file;
-    if (!file.open(path)) return;
+    if (!read_regular_file(path, file)) return;
     Settings scratch;
     int values = parse_settings(reinterpret_cast<const char*>(file.data()), size_t(file.size()), scratch);
     if (values < SETTINGS_VALUE_COUNT)
@@ -378,7 +378,7 @@ bool check_skin(Checker& c) {
         return false;
     }
     FileBuffer bytes;
-    if (bytes.open(resolve_magazine_path(c.settings.skin_file)))
+    if (read_regular_file(resolve_magazine_path(c.settings.skin_file), bytes))
         c.skin_bytes.assign(bytes.data(), bytes.data() + bytes.size());
     check_skin_tags(c, report);
     if (c.skin.pointer_default < 0 && report.pointer_failures.empty())

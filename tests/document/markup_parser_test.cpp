@@ -50,6 +50,8 @@ const ParseCase PARSE_CASES[] = {
     {"two br give one break", "<html><body>a<br><br>b</body>", "a b", "0:L 1:L 2:L"},
     {"br crlf br crlf give two", "<html><body>a<br>\r\n<br>\r\nb</body>", "a _ _ b", "0:L 1:L 2:L 4:L"},
     {"br with carriage return matches nothing", "<html><body>a<br\r>b</body>", "a b", "0:L 2:L"},
+    {"br with a blank and a slash breaks", "<html><body>a<br />b</body>", "a b", "0:L 1:L 2:L"},
+    {"br with a slash alone matches nothing", "<html><body>a<br/>b</body>", "a b", "0:L 2:L"},
     {"empty tag stores >", "<html><body>a<>b</body>", "a > b", "0:L 3:L"},
     {"blank after < leaves the name empty", "<html><body>a< br>b</body>", "a > b", "0:L 3:L"},
     {"entities", "<html><body>&lt;b&gt; &AMP;&nbsp;x</body>", "< b > _ & _ x", "0:L 7:L"},

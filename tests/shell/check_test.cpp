@@ -11,10 +11,10 @@
 #include "image/image.h"
 #include "platform/files.h"
 #include "shell/magazine_check.h"
+#include "tests/audio/audio_fixtures.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/fixture_writers.h"
 #include "tests/support/temp_dir.h"
-#include "tools/module_writer.h"
 
 namespace {
 
@@ -39,16 +39,6 @@ std::string page(const std::string& body) {
     return "<HTML><TITLE>T</TITLE><BODY>\r\n" + body + "\r\n</BODY></HTML>\r\n";
 }
 
-bool write_song(const std::string& path) {
-    Song song;
-    song.title = "check";
-    song.samples[0] = make_looped_sample("square", synth_square(64, 32, 100), 64);
-    song.patterns.resize(1);
-    song.patterns[0].cells[0][0] = ModuleCell{module_note(2, 0), 0, 1, 0, 0};
-    song.orders = {0};
-    return write_mod_file(song, path) == MODULE_WRITE_OK;
-}
-
 bool write_png_of(const std::string& path, int32_t width, int32_t height) {
     std::vector<Pixel> pixels(size_t(width * height), 0x336699);
     return write_png_rgb(path.c_str(), pixels.data(), width, height) == 0;
@@ -61,7 +51,7 @@ bool write_jpeg_of(const std::string& path, uint32_t width, uint32_t height) {
 void write_clean_magazine(const TempDir& dir) {
     write_fixture_magazine(dir);
     dir.write("skins/fixture.skn", CLEAN_SKIN);
-    ASSERT_TRUE(write_song(dir.file("skins/song.mod")));
+    ASSERT_TRUE(write_tone_module(dir.file("skins/song.mod")));
     dir.write("data/help.htm", page("Keys: F1 help, F5 reload."));
     ASSERT_TRUE(write_jpeg_of(dir.file("data/title.jpg"), 8, 6));
     ASSERT_TRUE(write_png_of(dir.file("data/pic.png"), 10, 5));

@@ -85,6 +85,21 @@ TEST_F(PreviewTest, ScrolledFirstPageMatchesGolden) {
     EXPECT_TRUE(matches(dir.file("scrolled.png"), "shell/golden/index_scrolled.png"));
 }
 
+// The first page saved as an editor on Linux saves it (a byte-order mark, a
+// DOCTYPE, line feeds alone) shows pixel for pixel as the Windows-made page
+// of the golden picture.
+TEST_F(PreviewTest, FirstPageSavedOnLinuxMatchesGolden) {
+    std::string page = slurp(base + "/data/index.htm");
+    std::string linux_page = "\xEF\xBB\xBF<!DOCTYPE html>\n";
+    for (size_t k = 0; k < page.size(); ++k)
+        if (!(page[k] == '\r' && k + 1 < page.size() && page[k + 1] == '\n')) linux_page += page[k];
+    ASSERT_NE(linux_page.find("\n"), std::string::npos);
+    ASSERT_EQ(linux_page.find("\r"), std::string::npos);
+    dir.write("data/index.htm", linux_page);
+    ASSERT_EQ(run("'" + base + "' '" + dir.file("linux.png") + "'"), 0) << err_text;
+    EXPECT_TRUE(matches(dir.file("linux.png"), "shell/golden/index.png"));
+}
+
 TEST_F(PreviewTest, TargetsListButtonsThenLinks) {
     ASSERT_EQ(run("--targets '" + base + "' '" + dir.file("t.png") + "'"), 0) << err_text;
     const char* expected =

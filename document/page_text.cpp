@@ -6,6 +6,7 @@
 // Contents
 //   1. UTF-8: validating a sequence, and the ISO 8859-1 fallbacks
 //   2. prepare_page_text and read_page_file
+#include <cstdint>
 #include <cstring>
 
 #include "document/document.h"
@@ -154,6 +155,13 @@ void prepare_page_text(FileBuffer& file, PageText* info_out) {
             append_byte(out, bytes[at], info);
         }
         at += length;
+    }
+    // A text that the added carriage returns would take beyond the 32-bit
+    // size of a buffer is read byte for byte rather than cut.
+    if (out.size() > size_t(INT32_MAX)) {
+        file.seek(0);
+        if (info_out) *info_out = PageText{};
+        return;
     }
     file.assign(out.data(), out.size());
     if (info_out) *info_out = info;

@@ -132,26 +132,27 @@ const char* picture_kind(const std::string& name) {
     return nullptr;
 }
 
-// Why load_picture refused a picture, for an author; empty for PICTURE_OK.
-std::string picture_problem(const std::string& name, int result) {
+// Why load_picture refused a picture, for an author, the picture called
+// `what` ("picture", "font", ...); empty for PICTURE_OK.
+std::string picture_problem(const std::string& name, int result, const std::string& what = "picture") {
     if (result == PICTURE_OK) return std::string();
+    std::string named = what + " \"" + name + "\"";
     if (result == PICTURE_CANNOT_OPEN) {
         bool known = ends_with_any_case(name, "tga") || ends_with_any_case(name, "png") ||
                      ends_with_any_case(name, "jpg");
         if (!known) {
             const char* kind = picture_kind(name);
-            return std::string("picture \"") + name + "\" is of a kind the reader cannot show" +
+            return named + " is of a kind the reader cannot show" +
                    (kind ? std::string(" (") + kind + ")" : std::string()) +
                    ": use TGA, PNG or JPEG with the extension .tga, .png or .jpg";
         }
-        if (!magazine_file_readable(name)) return "picture \"" + name + "\" is missing";
-        return "picture \"" + name + "\" cannot be opened";
+        if (!magazine_file_readable(name)) return named + " is missing";
+        return named + " cannot be opened";
     }
     if (result == PICTURE_TGA_UNSUPPORTED)
-        return "picture \"" + name +
-               "\" is a TGA of a kind the reader cannot show (compressed, or not 32-bit colour or 8-bit grey)";
-    if (result == PICTURE_TOO_LARGE) return "picture \"" + name + "\" is too large to load";
-    return "picture \"" + name + "\" is damaged: the reader cannot decode it";
+        return named + " is a TGA of a kind the reader cannot show (compressed, or not 32-bit colour or 8-bit grey)";
+    if (result == PICTURE_TOO_LARGE) return named + " is too large to load";
+    return named + " is damaged: the reader cannot decode it";
 }
 
 // Opens a module with libopenmpt as the reader's sound layer does. Empty when
@@ -282,7 +283,7 @@ bool check_fonts(Checker& c, const SkinReport& report) {
             c.skin_finding(offset, FINDING_ERROR,
                            "font \"" + *files[i] + "\" has fewer than 32 glyph cells in its marker row");
         } else {
-            c.skin_finding(offset, FINDING_ERROR, "font " + picture_problem(*files[i], result).substr(8));
+            c.skin_finding(offset, FINDING_ERROR, picture_problem(*files[i], result, "font"));
         }
     }
     return ok;
@@ -331,19 +332,19 @@ void check_buttons(Checker& c, const SkinReport& report) {
 // Backgrounds, screen size and the hand-over to the Screen, as start-up does.
 void check_backgrounds(Checker& c, const SkinReport& report) {
     Screen& screen = *c.screen;
-    bool normal_ok = screen.load_background(0, c.skin.background_file.c_str()) == PICTURE_OK;
-    bool active_ok = screen.load_background(1, c.skin.activated_file.c_str()) == PICTURE_OK;
+    int results[2] = {screen.load_background(0, c.skin.background_file.c_str()),
+                      screen.load_background(1, c.skin.activated_file.c_str())};
+    bool normal_ok = results[0] == PICTURE_OK, active_ok = results[1] == PICTURE_OK;
     const std::string* files[2] = {&c.skin.background_file, &c.skin.activated_file};
-    bool ok[2] = {normal_ok, active_ok};
     for (int i = 0; i < 2; ++i) {
-        if (ok[i] || (i == 1 && files[1] == files[0] && !ok[0])) continue;
+        // Without ACTIVATED the default picture stands for both: one finding.
+        if (results[i] == PICTURE_OK || (i == 1 && *files[1] == *files[0])) continue;
         int32_t offset = skin_offset_of(report, "S_BACK", i == 0 ? "DEFAULT" : "ACTIVATED");
         if (files[i]->empty())
             c.skin_finding(offset, FINDING_ERROR, "no background picture (S_BACK DEFAULT): the reader cannot start");
         else if (magazine_file_readable(*files[i]))
             c.skin_finding(offset, FINDING_ERROR,
-                           "background " + picture_problem(*files[i], screen.load_background(i, files[i]->c_str())) +
-                               ": the reader cannot start");
+                           picture_problem(*files[i], results[i], "background picture") + ": the reader cannot start");
     }
     if (normal_ok && active_ok &&
         (screen.backgrounds[0].width != screen.backgrounds[1].width ||

@@ -243,6 +243,23 @@ const CheckCase CHECK_CASES[] = {
     {"skin names a missing picture",
      [](const TempDir& d) { replace_in_file(d, "skins/fixture.skn", "ACTIVATED=act.tga", "ACTIVATED=pressed.tga"); },
      {"skins/fixture.skn:1: error: S_BACK ACTIVATED names \"pressed.tga\", which is missing"}, EXIT_CHECK_ERRORS},
+    {"damaged background picture", [](const TempDir& d) { d.write("skins/act.tga", "not a picture"); },
+     {"skins/fixture.skn:1: error: background picture \"act.tga\" is a TGA of a kind the reader cannot show "
+      "(compressed, or not 32-bit colour or 8-bit grey): the reader cannot start"},
+     EXIT_CHECK_ERRORS},
+    {"activated picture of another size",
+     [](const TempDir& d) {
+         Picture small;
+         small.allocate(32, 24);
+         small.width = 32;
+         small.height = 24;
+         for (int i = 0; i < 32 * 24; ++i) small.pixels[i] = 0xFF000000u;
+         write_picture_tga(d.file("skins/act.tga"), small);
+     },
+     {"skins/fixture.skn:1: warning: the activated picture is not the size of the default picture",
+      "skins/fixture.skn:10: error: B_END: no pixel of its rectangle has alpha 0 in the activated picture, so it "
+      "can be neither seen pressed nor clicked"},
+     EXIT_CHECK_ERRORS},
     {"skin without pointers",
      [](const TempDir& d) { replace_in_file(d, "skins/fixture.skn", "<S_MOUSE DEFAULT=pointer.tga>\r\n", ""); },
      {"skins/fixture.skn:1: warning: the skin has no pointer (S_MOUSE DEFAULT): the reader shows none"}, EXIT_OK},
@@ -345,6 +362,13 @@ const CheckCase CHECK_CASES[] = {
      {"skins:1: error: there is no skins directory: the reader cannot start"}, EXIT_CHECK_UNREADABLE},
     {"no data directory", [](const TempDir& d) { std::filesystem::remove_all(d.file("data")); },
      {"zinbrel.ini:1: error: the data directory \"data\" is missing: the reader cannot start"},
+     EXIT_CHECK_UNREADABLE},
+    {"font with too few cells",
+     [](const TempDir& d) {
+         write_short_font(d.file("skins/short.tga"), 20);
+         replace_in_file(d, "skins/fixture.skn", "TT=font.tga", "TT=short.tga");
+     },
+     {"skins/fixture.skn:2: error: font \"short.tga\" has fewer than 32 glyph cells in its marker row"},
      EXIT_CHECK_UNREADABLE},
     {"missing font",
      [](const TempDir& d) { replace_in_file(d, "skins/fixture.skn", "TT=font.tga", "TT=mono.tga"); },

@@ -178,4 +178,23 @@ TEST_F(ReaderTest, ClickOnLinkFollowsIt) {
     EXPECT_EQ(wait_for_exit(10), 0);
 }
 
+// An author edits the page on screen and presses F5: the window shows the
+// edited page as the preview tool renders it.
+TEST_F(ReaderTest, F5ShowsThePageAsChangedOnDisk) {
+    start_reader();
+    Picture before;
+    ASSERT_TRUE(render("--pointer 0,0", before));
+    ASSERT_TRUE(shows(before));
+    dir.write("data/index.htm",
+              "<HTML><TITLE>Edited</TITLE><BODY>\r\nA new first line<BR>\r\n<B>and a bold one</B>\r\n</BODY></HTML>\r\n");
+    Picture after;
+    ASSERT_TRUE(render("--pointer 0,0", after));
+    ASSERT_FALSE(first_difference(before, after).empty()) << "the edit must change the picture";
+    xdotool("windowfocus --sync " + window);
+    xdotool("key F5");
+    EXPECT_TRUE(shows(after));
+    xdotool("key F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+}
+
 }  // namespace

@@ -117,27 +117,6 @@ bool wheel_message(int32_t notches, WindowMessage& out) {
 
 namespace {
 
-// The window's icon, drawn here so the reader needs no file for it: a violet
-// to orange square with a light "Z" (top bar, diagonal, bottom bar).
-void set_window_icon(SDL_Window* window) {
-    constexpr int SIZE = 32;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!icon) return;
-    Uint32* pixels = static_cast<Uint32*>(icon->pixels);
-    int pitch = icon->pitch / 4;
-    for (int y = 0; y < SIZE; ++y) {
-        for (int x = 0; x < SIZE; ++x) {
-            Uint32 red = Uint32(120 + x * 4), green = Uint32(40 + y * 3), blue = Uint32(200 - y * 4);
-            bool bar = (y >= 6 && y < 10) || (y >= 22 && y < 26);
-            bool diagonal = y >= 10 && y < 22 && x + y >= 30 && x + y < 36;
-            bool letter = x >= 6 && x < 26 && (bar || diagonal);
-            pixels[y * pitch + x] = letter ? 0xFFFFF4E0u : (0xFF000000u | (red << 16) | (green << 8) | blue);
-        }
-    }
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
-}
-
 // Waits for an SDL event without taking it off SDL's queue.
 bool wait_for_event(int32_t milliseconds) {
     return (milliseconds < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, milliseconds)) == 1;
@@ -231,7 +210,6 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     }
     SDL_Window* created = SDL_CreateWindow("Zinbrel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (!created) return WINDOW_FAILED;
-    set_window_icon(created);
     window = created;
     return WINDOW_OK;
 }
@@ -303,6 +281,15 @@ bool WindowHost::translate_event(const void* event, WindowMessage& out) {
             return wheel_message(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y, out);
         default: return false;
     }
+}
+
+void WindowHost::set_icon(const Pixel* pixels, int32_t size) {
+    if (!window || !pixels || size <= 0) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(pixels), size, size, 32,
+                                                           size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(static_cast<SDL_Window*>(window), icon);
+    SDL_FreeSurface(icon);
 }
 
 void WindowHost::pump_events() {

@@ -16,6 +16,7 @@
 #include <deque>
 #include <string>
 
+#include "base/pixel.h"
 #include "platform/viewport.h"
 
 // ---------------------------------------------------------------------------
@@ -137,6 +138,9 @@ public:
     // size at its top-left corner; the display mode is not changed.
     // WINDOW_OK, WINDOW_NO_DISPLAY or WINDOW_FAILED.
     int32_t create_window(int32_t width, int32_t height, bool full_screen);
+    // Gives the window its icon: size x size pixels 0xAARRGGBB, pitch `size`,
+    // copied by the display library. Without a window nothing happens.
+    void set_icon(const Pixel* pixels, int32_t size);
     // Switches between the window and full screen.
     void set_full_screen(bool full_screen);
     bool full_screen() const { return full_screen_; }

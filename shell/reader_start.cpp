@@ -7,11 +7,13 @@
 // wait keeps titleb.jpg on screen until 5 s after the intro ended.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "image/image.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "render/app_icon.h"
 #include "shell/application.h"
 
 namespace {
@@ -129,7 +131,11 @@ namespace {
 // error says it.
 void open_window(Application& app, WindowHost& host) {
     int32_t result = host.create_window(app.console_width, app.console_height, app.fullscreen);
-    if (result == WINDOW_OK) return;
+    if (result == WINDOW_OK) {
+        std::vector<Pixel> icon = draw_icon(ICON_WINDOW_SIZE);
+        host.set_icon(icon.data(), ICON_WINDOW_SIZE);
+        return;
+    }
     if (result == WINDOW_NO_DISPLAY) set_message_boxes_headless(true);
     fatal_error("Cannot open the display", EXIT_FATAL_WINDOW);
 }

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the Debian package as `cpack -G DEB` makes it, checks it with
+# lintian (no errors or warnings, overrides ignored, none shipped) and its
+# control fields, unpacks it with dpkg-deb -x into a scratch folder and runs
+# the unpacked zinbrel-render on the unpacked demo.
+#
+# usage: package_test.sh BUILD_DIR
+set -uo pipefail
+build="$1"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+passed=0
+failed=0
+
+check() {  # check DESCRIPTION COMMAND...
+  local description="$1"
+  shift
+  if "$@" >"$scratch/out" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $description"
+    sed 's/^/  | /' "$scratch/out"
+  fi
+}
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out-dir" >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+deb="$(ls "$scratch"/out-dir/*.deb)"
+
+# --- Control fields --------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+check "the package is called zinbrel" test "$(field Package)" = zinbrel
+check "its architecture is the machine's" test "$(field Architecture)" = "$(dpkg --print-architecture)"
+# dpkg-shlibdeps turns the programs' shared libraries into these packages.
+for library in libc6 libstdc++6 libsdl2-2.0-0 libopenmpt0 libcdio19 libfltk1.3 libpng16-16 libjpeg62-turbo libx11-6; do
+  check "Depends names $library" bash -c 'dpkg-deb -f "$1" Depends | tr "," "\n" | grep -q "^ *$2\( \|$\)"' _ "$deb" "$library"
+done
+check "Depends gives versions from the symbols files" bash -c 'dpkg-deb -f "$1" Depends | grep -q "libc6 (>= 2\."' _ "$deb"
+
+# --- Lintian ---------------------------------------------------------------
+check "lintian finds no error and no warning, with overrides ignored" \
+  lintian --no-override --fail-on error,warning --display-level '>=warning' "$deb"
+check "the package ships no lintian overrides" \
+  bash -c '! dpkg-deb -c "$1" | grep -q "usr/share/lintian/overrides"' _ "$deb"
+
+# --- Unpacked --------------------------------------------------------------
+root="$scratch/root"
+check "dpkg-deb -x unpacks it" dpkg-deb -x "$deb" "$root"
+doc="$root/usr/share/doc/zinbrel"
+check "the copyright file is machine-readable and names GPL-3.0-or-later" \
+  bash -c 'head -n 1 "$1" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
+           grep -q "^License: GPL-3.0-or-later" "$1" && grep -q "^License: bitstream-vera" "$1"' _ "$doc/copyright"
+check "the changelog's version is the package's" \
+  bash -c 'zcat "$1" | head -n 1 | grep -q "^zinbrel ($2) "' _ "$doc/changelog.gz" "$(field Version)"
+check "the unpacked zinbrel-render renders the unpacked demo from another folder" \
+  bash -c 'cd / && "$1/usr/bin/zinbrel-render" "$1/usr/share/zinbrel/demo" "$2/demo.png"' _ "$root" "$scratch"
+check "the picture is the demo's 800 x 600 first page" \
+  bash -c 'file -b "$1" | grep -q "^PNG image data, 800 x 600, 8-bit/color RGB"' _ "$scratch/demo.png"
+check "the picture is what the build renders of the source demo" \
+  bash -c '"$1/bin/zinbrel-render" "$1/share/zinbrel/demo" "$2/build-demo.png" &&
+           test "$(compare -metric AE "$2/demo.png" "$2/build-demo.png" null: 2>&1)" = 0' _ "$build" "$scratch"
+check "the unpacked programs are stripped" \
+  bash -c 'for f in "$1"/usr/bin/*; do file -b "$f" | grep -q ", stripped" || { echo "$f"; exit 1; }; done' _ "$root"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -215,6 +216,19 @@ bool change_directory(const std::string& path) {
     std::error_code error;
     fs::current_path(resolve_magazine_path(path), error);
     return !error;
+}
+
+int enter_directory(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    std::error_code error;
+    fs::current_path(fs::path(path), error);
+    return error ? error.value() : 0;
+}
+
+std::string program_directory() {
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
 }
 
 std::vector<std::string> list_files_with_suffix(const std::string& directory, const std::string& suffix) {

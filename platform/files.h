@@ -72,6 +72,15 @@ std::string current_directory();
 // name first. Returns true on success.
 bool change_directory(const std::string& path);
 
+// Changes the working directory to exactly `path`, as a folder named on a
+// command line is entered: no name resolution. Returns 0, or the system's
+// error number (an errno value) of the failure; an empty path is ENOENT.
+int enter_directory(const std::string& path);
+
+// The directory that holds the running program's file, from /proc/self/exe
+// ("" when it cannot be told).
+std::string program_directory();
+
 // Names of the regular files of `directory` whose names end in `suffix`,
 // compared without regard to case (suffix ".skn" for "*.skn"), in the order
 // the directory yields them.

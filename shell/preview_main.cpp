@@ -2,10 +2,11 @@
 // authors and for tests. It runs the reader's own start-up without window,
 // console, sound or intro.
 //
-// Usage: zinbrel-render [--page ADDRESS] [--scroll PIXELS] [--pointer X,Y]
+// usage: zinbrel-render [--page ADDRESS] [--scroll PIXELS] [--pointer X,Y]
 //                       [--ids FILE.png] [--lines] [--targets] BASE_DIR OUT.png
-// The output formats are those USAGE describes. The pointer is drawn only
-// with --pointer, so a preview shows the page alone.
+// (--help describes each option and the formats of --lines, --targets and
+// --ids). The pointer is drawn only with --pointer, so a preview shows the
+// page alone.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "shell/application.h"
+#include "shell/command_line.h"
 
 namespace {
 
@@ -31,48 +33,61 @@ struct PreviewOptions {
     bool print_targets = false;
     std::string base_dir;
     std::string out_file;
-    bool show_help = false;
 };
 
-const char* const USAGE =
-    "usage: zinbrel-render [--page ADDRESS] [--scroll PIXELS] [--pointer X,Y]\n"
-    "                      [--ids FILE.png] [--lines] [--targets] BASE_DIR OUT.png\n"
-    "\n"
+enum PreviewOption {
+    OPTION_PAGE = 0,
+    OPTION_SCROLL = 1,
+    OPTION_POINTER = 2,
+    OPTION_IDS = 3,
+    OPTION_LINES = 4,
+    OPTION_TARGETS = 5,
+};
+
+const CommandSpec PREVIEW_COMMAND = {
+    "zinbrel-render",
+    {
+        {"--page", "ADDRESS",
+         "show this page after index.htm; a page that cannot be\n"
+         "loaded is an error (exit status 4, no picture written)"},
+        {"--scroll", "PIXELS", "scroll the page to this position"},
+        {"--pointer", "X,Y",
+         "draw the skin's pointer at X,Y, with what the reader shows\n"
+         "for the link or button under it; without it no pointer"},
+        {"--ids", "FILE.png",
+         "also write the target ids: an 8-bit grey PNG of the frame\n"
+         "whose every pixel is the id of the link or button drawn\n"
+         "there (1 to 254, the numbers --targets prints), 0 for\n"
+         "none and 255 for the scroll thumb"},
+        {"--lines", nullptr,
+         "print the laid-out lines of the page, one per line:\n"
+         "  FIRST END TOP INDENT EXTRA ANCHOR\n"
+         "the line holds cells FIRST to END - 1 (one cell per\n"
+         "character or picture), TOP is its top in page pixels,\n"
+         "INDENT its offset from the text window's left edge,\n"
+         "EXTRA the pixels added to every blank of a justified\n"
+         "line (two decimals), ANCHOR its anchor in upper case or\n"
+         "\"-\""},
+        {"--targets", nullptr,
+         "print the target table, one entry per line:\n"
+         "  ID KIND ADDRESS TEXT\n"
+         "ID as in the ids picture, KIND 0 free, 1 page link,\n"
+         "2 external address, 3 skin button, 4 music link;\n"
+         "ADDRESS the link address or button keyword, TEXT the\n"
+         "ALT or TITLE text or the button's help (may be empty)"},
+    },
+    "BASE_DIR OUT.png",
+    2,
+    2,
     "Renders what the reader shows for the magazine in BASE_DIR into OUT.png:\n"
     "index.htm of the data directory, or ADDRESS (a link address relative to the\n"
-    "data directory, with an optional #anchor), scrolled PIXELS down.\n"
-    "\n"
-    "  --page ADDRESS   show this page after index.htm; a page that cannot be\n"
-    "                   loaded is an error (exit status 4, no picture written)\n"
-    "  --scroll PIXELS  scroll the page to this position\n"
-    "  --pointer X,Y    draw the skin's pointer at X,Y, with what the reader shows\n"
-    "                   for the link or button under it; without it no pointer\n"
-    "  --ids FILE.png   also write the target ids: an 8-bit grey PNG of the frame\n"
-    "                   whose every pixel is the id of the link or button drawn\n"
-    "                   there (1 to 254, the numbers --targets prints), 0 for\n"
-    "                   none and 255 for the scroll thumb\n"
-    "  --lines          print the laid-out lines of the page, one per line:\n"
-    "                     FIRST END TOP INDENT EXTRA ANCHOR\n"
-    "                   the line holds cells FIRST to END - 1 (one cell per\n"
-    "                   character or picture), TOP is its top in page pixels,\n"
-    "                   INDENT its offset from the text window's left edge,\n"
-    "                   EXTRA the pixels added to every blank of a justified\n"
-    "                   line (two decimals), ANCHOR its anchor in upper case or\n"
-    "                   \"-\"\n"
-    "  --targets        print the target table, one entry per line:\n"
-    "                     ID KIND ADDRESS TEXT\n"
-    "                   ID as in the ids picture, KIND 0 free, 1 page link,\n"
-    "                   2 external address, 3 skin button, 4 music link;\n"
-    "                   ADDRESS the link address or button keyword, TEXT the\n"
-    "                   ALT or TITLE text or the button's help (may be empty)\n"
-    "  --help           show this text\n";
+    "data directory, with an optional #anchor), scrolled PIXELS down.",
+};
 
-void print_usage(FILE* out) { std::fputs(USAGE, out); }
-
-bool parse_pointer(const char* text, PreviewOptions& options) {
+bool parse_pointer(const std::string& text, PreviewOptions& options) {
     char* end = nullptr;
-    long x = std::strtol(text, &end, 10);
-    if (end == text || *end != ',') return false;
+    long x = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != ',') return false;
     const char* rest = end + 1;
     long y = std::strtol(rest, &end, 10);
     if (end == rest || *end != '\0') return false;
@@ -82,49 +97,33 @@ bool parse_pointer(const char* text, PreviewOptions& options) {
     return true;
 }
 
-bool parse_scroll(const char* text, PreviewOptions& options) {
+bool parse_scroll(const std::string& text, PreviewOptions& options) {
     char* end = nullptr;
-    double value = std::strtod(text, &end);
-    if (end == text || *end != '\0') return false;
+    double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0') return false;
     options.scroll = float(value);
     options.has_scroll = true;
     return true;
 }
 
-// Returns false (after printing the usage) for anything it does not take.
-bool parse_options(int argc, char** argv, PreviewOptions& options) {
-    std::string positional[2];
-    int count = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool has_value = i + 1 < argc;
-        if (arg == "--page" && has_value) {
-            options.page = argv[++i];
-            options.has_page = true;
-        } else if (arg == "--scroll" && has_value) {
-            if (!parse_scroll(argv[++i], options)) return false;
-        } else if (arg == "--pointer" && has_value) {
-            if (!parse_pointer(argv[++i], options)) return false;
-        } else if (arg == "--ids" && has_value) {
-            options.ids_file = argv[++i];
-        } else if (arg == "--lines") {
-            options.print_lines = true;
-        } else if (arg == "--targets") {
-            options.print_targets = true;
-        } else if (arg == "--help") {
-            options.show_help = true;
-            return true;
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            return false;
-        } else if (count < 2) {
-            positional[count++] = arg;
-        } else {
-            return false;
-        }
+// The options of a command line the helper took; a value that is no number
+// or no X,Y pair gives a complaint instead.
+bool take_options(const CommandLine& line, PreviewOptions& options, std::string& complaint) {
+    options.has_page = line.given[OPTION_PAGE];
+    options.page = line.values[OPTION_PAGE];
+    options.ids_file = line.values[OPTION_IDS];
+    options.print_lines = line.given[OPTION_LINES];
+    options.print_targets = line.given[OPTION_TARGETS];
+    options.base_dir = line.operands[0];
+    options.out_file = line.operands[1];
+    if (line.given[OPTION_SCROLL] && !parse_scroll(line.values[OPTION_SCROLL], options)) {
+        complaint = "--scroll needs a number of pixels, not " + line.values[OPTION_SCROLL];
+        return false;
     }
-    if (count != 2) return false;
-    options.base_dir = positional[0];
-    options.out_file = positional[1];
+    if (line.given[OPTION_POINTER] && !parse_pointer(line.values[OPTION_POINTER], options)) {
+        complaint = "--pointer needs X,Y, not " + line.values[OPTION_POINTER];
+        return false;
+    }
     return true;
 }
 
@@ -172,15 +171,16 @@ bool apply_actions(Application& app, const PreviewOptions& options) {
     return page_loaded;
 }
 
-int write_outputs(const Application& app, const PreviewOptions& options, const std::string& start) {
+int write_outputs(const Application& app, const PreviewOptions& options, const std::string& program,
+                  const std::string& start) {
     const Pixel* pixels = app.surface.pixels.data();
     if (write_png_rgb(absolute_from(start, options.out_file).c_str(), pixels, ScreenWidth, ScreenHeight) != 0) {
-        std::fprintf(stderr, "zinbrel-render: cannot write %s\n", options.out_file.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", program.c_str(), options.out_file.c_str());
         return EXIT_TOOL_FAILED;
     }
     if (!options.ids_file.empty() &&
         write_png_top_byte(absolute_from(start, options.ids_file).c_str(), pixels, ScreenWidth, ScreenHeight) != 0) {
-        std::fprintf(stderr, "zinbrel-render: cannot write %s\n", options.ids_file.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", program.c_str(), options.ids_file.c_str());
         return EXIT_TOOL_FAILED;
     }
     return EXIT_OK;
@@ -189,19 +189,17 @@ int write_outputs(const Application& app, const PreviewOptions& options, const s
 }  // namespace
 
 int main(int argc, char** argv) {
+    CommandLine line;
+    int exit_code = EXIT_OK;
+    if (!read_command_line(PREVIEW_COMMAND, argc, argv, line, exit_code)) return exit_code;
     PreviewOptions options;
-    if (!parse_options(argc, argv, options)) {
-        print_usage(stderr);
-        return EXIT_USAGE;
-    }
-    if (options.show_help) {
-        print_usage(stdout);
-        return EXIT_OK;
-    }
+    std::string complaint;
+    if (!take_options(line, options, complaint)) return command_line_wrong(PREVIEW_COMMAND, line, complaint);
     set_message_boxes_headless(true);
     std::string start = current_directory();
-    if (!change_directory(options.base_dir)) {
-        std::fprintf(stderr, "zinbrel-render: cannot enter %s\n", options.base_dir.c_str());
+    if (int error = enter_directory(options.base_dir)) {
+        std::fprintf(stderr, "%s: cannot enter %s: %s\n", line.program.c_str(), options.base_dir.c_str(),
+                     std::strerror(error));
         return EXIT_TOOL_FAILED;
     }
     Application app;
@@ -211,10 +209,10 @@ int main(int argc, char** argv) {
     open_first_page(app);
     if (!apply_actions(app, options)) {
         // Like a first page that does not load: exit status 4.
-        std::fprintf(stderr, "zinbrel-render: cannot load page %s\n", options.page.c_str());
+        std::fprintf(stderr, "%s: cannot load page %s\n", line.program.c_str(), options.page.c_str());
         return EXIT_FATAL_INDEX;
     }
     if (options.print_lines) print_lines(*app.screen);
     if (options.print_targets) print_targets(*app.screen);
-    return write_outputs(app, options, start);
+    return write_outputs(app, options, line.program, start);
 }

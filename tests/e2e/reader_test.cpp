@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -56,13 +57,16 @@ protected:
         }
     }
 
-    void start_reader() {
+    // Starts the reader in the magazine folder, or with `from_root` in "/"
+    // with the folder as its argument.
+    void start_reader(bool from_root = false) {
         pid = fork();
         if (pid == 0) {
-            if (chdir(dir.path().c_str()) != 0) _exit(120);
+            if (chdir(from_root ? "/" : dir.path().c_str()) != 0) _exit(120);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
+            if (from_root) execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, dir.path().c_str(), static_cast<char*>(nullptr));
+            else execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
             _exit(121);
         }
         window = run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
@@ -149,6 +153,40 @@ TEST_F(ReaderTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
     Picture expected;
     ASSERT_TRUE(render("--pointer 0,0", expected));
     EXPECT_TRUE(shows(expected));
+    xdotool("windowfocus --sync " + window);
+    xdotool("key F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+}
+
+TEST_F(ReaderTest, FolderArgumentShowsThatMagazineFromAnywhere) {
+    start_reader(true);
+    Picture expected;
+    ASSERT_TRUE(render("--pointer 0,0", expected));
+    EXPECT_TRUE(shows(expected));
+    xdotool("windowfocus --sync " + window);
+    xdotool("key F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+}
+
+// The window's icon and the installed icons are one drawing: the window's
+// _NET_WM_ICON holds exactly the pixels of the 64 x 64 PNG the build drew
+// for installation.
+TEST_F(ReaderTest, WindowIconIsTheInstalledIcon) {
+    start_reader();
+    std::istringstream property(run_output("DISPLAY=" + display + " xprop -id " + window +
+                                           " -f _NET_WM_ICON 32c _NET_WM_ICON"));
+    std::string text;
+    std::getline(property, text, '=');
+    std::vector<uint32_t> values;
+    for (std::string number; std::getline(property, number, ',');) values.push_back(uint32_t(std::stoul(number)));
+    Picture installed;
+    ASSERT_EQ(load_picture(installed, ZINBREL_ICON_64_PATH), 0);
+    ASSERT_EQ(values.size(), 2 + size_t(installed.width) * size_t(installed.height)) << text;
+    EXPECT_EQ(values[0], uint32_t(installed.width));
+    EXPECT_EQ(values[1], uint32_t(installed.height));
+    size_t differing = 0;
+    for (size_t i = 0; i + 2 < values.size(); ++i) differing += values[i + 2] != installed.pixels[i];
+    EXPECT_EQ(differing, 0u);
     xdotool("windowfocus --sync " + window);
     xdotool("key F4");
     EXPECT_EQ(wait_for_exit(10), 0);

@@ -1,0 +1,192 @@
+// The programs' command lines, run as child processes: --help and --version
+// on standard output with exit code 0, usage errors on standard error with
+// EXIT_USAGE, usage lines under the name the program was started by, and a
+// magazine folder argument that the program works in as if started there.
+// No display is given, so nothing opens a window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/exit_codes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Outcome {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs `program` with argv[0] `name` and `args` in `directory`, without a
+// display, standard output and error caught in files.
+Outcome run(const char* program, const std::string& name, const std::vector<std::string>& args,
+            const std::string& directory = "/") {
+    TempDir capture;
+    const std::string out_path = capture.file("out"), err_path = capture.file("err");
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(directory.c_str()) != 0) _exit(120);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!freopen(out_path.c_str(), "w", stdout) || !freopen(err_path.c_str(), "w", stderr)) _exit(121);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(name.c_str()));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+        _exit(122);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Outcome outcome;
+    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = read_file(out_path);
+    outcome.err = read_file(err_path);
+    return outcome;
+}
+
+struct Program {
+    const char* path;
+    const char* installed_name;
+};
+
+const Program PROGRAMS[] = {
+    {ZINBREL_READER_PATH, "zinbrel"},
+    {ZINBREL_SETUP_PATH, "zinbrel-setup"},
+    {ZINBREL_RENDER_PATH, "zinbrel-render"},
+};
+
+bool begins_with(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+TEST(ProgramOptions, HelpAndVersionOnStandardOutput) {
+    for (const Program& p : PROGRAMS) {
+        SCOPED_TRACE(p.installed_name);
+        Outcome help = run(p.path, p.installed_name, {"--help"});
+        EXPECT_EQ(help.exit_code, EXIT_OK);
+        EXPECT_TRUE(begins_with(help.out, std::string("usage: ") + p.installed_name + " ")) << help.out;
+        EXPECT_NE(help.out.find("\n  --help "), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("\n  --version "), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "");
+        Outcome version = run(p.path, p.installed_name, {"--version"});
+        EXPECT_EQ(version.exit_code, EXIT_OK);
+        EXPECT_EQ(version.out, std::string(p.installed_name) + " (Zinbrel) " ZINBREL_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+}
+
+// Usage lines follow argv[0]: its base name, or the installed name when it is
+// empty.
+TEST(ProgramOptions, UsageNamesTheProgramAsStarted) {
+    for (const Program& p : PROGRAMS) {
+        SCOPED_TRACE(p.installed_name);
+        EXPECT_TRUE(begins_with(run(p.path, "/opt/some where/zb-tool", {"--help"}).out, "usage: zb-tool "));
+        EXPECT_TRUE(begins_with(run(p.path, "", {"--help"}).out, std::string("usage: ") + p.installed_name + " "));
+        Outcome wrong = run(p.path, "./renamed", {"--bogus"});
+        EXPECT_TRUE(begins_with(wrong.err, "renamed: unknown option --bogus\nusage: renamed ")) << wrong.err;
+    }
+}
+
+// What each program refuses: usage on standard error, nothing on standard
+// output, EXIT_USAGE; the first line says what was wrong.
+TEST(ProgramOptions, UsageErrorsTable) {
+    const struct {
+        const Program& program;
+        std::vector<std::string> args;
+        const char* complaint;
+    } cases[] = {
+        {PROGRAMS[0], {"--bogus"}, "unknown option --bogus"},
+        {PROGRAMS[0], {"-d"}, "unknown option -d"},
+        {PROGRAMS[0], {"--demo=yes"}, "--demo takes no value"},
+        {PROGRAMS[0], {"a", "b"}, "too many arguments"},
+        {PROGRAMS[0], {"--demo", "a"}, "--demo takes no MAGAZINE_DIR"},
+        {PROGRAMS[0], {"--help=1"}, "unknown option --help"},
+        {PROGRAMS[1], {"--demo"}, "unknown option --demo"},
+        {PROGRAMS[1], {"a", "b"}, "too many arguments"},
+        {PROGRAMS[2], {}, "too few arguments"},
+        {PROGRAMS[2], {"dir"}, "too few arguments"},
+        {PROGRAMS[2], {"dir", "out.png", "more"}, "too many arguments"},
+        {PROGRAMS[2], {"--scroll", "ten", "dir", "out.png"}, "--scroll needs a number of pixels, not ten"},
+        {PROGRAMS[2], {"--scroll=", "dir", "out.png"}, "--scroll needs a number of pixels, not "},
+        {PROGRAMS[2], {"--pointer", "10", "dir", "out.png"}, "--pointer needs X,Y, not 10"},
+        {PROGRAMS[2], {"--pointer", "10,y", "dir", "out.png"}, "--pointer needs X,Y, not 10,y"},
+        {PROGRAMS[2], {"dir", "out.png", "--page"}, "--page needs a value, ADDRESS"},
+        {PROGRAMS[2], {"--lines=1", "dir", "out.png"}, "--lines takes no value"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.program.installed_name;
+        std::string joined;
+        for (const std::string& arg : c.args) joined += " [" + arg + "]";
+        SCOPED_TRACE(name + joined);
+        Outcome outcome = run(c.program.path, name, c.args);
+        EXPECT_EQ(outcome.exit_code, EXIT_USAGE);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(begins_with(outcome.err, name + ": " + c.complaint + "\nusage: " + name + " ")) << outcome.err;
+    }
+}
+
+// A folder that cannot be entered: named with the reason, exit code 1, for
+// every program; "--" lets a folder name begin with "-".
+TEST(ProgramOptions, MissingMagazineFolderTable) {
+    const struct {
+        const Program& program;
+        std::vector<std::string> args;
+        int exit_code;
+        const char* message;
+    } cases[] = {
+        {PROGRAMS[0], {"/no/such/magazine"}, EXIT_FATAL_DIRECTORY,
+         "Error: Cannot open the magazine folder \"/no/such/magazine\": No such file or directory\n"},
+        {PROGRAMS[0], {"--", "-no-such-magazine"}, EXIT_FATAL_DIRECTORY,
+         "Error: Cannot open the magazine folder \"-no-such-magazine\": No such file or directory\n"},
+        {PROGRAMS[1], {"/no/such/magazine"}, EXIT_TOOL_FAILED,
+         "Error: Cannot open the magazine folder \"/no/such/magazine\": No such file or directory\n"},
+        {PROGRAMS[2], {"/no/such/magazine", "out.png"}, EXIT_TOOL_FAILED,
+         "zinbrel-render: cannot enter /no/such/magazine: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.installed_name);
+        Outcome outcome = run(c.program.path, c.program.installed_name, c.args);
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
+        EXPECT_EQ(outcome.err, c.message);
+    }
+}
+
+// Started elsewhere with the folder as argument, each program reads that
+// folder as if started there: here a folder with a zinbrel.ini but no
+// "skins", which the reader and the preview tool report by its name, and
+// whose zinbrel.ini setup keeps (it has no display to show its dialog on).
+TEST(ProgramOptions, MagazineFolderArgumentIsWorkedInAsIfStartedThere) {
+    TempDir magazine;
+    const std::string ini = "1\r\n800\r\n0\r\n0\r\n1\r\n1\r\nnone.skn\r\ndata\r\n0\r\n";
+    magazine.write("zinbrel.ini", ini);
+    TempDir elsewhere;
+    elsewhere.write("skins/none.skn", "S_DUMMY\n");
+
+    Outcome reader = run(PROGRAMS[0].path, "zinbrel", {magazine.path()}, elsewhere.path());
+    EXPECT_EQ(reader.exit_code, EXIT_FATAL_DIRECTORY);
+    EXPECT_EQ(reader.err, "Error: Skin directory (\"skins\") not found!\n");
+
+    Outcome render = run(PROGRAMS[2].path, "zinbrel-render", {magazine.path(), "out.png"}, elsewhere.path());
+    EXPECT_EQ(render.exit_code, EXIT_FATAL_DIRECTORY);
+    EXPECT_EQ(render.err, "Error: Skin directory (\"skins\") not found!\n");
+
+    Outcome setup = run(PROGRAMS[1].path, "zinbrel-setup", {magazine.path()}, elsewhere.path());
+    EXPECT_EQ(setup.exit_code, EXIT_OK);
+    EXPECT_EQ(setup.err, "Error: Can't create window\n");
+    EXPECT_EQ(read_file(magazine.file("zinbrel.ini")), ini);
+    EXPECT_FALSE(std::ifstream(elsewhere.file("zinbrel.ini")).good());
+}
+
+}  // namespace

@@ -114,7 +114,8 @@ std::string format_settings(const SetupSettings& settings);
 // either the old file or the whole new one, also after a crash. The old
 // file's permissions are kept, and a "zinbrel.ini" that is a symlink is
 // replaced at the file the link points to, so the link stays. Returns false
-// on any failure; the old file is then left in place and the temporary file
-// removed.
+// on any failure; the old file is then left in place, the temporary file
+// removed, and errno holds the reason of the step that failed (EACCES for a
+// folder the user cannot write, EROFS for a read-only one).
 bool write_settings(const SetupSettings& settings);
 bool write_settings_to(const std::string& file_name, const SetupSettings& settings);

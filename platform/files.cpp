@@ -189,7 +189,9 @@ bool replace_file_durably(const std::string& path, const std::string& bytes) {
     struct stat taken {};
     bool temporary_was_free = ::lstat(temporary.c_str(), &taken) != 0 || S_ISREG(taken.st_mode);
     if (!write_temporary(temporary, target, bytes) || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        int reason = errno;
         if (temporary_was_free) ::unlink(temporary.c_str());
+        errno = reason;
         return false;
     }
     sync_directory_of(target);

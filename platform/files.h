@@ -52,9 +52,9 @@ bool read_regular_file(const std::string& path, FileBuffer& buffer);
 //      there), with the old file's permission bits when it exists;
 //   3. the temporary file is synced, renamed over the file, and the
 //      directory is synced so that the rename itself is on the disk.
-// False when a step up to the rename fails; the old file is then unchanged
-// and the temporary file removed (unless its name was taken by something
-// else). The directory sync comes after the rename and does not change the
+// False when a step up to the rename fails; the old file is then unchanged,
+// the temporary file removed (unless its name was taken by something else),
+// and errno holds the reason of the step that failed. The directory sync comes after the rename and does not change the
 // result.
 bool replace_file_durably(const std::string& path, const std::string& bytes);
 

@@ -1,17 +1,67 @@
-// The setup program: reads "zinbrel.ini", shows the dialog, writes the file
-// on "OK". Ends with exit code 0 in every case.
+// The setup program. `zinbrel-setup MAGAZINE_DIR` works in that folder
+// exactly as if it had been started there, `zinbrel-setup` alone in the
+// current directory. It reads "zinbrel.ini", shows the dialog, and writes the
+// file on "OK".
+//
+// Exit codes: EXIT_OK when the dialog closed, with or without writing, and
+// when no window could be had; EXIT_TOOL_FAILED when the folder cannot be
+// entered or the file cannot be written. A file that cannot be written is
+// reported in a message box naming it and the reason; the old file stays as
+// it was.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "base/exit_codes.h"
 #include "config/settings.h"
+#include "platform/files.h"
 #include "platform/setup_dialog.h"
 #include "setup/setup_model.h"
+#include "shell/command_line.h"
 
-int main() {
+namespace {
+
+const CommandSpec SETUP_COMMAND = {
+    "zinbrel-setup",
+    {},
+    "[MAGAZINE_DIR]",
+    0,
+    1,
+    "Chooses the skin, data directory and screen size of the magazine in\n"
+    "MAGAZINE_DIR, or in the current directory, and writes them to zinbrel.ini.",
+};
+
+// The message for a zinbrel.ini that could not be written (errno `error`).
+std::string write_failure_message(int error, bool old_file_kept) {
+    std::string path = current_directory() + "/" + SETTINGS_FILE_NAME;
+    std::string message = "Cannot save the settings to \"" + path + "\": " + std::strerror(error) + ".";
+    if (old_file_kept) message += " The old file is kept unchanged.";
+    return message;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    int exit_code = EXIT_OK;
+    if (!read_command_line(SETUP_COMMAND, argc, argv, line, exit_code)) return exit_code;
+    if (!line.operands.empty()) {
+        if (int error = enter_directory(line.operands[0])) {
+            std::string message = "Cannot open the magazine folder \"" + line.operands[0] + "\": " + std::strerror(error);
+            show_setup_error("Error", message.c_str());
+            return EXIT_TOOL_FAILED;
+        }
+    }
     SetupSettings stored;
     read_setup_settings(stored);
     SetupDialogState state = open_setup_state(stored);
     SetupDialogResult result = run_setup_dialog(state);
     if (result == SETUP_DIALOG_NO_WINDOW) show_setup_error("Error", "Can't create window");
-    // A file that cannot be written is not reported; the dialog has closed.
-    if (result == SETUP_DIALOG_OK) write_settings(collect_setup_settings(state));
+    if (result != SETUP_DIALOG_OK) return EXIT_OK;
+    if (!write_settings(collect_setup_settings(state))) {
+        int error = errno;
+        show_setup_error("Error", write_failure_message(error, file_exists(SETTINGS_FILE_NAME)).c_str());
+        return EXIT_TOOL_FAILED;
+    }
     return EXIT_OK;
 }

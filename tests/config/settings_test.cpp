@@ -3,12 +3,14 @@
 #include "config/settings.h"
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -217,15 +219,19 @@ TEST(ReadSettings, HugeFileReadsOnlyItsStart) {
     EXPECT_EQ(describe(reader), "0 640 1 0 0 0 [psychedelic.skn] [data] 0");
 }
 
+// Read as a user who may read the file but not write it (as root, as
+// "nobody"): the setup program opens it for writing too, so it counts as
+// missing there; the reader reads it.
 TEST(ReadSettings, ReadOnlyFileCountsAsMissingForTheSetupProgram) {
     TempDir dir;
     dir.write(SETTINGS_FILE_NAME, STANDARD);
     const std::string path = dir.file(SETTINGS_FILE_NAME);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (FILE* probe = std::fopen(path.c_str(), "r+b")) {
-        std::fclose(probe);
-        GTEST_SKIP() << "file permissions are not enforced for this user";
-    }
+    UnprivilegedScope unprivileged;
+    FILE* probe = std::fopen(path.c_str(), "r+b");
+    bool opened = probe != nullptr;
+    if (opened) std::fclose(probe);
+    ASSERT_FALSE(opened) << "the file opens for writing although nobody may write it";
     SetupSettings setup;
     EXPECT_FALSE(read_setup_settings_from(path, setup));
     EXPECT_EQ(describe(setup), "0 [] 0 0 0 0 [] [] 0");
@@ -349,21 +355,28 @@ TEST(WriteSettings, SymlinkedFileIsReplacedAtItsTarget) {
     EXPECT_EQ(describe(setup), describe(sample_settings()));
 }
 
+// A folder everyone may read but no one write, written as an ordinary user
+// (as root, as "nobody"): nothing is written, the old file stays, and errno
+// says why for the setup program's message.
 TEST(WriteSettings, UnwritableDirectoryKeepsTheOldFile) {
     TempDir dir;
     dir.write(SETTINGS_FILE_NAME, STANDARD);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string probe_path = dir.file("probe");
-    FILE* probe = std::fopen(probe_path.c_str(), "wb");
-    if (probe) {
-        std::fclose(probe);
-        std::remove(probe_path.c_str());
-        fs::permissions(dir.path(), fs::perms::owner_all);
-        GTEST_SKIP() << "directory permissions are not enforced for this user";
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir.path(), read_only);
+    bool written = true;
+    int reason = 0;
+    {
+        UnprivilegedScope unprivileged;
+        errno = 0;
+        written = write_settings_to(dir.file(SETTINGS_FILE_NAME), sample_settings());
+        reason = errno;
     }
-    EXPECT_FALSE(write_settings_to(dir.file(SETTINGS_FILE_NAME), sample_settings()));
     fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(reason, EACCES);
     EXPECT_EQ(read_bytes(dir.file(SETTINGS_FILE_NAME)), STANDARD);
+    EXPECT_FALSE(fs::exists(dir.file(std::string(SETTINGS_FILE_NAME) + ".tmp")));
 }
 
 }  // namespace

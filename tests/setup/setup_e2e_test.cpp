@@ -1,9 +1,11 @@
 // The real setup program on a private X server: keys and clicks sent with
 // xdotool, the file it leaves behind compared byte for byte. Every wait is
 // bounded; the program is killed in teardown if it is still running.
+#include "base/exit_codes.h"
 #include "config/settings.h"
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 #include <iterator>
 #include <string>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +55,13 @@ class SetupProgram {
 public:
     ~SetupProgram() { stop(); }
 
-    // Starts the program in `directory`; an empty display leaves DISPLAY unset.
-    void start(const std::string& directory, const std::string& display) {
+    // Starts the program in `directory`, its standard error going to
+    // stderr.txt there; an empty display leaves DISPLAY unset. With `folder`
+    // the program is given it as its one argument. With `as_nobody` it runs
+    // as the user "nobody", for whom permissions apply even when the tests
+    // run as root.
+    void start(const std::string& directory, const std::string& display, const std::string& folder = "",
+               bool as_nobody = false) {
         const std::string error_path = directory + "/stderr.txt";
         pid_ = fork();
         if (pid_ != 0) return;
@@ -60,7 +69,11 @@ public:
         if (display.empty()) unsetenv("DISPLAY");
         else setenv("DISPLAY", display.c_str(), 1);
         if (!freopen(error_path.c_str(), "w", stderr)) _exit(127);
-        execl(ZINBREL_SETUP_PROGRAM, ZINBREL_SETUP_PROGRAM, static_cast<char*>(nullptr));
+        if (as_nobody && getuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody_gid()) != 0 || setuid(nobody_uid()) != 0))
+            _exit(127);
+        if (folder.empty()) execl(ZINBREL_SETUP_PROGRAM, ZINBREL_SETUP_PROGRAM, static_cast<char*>(nullptr));
+        else execl(ZINBREL_SETUP_PROGRAM, ZINBREL_SETUP_PROGRAM, folder.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
 
@@ -189,6 +202,43 @@ TEST_F(SetupProgramTest, UnknownSkinWarnsBeforeTheDialog) {
     press(window, "Return");
     EXPECT_EQ(program_.wait_for_exit(), 0);
     EXPECT_EQ(ini(), "0\r\n1024\r\n1\r\n0\r\n0\r\n0\r\nblue.skn\r\ndata\r\n0\r\n");
+}
+
+// Started from elsewhere with the magazine folder as its argument, the
+// program offers that folder's skins and data directories and writes its
+// zinbrel.ini, nothing where it was started.
+TEST_F(SetupProgramTest, FolderArgumentIsWorkedInAsIfStartedThere) {
+    dir_.write(SETTINGS_FILE_NAME, STORED);
+    TempDir elsewhere;
+    program_.start(elsewhere.path(), display_, dir_.path());
+    std::string window = find_window("Setup");
+    ASSERT_FALSE(window.empty());
+    press(window, "Return");
+    EXPECT_EQ(program_.wait_for_exit(), EXIT_OK);
+    EXPECT_EQ(ini(), STORED_AS_WRITTEN);
+    EXPECT_FALSE(std::ifstream(elsewhere.file(SETTINGS_FILE_NAME)).good());
+}
+
+// "OK" in a folder the user may read but not write (the file itself is the
+// user's): a message box names the file and the reason, the old file stays
+// byte for byte, and the program ends with EXIT_TOOL_FAILED.
+TEST_F(SetupProgramTest, OkOnAnUnwritableFolderSaysSoAndKeepsTheOldFile) {
+    dir_.write(SETTINGS_FILE_NAME, STORED);
+    ASSERT_EQ(chown(dir_.file(SETTINGS_FILE_NAME).c_str(), nobody_uid(), nobody_gid()), 0);
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+    program_.start(dir_.path(), display_, "", true);
+    std::string window = find_window("Setup");
+    ASSERT_FALSE(window.empty());
+    press(window, "Return");
+    std::string box = find_window("Error");
+    ASSERT_FALSE(box.empty()) << read_bytes(dir_.file("stderr.txt"));
+    press(box, "Return");
+    EXPECT_EQ(program_.wait_for_exit(), EXIT_TOOL_FAILED);
+    EXPECT_EQ(read_bytes(dir_.file("stderr.txt")),
+              "Error: Cannot save the settings to \"" + dir_.path() + "/" + SETTINGS_FILE_NAME +
+                  "\": Permission denied. The old file is kept unchanged.\n");
+    EXPECT_EQ(ini(), STORED);
+    chmod(dir_.path().c_str(), 0755);
 }
 
 TEST(SetupProgramWithoutDisplay, SaysItCannotCreateTheWindowAndExitsWithZero) {

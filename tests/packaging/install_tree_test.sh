@@ -10,7 +10,7 @@ source_dir="$2"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
-programs=(zinbrel zinbrel-setup zinbrel-render zinbrel-check)
+programs=(zinbrel zinbrel-setup zinbrel-render)
 icon_sizes=(16 22 24 32 48 64 128 256)
 passed=0
 failed=0
@@ -37,7 +37,7 @@ if ! cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; t
 fi
 
 # --- The programs ----------------------------------------------------------
-check "bin/ holds exactly the four installed names" \
+check "bin/ holds exactly the installed names" \
   same_text "$(cd "$prefix/bin" && ls | sort | tr '\n' ' ')" "$(printf '%s\n' "${programs[@]}" | sort | tr '\n' ' ')"
 for name in "${programs[@]}"; do
   check "bin/$name is an executable" test -x "$prefix/bin/$name"

@@ -142,6 +142,21 @@ protected:
         return ::testing::AssertionFailure() << difference;
     }
 
+    // The window shows the first page as the preview renders it with the
+    // pointer at 0, 0; F4 then ends the reader with exit code 0.
+    void expect_first_page_then_end_on_f4() {
+        Picture expected;
+        ASSERT_TRUE(render("--pointer 0,0", expected));
+        EXPECT_TRUE(shows(expected));
+        end_on_f4();
+    }
+
+    void end_on_f4() {
+        xdotool("windowfocus --sync " + window);
+        xdotool("key F4");
+        EXPECT_EQ(wait_for_exit(10), 0);
+    }
+
     TempDir dir;
     std::string display;
     std::string window;
@@ -150,22 +165,12 @@ protected:
 
 TEST_F(ReaderTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
     start_reader();
-    Picture expected;
-    ASSERT_TRUE(render("--pointer 0,0", expected));
-    EXPECT_TRUE(shows(expected));
-    xdotool("windowfocus --sync " + window);
-    xdotool("key F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
+    expect_first_page_then_end_on_f4();
 }
 
 TEST_F(ReaderTest, FolderArgumentShowsThatMagazineFromAnywhere) {
     start_reader(true);
-    Picture expected;
-    ASSERT_TRUE(render("--pointer 0,0", expected));
-    EXPECT_TRUE(shows(expected));
-    xdotool("windowfocus --sync " + window);
-    xdotool("key F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
+    expect_first_page_then_end_on_f4();
 }
 
 // The window's icon and the installed icons are one drawing: the window's
@@ -187,9 +192,7 @@ TEST_F(ReaderTest, WindowIconIsTheInstalledIcon) {
     size_t differing = 0;
     for (size_t i = 0; i + 2 < values.size(); ++i) differing += values[i + 2] != installed.pixels[i];
     EXPECT_EQ(differing, 0u);
-    xdotool("windowfocus --sync " + window);
-    xdotool("key F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
+    end_on_f4();
 }
 
 TEST_F(ReaderTest, ClickOnLinkFollowsIt) {

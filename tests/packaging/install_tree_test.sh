@@ -12,20 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
 programs=(zinbrel zinbrel-setup zinbrel-render)
 icon_sizes=(16 22 24 32 48 64 128 256)
-passed=0
-failed=0
-
-check() {  # check DESCRIPTION COMMAND...
-  local description="$1"
-  shift
-  if "$@" >"$scratch/out" 2>&1; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $description"
-    sed 's/^/  | /' "$scratch/out"
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 same_text() { [ "$1" = "$2" ] || { echo "got [$1], want [$2]"; return 1; }; }
 desktop_value() { sed -n "s/^$2=//p" "$1"; }
@@ -99,5 +86,4 @@ for name in "${programs[@]}"; do
   done
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

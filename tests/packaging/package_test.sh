@@ -9,20 +9,7 @@ set -uo pipefail
 build="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-passed=0
-failed=0
-
-check() {  # check DESCRIPTION COMMAND...
-  local description="$1"
-  shift
-  if "$@" >"$scratch/out" 2>&1; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $description"
-    sed 's/^/  | /' "$scratch/out"
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out-dir" >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log"
@@ -66,5 +53,4 @@ check "the picture is what the build renders of the source demo" \
 check "the unpacked programs are stripped" \
   bash -c 'for f in "$1"/usr/bin/*; do file -b "$f" | grep -q ", stripped" || { echo "$f"; exit 1; }; done' _ "$root"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

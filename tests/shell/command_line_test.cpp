@@ -108,6 +108,24 @@ TEST(HelpText, UsageSummaryAndAlignedOptions) {
               "  --version       show the version and exit\n");
 }
 
+// Further lines of an option's help start in the help column.
+TEST(HelpText, FurtherHelpLinesStayInTheColumn) {
+    CommandSpec spec = SPEC;
+    spec.options[0].help = "follow a link\nto ADDRESS";
+    spec.summary = "Two\nlines.";
+    EXPECT_EQ(help_text(spec, "tool"),
+              "usage: tool [--page ADDRESS] [--lines] BASE_DIR [OUT]\n"
+              "Two\n"
+              "lines.\n"
+              "\n"
+              "Options:\n"
+              "  --page ADDRESS  follow a link\n"
+              "                  to ADDRESS\n"
+              "  --lines         print the lines\n"
+              "  --help          show this help and exit\n"
+              "  --version       show the version and exit\n");
+}
+
 TEST(VersionText, NameProjectAndVersion) {
     EXPECT_EQ(version_text("zinbrel-render"), "zinbrel-render (Zinbrel) " ZINBREL_VERSION "\n");
 }

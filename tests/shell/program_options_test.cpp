@@ -67,6 +67,7 @@ const Program PROGRAMS[] = {
     {ZINBREL_READER_PATH, "zinbrel"},
     {ZINBREL_SETUP_PATH, "zinbrel-setup"},
     {ZINBREL_RENDER_PATH, "zinbrel-render"},
+    {ZINBREL_CHECK_PATH, "zinbrel-check"},
 };
 
 bool begins_with(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
@@ -124,6 +125,9 @@ TEST(ProgramOptions, UsageErrorsTable) {
         {PROGRAMS[2], {"--pointer", "10,y", "dir", "out.png"}, "--pointer needs X,Y, not 10,y"},
         {PROGRAMS[2], {"dir", "out.png", "--page"}, "--page needs a value, ADDRESS"},
         {PROGRAMS[2], {"--lines=1", "dir", "out.png"}, "--lines takes no value"},
+        {PROGRAMS[3], {"--bogus"}, "unknown option --bogus"},
+        {PROGRAMS[3], {"a", "b"}, "too many arguments"},
+        {PROGRAMS[3], {"--page", "x"}, "unknown option --page"},
     };
     for (const auto& c : cases) {
         const std::string name = c.program.installed_name;

@@ -21,6 +21,7 @@
 
 #include "image/image.h"
 #include "tests/support/fixture_magazine.h"
+#include "tests/support/fixture_writers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -94,10 +95,12 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    // The window's content as a picture (colour only).
-    bool capture(Picture& picture) {
+    // The window's content (or with `what` "root" the whole screen) as a
+    // picture, colour only.
+    bool capture(Picture& picture, const std::string& what = "") {
         std::string file = dir.file("capture.png");
-        std::string command = "DISPLAY=" + display + " import -window " + window + " " + shell_quote(file) +
+        std::string command = "DISPLAY=" + display + " import -window " + (what.empty() ? window : what) + " " +
+                              shell_quote(file) +
                               " >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return false;
         picture.release();
@@ -129,11 +132,11 @@ protected:
 
     // Polls the window until it shows `expected` (the reader draws on its own
     // time), for at most ten seconds.
-    ::testing::AssertionResult shows(const Picture& expected) {
+    ::testing::AssertionResult shows(const Picture& expected, const std::string& what = "") {
         std::string difference = "no capture";
         for (int i = 0; i < 40; ++i) {
             Picture shot;
-            if (capture(shot)) {
+            if (capture(shot, what)) {
                 difference = first_difference(shot, expected);
                 if (difference.empty()) return ::testing::AssertionSuccess();
             }
@@ -162,6 +165,19 @@ protected:
     std::string window;
     pid_t pid = -1;
 };
+
+// The frame scaled by the whole factor k with black bars around it, in a
+// screen of width x height: what full screen shows.
+void scaled_with_bars(const Picture& frame, int width, int height, int k, int left, int top, Picture& out) {
+    out.allocate(width, height);
+    out.width = width;
+    out.height = height;
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) out.pixels[i] = 0;
+    for (int y = 0; y < frame.height * k; ++y)
+        for (int x = 0; x < frame.width * k; ++x)
+            out.pixels[size_t(top + y) * size_t(width) + size_t(left + x)] =
+                frame.pixels[size_t(y / k) * size_t(frame.width) + size_t(x / k)];
+}
 
 TEST_F(ReaderTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
     start_reader();
@@ -237,5 +253,166 @@ TEST_F(ReaderTest, F5ShowsThePageAsChangedOnDisk) {
     xdotool("key F4");
     EXPECT_EQ(wait_for_exit(10), 0);
 }
+
+class FullScreenTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        if (IsSkipped()) return;
+        dir.write("zinbrel.ini", "1\r\n800\r\n1\r\n0\r\n1\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+        Picture root;
+        ASSERT_TRUE(capture(root, "root"));
+        screen_width = root.width;
+        screen_height = root.height;
+        // The 64 x 48 frame fills the width when width / 64 <= height / 48;
+        // the test screen's 1280 x 1024 gives 20, a whole factor.
+        if (int64_t(screen_width) * 48 > int64_t(screen_height) * 64 || screen_width % 64 != 0)
+            GTEST_SKIP() << "the test screen gives no whole factor on its width";
+        factor = screen_width / 64;
+        top = (screen_height - 48 * factor) / 2;
+    }
+
+    // Where frame pixel (x, y) lies on the screen: the middle of its block.
+    std::string screen_point(int x, int y) const {
+        return std::to_string(x * factor + factor / 2) + " " + std::to_string(top + y * factor + factor / 2);
+    }
+
+    int screen_width = 0, screen_height = 0, factor = 1, top = 0;
+};
+
+TEST_F(FullScreenTest, ShowsTheWholeFrameScaledBetweenBars) {
+    start_reader();
+    xdotool("mousemove 0 0");  // on the top bar: the pointer at frame pixel (0, 0)
+    Picture frame;
+    ASSERT_TRUE(render("--pointer 0,0", frame));
+    Picture expected;
+    scaled_with_bars(frame, screen_width, screen_height, factor, 0, top, expected);
+    EXPECT_TRUE(shows(expected, "root"));
+    xdotool("key F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+}
+
+TEST_F(FullScreenTest, ClickLandsOnTheLinkUnderThePointer) {
+    std::string ids = dir.file("ids.png");
+    Picture unused;
+    ASSERT_TRUE(render("--ids " + shell_quote(ids), unused));
+    Picture id_picture;
+    ASSERT_EQ(load_picture(id_picture, ids.c_str()), 0);
+    int link = -1;
+    for (int i = 0; i < id_picture.width * id_picture.height && link < 0; ++i)
+        if ((id_picture.pixels[i] & 0xFF) == 12) link = i;
+    ASSERT_GE(link, 0);
+    int x = link % id_picture.width, y = link / id_picture.width;
+
+    start_reader();
+    xdotool("mousemove " + screen_point(x, y));
+    xdotool("click 1");
+    Picture frame;
+    ASSERT_TRUE(render("--page two.htm --pointer " + std::to_string(x) + "," + std::to_string(y), frame));
+    Picture expected;
+    scaled_with_bars(frame, screen_width, screen_height, factor, 0, top, expected);
+    EXPECT_TRUE(shows(expected, "root"));
+    xdotool("key F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+}
+
+// A signal while the intro holds its first picture ends the reader at once
+// with exit code 0.
+class IntroSignalTest : public ReaderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(IntroSignalTest, EndsTheReaderAtOnce) {
+    FixtureBytes red, blue;
+    for (int i = 0; i < 64 * 48; ++i) {
+        red.insert(red.end(), {200, 20, 20});
+        blue.insert(blue.end(), {20, 20, 200});
+    }
+    ASSERT_TRUE(write_jpeg_file(dir.file("data/title.jpg"), 64, 48, red));
+    ASSERT_TRUE(write_jpeg_file(dir.file("data/titlea.jpg"), 64, 48, blue));
+    // Effects on: the intro holds title.jpg for 5 s.
+    dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n");
+    start_reader();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, GetParam());
+    EXPECT_EQ(wait_for_exit(1.0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IntroSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "sigterm" : "sigint");
+                         });
+
+// The reader started without a usable display, or before its window (a
+// fatal start-up error), with standard error kept: its exit code and what it
+// said. `environment` goes in front of the command (env arguments).
+int run_without_window(const TempDir& dir, const std::string& environment, std::string& said) {
+    std::string err = dir.file("stderr.txt");
+    std::string command = "cd " + shell_quote(dir.path()) + " && env -u WAYLAND_DISPLAY " + environment +
+                          " SDL_AUDIODRIVER=dummy timeout 10 " + shell_quote(ZINBREL_READER_PATH) + " >/dev/null 2>" +
+                          shell_quote(err);
+    int status = std::system(command.c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    said = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A display number no server listens on.
+std::string unused_display() {
+    for (int n = 200; n < 400; ++n) {
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (!std::ifstream(socket).good() && access(socket.c_str(), F_OK) != 0) return ":" + std::to_string(n);
+    }
+    return ":399";
+}
+
+struct NoDisplayCase {
+    const char* name;
+    bool unset;  // DISPLAY unset, or naming a server that does not exist
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, EndsWithThreeAndTheMessage) {
+    TempDir dir;
+    write_fixture_magazine(dir);
+    dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+    std::string said;
+    std::string environment = GetParam().unset ? "-u DISPLAY" : "DISPLAY=" + unused_display();
+    EXPECT_EQ(run_without_window(dir, environment, said), 3);
+    EXPECT_NE(said.find("Error: Cannot open the display"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest,
+                         ::testing::Values(NoDisplayCase{"unset", true}, NoDisplayCase{"unreachable", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FatalCase {
+    const char* name;
+    const char* remove;  // the fixture file taken away
+    int exit_code;
+    const char* message;
+};
+
+class ReaderFatalTest : public ::testing::TestWithParam<FatalCase> {};
+
+// Without a display the message box cannot open and standard error carries
+// the message alone.
+TEST_P(ReaderFatalTest, SaysWhichFileAndKeepsTheExitCode) {
+    TempDir dir;
+    write_fixture_magazine(dir);
+    dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+    std::remove(dir.file(GetParam().remove).c_str());
+    std::string said;
+    EXPECT_EQ(run_without_window(dir, "-u DISPLAY", said), GetParam().exit_code);
+    EXPECT_NE(said.find(GetParam().message), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderFatalTest,
+    ::testing::Values(FatalCase{"skin_file", "skins/fixture.skn", 1, "Error: Cannot load skin file \"fixture.skn\""},
+                      FatalCase{"pointer", "skins/pointer.tga", 2, "Error: Cannot load pointer picture \"pointer.tga\""},
+                      FatalCase{"font", "skins/font.tga", 1, "Error: Cannot load font file \"font.tga\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -165,9 +165,21 @@ bool run_main_loop_pass(Application& app) {
     return true;
 }
 
-// A pass due for a repeat waits this much past the exact time, so the time
-// it then reads is surely past it and the loop does not spin toward it.
+// A pass due for a repeat or the next auto-scroll position waits this much
+// past the exact time, so what it then reads is surely past it and the loop
+// does not spin toward it.
 constexpr double REPEAT_MARGIN_SECONDS = 0.001;
+constexpr double STEP_MARGIN_SECONDS = 0.001;
+
+// Seconds until the auto-scroll position crosses the next whole document
+// pixel, where the page on screen moves by one row. At 30.4 going down the
+// next is 31, 0.6 / 25 = 0.024 s away; going up it is 30, 0.016 s away; from
+// a whole 30 either way 0.04 s.
+double next_scroll_step(const Screen& screen) {
+    double s = double(screen.scroll_pos);
+    double pixels = screen.autoscroll > 0 ? std::floor(s) + 1.0 - s : s - std::ceil(s) + 1.0;
+    return pixels / VIEW_SCROLL_SPEED;
+}
 
 // Worked example: a scroll button pressed at main-timer time 10.0 has
 // repeat_time 10.2; at 10.1 the next pass is due 0.301 s later, when the
@@ -180,7 +192,7 @@ double next_pass_time(const Application& app) {
     };
     if (app.repeat_time != 0.0)
         sooner(now + (app.repeat_time + REPEAT_HALF_DELAY - timer_time(app.main_timer)) + REPEAT_MARGIN_SECONDS);
-    if (app.screen && app.screen->autoscroll != 0) sooner(now + 1.0 / VIEW_SCROLL_SPEED);
+    if (app.screen && app.screen->autoscroll != 0) sooner(now + next_scroll_step(*app.screen) + STEP_MARGIN_SECONDS);
     if (app.skin.music_disk && app.sound.play_timer.running) {
         double t = timer_time(app.sound.play_timer);
         sooner(now + (std::floor(t) + 1.0 - t));

@@ -397,8 +397,12 @@ TEST_F(SoundPlayerTest, DiskOutputIsSoundThenSilence) {
         }
         return std::filesystem::file_size(out, error);
     };
-    uintmax_t loud_end = wait_for_size(256 * 1024);
-    ASSERT_GE(loud_end, 256u * 1024);
+    // The device writes silence from its opening on; what came before the
+    // module started (more when loading it took long) is no part of the
+    // loud stretch.
+    uintmax_t playing_from = wait_for_size(0);
+    uintmax_t loud_end = wait_for_size(playing_from + 256 * 1024);
+    ASSERT_GE(loud_end, playing_from + 256u * 1024);
     player.toggle_play();
     uintmax_t stopped_at = wait_for_size(0);
     uintmax_t quiet_end = wait_for_size(stopped_at + 256 * 1024);
@@ -414,7 +418,7 @@ TEST_F(SoundPlayerTest, DiskOutputIsSoundThenSilence) {
         for (size_t i = from; i < to && i < got; ++i) level = std::max(level, std::abs(int{samples[i]}));
         return level;
     };
-    EXPECT_GT(peak(8192, loud_end / 2 - 8192), 1000);
+    EXPECT_GT(peak(playing_from / 2 + 8192, loud_end / 2 - 8192), 1000);
     // Past what was buffered or in flight when it stopped (32 KiB), all zero.
     EXPECT_EQ(peak(stopped_at / 2 + 16384, got), 0);
 }

@@ -82,20 +82,33 @@ struct Application {
 // exit code; no clean-up runs.
 [[noreturn]] void fatal_error(const char* message, int exit_code);
 
+// How a start-up phase ended: exit_code 0 when the start-up goes on;
+// otherwise the code the process ends with and the message shown first
+// (empty for the failures that end without one).
+struct StartUpResult {
+    int exit_code = 0;
+    std::string message;
+};
+// Nothing for exit_code 0; otherwise the message (when there is one) and the
+// end of the process, as fatal_error.
+void end_on_failure(const StartUpResult& result);
+
 // ---------------------------------------------------------------------------
 // 2. Start-up
 // ---------------------------------------------------------------------------
 
 // Settings, skin, Screen, backgrounds, colours, screen size and scaling; ends
-// in the base directory. Every failure is fatal.
-void prepare_reader(Application& app);
+// in the base directory. Stops at the first failure, which ends the reader.
+StartUpResult prepare_reader(Application& app);
 // The width the frame gets: the skin's (its background's) width, or the
-// configured one when the settings say so and it can be shown.
+// configured one when the settings say so and it can be shown (a frame of
+// at least 2 x 1 pixels within the picture bound).
 int32_t chosen_screen_width(const Settings& settings, int32_t background_width);
 // Background, windows and buttons into the frame.
 void assemble_screen(Application& app);
 // Into the data directory, "index.htm" loaded and drawn, the pointer drawn.
-void open_first_page(Application& app);
+// Stops at the first failure, which ends the reader.
+StartUpResult open_first_page(Application& app);
 // The intro pictures from the data directory (title.jpg, titlea.jpg, ...),
 // each held 5 s and faded into the next over 2 s; a key press or left click
 // shows the incoming picture at once and ends it. Returns whether one was

@@ -203,10 +203,10 @@ int main(int argc, char** argv) {
         return EXIT_TOOL_FAILED;
     }
     Application app;
-    prepare_reader(app);
+    end_on_failure(prepare_reader(app));
     surface_create(app.surface, ScreenWidth, ScreenHeight);
     assemble_screen(app);
-    open_first_page(app);
+    end_on_failure(open_first_page(app));
     if (!apply_actions(app, options)) {
         // Like a first page that does not load: exit status 4.
         std::fprintf(stderr, "%s: cannot load page %s\n", line.program.c_str(), options.page.c_str());

@@ -163,7 +163,7 @@ void open_console(Application& app) {
 
 void start_up(Application& app, WindowHost& host) {
     app.host = &host;
-    prepare_reader(app);
+    end_on_failure(prepare_reader(app));
     open_window(app, host);
     if (!app.settings.no_sound) app.sound.start_sound(host.window);
     open_console(app);
@@ -177,7 +177,7 @@ void start_up(Application& app, WindowHost& host) {
     if (host.quit_requested()) return;
     float intro_end = float(timer_time(app.main_timer));
     assemble_screen(app);
-    open_first_page(app);
+    end_on_failure(open_first_page(app));
     if (!app.settings.no_effects) hold_last_intro_picture(app, double(intro_end) + INTRO_HOLD_SECONDS, input_seen);
     if (host.quit_requested()) return;
     show_whole_surface(app);

@@ -44,50 +44,65 @@ void fatal_error(const char* message, int exit_code) {
     std::exit(exit_code);
 }
 
+void end_on_failure(const StartUpResult& result) {
+    if (result.exit_code == 0) return;
+    if (!result.message.empty()) fatal_error(result.message.c_str(), result.exit_code);
+    std::exit(result.exit_code);
+}
+
 // ---------------------------------------------------------------------------
 // 2. prepare_reader
 // ---------------------------------------------------------------------------
 
 namespace {
 
-[[noreturn]] void fatal_file_error(const char* what, const std::string& file, int exit_code) {
-    std::string message = std::string("Cannot load ") + what + " \"" + file + "\"";
-    fatal_error(message.c_str(), exit_code);
+// The narrowest frame that has a row: 2 x 1 (a width of 1 gives 1 x 0, a
+// frame without pixels, on which every pointer position lies outside).
+constexpr int32_t SMALLEST_FRAME_WIDTH = 2;
+
+StartUpResult file_failure(const char* what, const std::string& file, int exit_code) {
+    return {exit_code, std::string("Cannot load ") + what + " \"" + file + "\""};
 }
 
 // A skin that cannot be opened ends the start-up with the exit code it always
 // had (its defaults name no background, which cannot load), now with a
 // message that names the file, as does a pointer picture that does not load.
-void load_skin(Application& app) {
+StartUpResult load_skin(Application& app) {
     int result = read_skin(app.skin, app.pointers, app.settings.skin_file, app.settings.play_all_modules,
                            app.base_dir);
-    if (result == SKIN_CANNOT_OPEN) fatal_file_error("skin file", app.settings.skin_file, EXIT_FATAL_DIRECTORY);
+    if (result == SKIN_CANNOT_OPEN) return file_failure("skin file", app.settings.skin_file, EXIT_FATAL_DIRECTORY);
     if (result == SKIN_POINTER_FAILED)
-        fatal_file_error("pointer picture", app.skin.failed_pointer_file, EXIT_FATAL_POINTER);
+        return file_failure("pointer picture", app.skin.failed_pointer_file, EXIT_FATAL_POINTER);
+    return {};
 }
 
 // A font that cannot be loaded or used ends the start-up, naming the file.
-void load_fonts(Application& app) {
+StartUpResult load_fonts(Application& app) {
     app.screen = std::make_unique<Screen>();
     if (app.screen->load_font(0, app.skin.font_file.c_str()) != FONT_OK)
-        fatal_file_error("font file", app.skin.font_file, EXIT_FATAL_FONT);
+        return file_failure("font file", app.skin.font_file, EXIT_FATAL_FONT);
     if (app.screen->load_font(1, app.skin.tt_font_file.c_str()) != FONT_OK)
-        fatal_file_error("font file", app.skin.tt_font_file, EXIT_FATAL_FONT);
+        return file_failure("font file", app.skin.tt_font_file, EXIT_FATAL_FONT);
+    return {};
 }
 
-void load_backgrounds(Application& app) {
+StartUpResult load_backgrounds(Application& app) {
     if (app.screen->load_background(0, app.skin.background_file.c_str()) != 0)
-        fatal_error("Cannot load background image!", EXIT_FATAL_DIRECTORY);
+        return {EXIT_FATAL_DIRECTORY, "Cannot load background image!"};
     if (app.screen->load_background(1, app.skin.activated_file.c_str()) != 0)
-        fatal_error("Cannot load background image (with activated buttons)", EXIT_FATAL_DIRECTORY);
+        return {EXIT_FATAL_DIRECTORY, "Cannot load background image (with activated buttons)"};
+    return {};
 }
 
 // Fixes ScreenWidth and ScreenHeight; when the configured width differs from
 // the skin's, the backgrounds are resampled and the skin's rectangles scaled
 // by the single-precision factor (800 to 1024: 1.28f, so 100 becomes 127).
-void fix_screen_size(Application& app) {
+// A background too narrow to give a frame, used at its own size, is reported
+// as a background that cannot be used.
+StartUpResult fix_screen_size(Application& app) {
     int32_t background_width = app.screen->backgrounds[0].width;
     int32_t width = chosen_screen_width(app.settings, background_width);
+    if (width < SMALLEST_FRAME_WIDTH) return {EXIT_FATAL_DIRECTORY, "Cannot load background image!"};
     app.console_width = width;
     app.console_height = width * 3 / 4;
     set_screen_size(width);
@@ -95,35 +110,38 @@ void fix_screen_size(Application& app) {
         app.screen->resize_backgrounds(app.console_width, app.console_height);
         scale_skin_rects(app.skin, skin_scale_factor(width, background_width));
     }
+    return {};
 }
 
 }  // namespace
 
-// A configured width that is not positive, or whose 4:3 frame would exceed
-// the picture bound, cannot be shown; the skin's own width is used then
-// instead of failing to allocate the frame.
+// A configured width below the smallest frame, or whose 4:3 frame would
+// exceed the picture bound, cannot be shown; the skin's own width is used
+// then instead of failing to allocate the frame.
 int32_t chosen_screen_width(const Settings& settings, int32_t background_width) {
     if (settings.use_skin_size) return background_width;
     int64_t width = settings.screen_width;
-    if (width <= 0 || !picture_size_ok(width, width * 3 / 4)) return background_width;
+    if (width < SMALLEST_FRAME_WIDTH || !picture_size_ok(width, width * 3 / 4)) return background_width;
     return int32_t(width);
 }
 
-void prepare_reader(Application& app) {
+StartUpResult prepare_reader(Application& app) {
     app.base_dir = current_directory();
-    if (app.base_dir.empty()) fatal_error("Invalid base directory", EXIT_FATAL_DIRECTORY);
+    if (app.base_dir.empty()) return {EXIT_FATAL_DIRECTORY, "Invalid base directory"};
     if (!read_settings(app.settings)) {
         app.settings = Settings{};
         show_message_box("Error", "Cannot open config file, using default values...");
     }
-    if (!change_directory("skins")) fatal_error("Skin directory (\"skins\") not found!", EXIT_FATAL_DIRECTORY);
-    load_skin(app);
-    load_fonts(app);
-    load_backgrounds(app);
+    if (!change_directory("skins")) return {EXIT_FATAL_DIRECTORY, "Skin directory (\"skins\") not found!"};
+    for (StartUpResult (*step)(Application&) : {load_skin, load_fonts, load_backgrounds}) {
+        StartUpResult result = step(app);
+        if (result.exit_code != 0) return result;
+    }
     apply_skin_looks(*app.screen, app.skin);
     app.fullscreen = app.settings.fullscreen;
-    fix_screen_size(app);
+    StartUpResult size = fix_screen_size(app);
     change_directory(app.base_dir);
+    return size;
 }
 
 // ---------------------------------------------------------------------------
@@ -143,12 +161,13 @@ void assemble_screen(Application& app) {
 // 4. open_first_page
 // ---------------------------------------------------------------------------
 
-void open_first_page(Application& app) {
-    if (!change_directory(app.settings.data_dir))
-        fatal_error("Cannot find data directory", EXIT_FATAL_DIRECTORY);
+StartUpResult open_first_page(Application& app) {
+    if (!change_directory(app.settings.data_dir)) return {EXIT_FATAL_DIRECTORY, "Cannot find data directory"};
     app.frame = surface_lock(app.surface);
-    if (load_page(*app.screen, "index.htm", app.frame) != PAGE_OK)
-        fatal_error("Cannot load \"index.htm\"", EXIT_FATAL_INDEX);
+    if (load_page(*app.screen, "index.htm", app.frame) != PAGE_OK) {
+        surface_unlock(app.surface);
+        return {EXIT_FATAL_INDEX, "Cannot load \"index.htm\""};
+    }
     app.screen->draw_page(app.frame);
     surface_unlock(app.surface);
     app.frame = surface_lock(app.surface);
@@ -159,4 +178,5 @@ void open_first_page(Application& app) {
     app.hot_id = 0;
     app.last_hot_id = 0;
     app.hover_page = app.screen->page_serial;
+    return {};
 }

@@ -15,11 +15,11 @@ void ReaderFixture::SetUp() {
     std::filesystem::current_path(dir.path());
     app = std::make_unique<Application>();
     app->host = &host;
-    prepare_reader(*app);
+    ASSERT_EQ(prepare_reader(*app).exit_code, 0);
     surface_create(app->surface, ScreenWidth, ScreenHeight);
     timer_start(app->main_timer);
     assemble_screen(*app);
-    open_first_page(*app);
+    ASSERT_EQ(open_first_page(*app).exit_code, 0);
     app->frame = surface_lock(app->surface);
 }
 

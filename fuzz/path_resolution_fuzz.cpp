@@ -4,10 +4,13 @@
 // services.
 //
 // A resolved name that differs from the input must exist and must be the
-// input read with "/" for "\", empty components dropped, and letters a to z
-// compared without regard to case. Names that start with "/" or hold ".."
-// are only resolved, never opened, so the target reads nothing outside its
-// tree.
+// input (or its ISO 8859-1 bytes as UTF-8) read with "/" for "\", empty
+// components dropped, and letters a to z compared without regard to case.
+// The tree holds a FIFO, which must count as missing without blocking. Names
+// that start with "/" or hold ".." are only resolved, never opened, so the
+// target reads nothing outside its tree.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +33,8 @@ const std::string& magazine_root() {
         for (const char* file : {"Data/Index.HTM", "Data/index.htm", "Data/Pics/Orb.TGA", "skins/Psy.skn",
                                  "skins/Tunes/song.MOD", "with space/x/y.htm", "ZINBREL.INI"})
             std::ofstream(base / file) << "x";
+        if (mkfifo((base / "Data" / "Pipe.htm").c_str(), 0600) != 0) std::abort();
+        std::ofstream(base / "Data" / "caf\xC3\xA9.htm") << "x";
         std::string text = base.string();
         std::atexit([] {
             std::error_code error;
@@ -66,11 +71,14 @@ void check_name(const std::string& root, const std::string& name) {
     if (resolved != name) {
         std::error_code error;
         if (!fs::exists(resolved, error)) std::abort();
-        if (upper_components(resolved) != upper_components(slashed)) std::abort();
+        std::string upper = upper_components(resolved);
+        if (upper != upper_components(slashed) && upper != upper_components(latin1_to_utf8(slashed))) std::abort();
     }
     bool confined = !name.empty() && name[0] != '/' && name[0] != '\\' && slashed.find("..") == std::string::npos;
     if (!confined) return;
-    if (FILE* file = open_magazine_file(name, "rb")) std::fclose(file);
+    if (FILE* file = open_magazine_file(name)) std::fclose(file);
+    FileBuffer buffer;
+    if (read_regular_file(resolved, buffer) && buffer.size() > 1) std::abort();
     magazine_file_readable(name);
     file_exists(resolved);
     list_files_with_suffix(resolved, ".htm");

@@ -69,7 +69,7 @@ TEST_P(FrameSizeTest, StartsOnAFrameWithPixelsOrReportsTheBackground) {
     StartUpResult result = prepare_reader(app);
     ASSERT_EQ(result.exit_code, c.exit_code);
     if (c.exit_code != 0) {
-        EXPECT_STREQ(result.message, "Cannot load background image!");
+        EXPECT_EQ(result.message, "Cannot load background image!");
         return;
     }
     EXPECT_EQ(ScreenWidth, c.frame_width);

@@ -98,7 +98,8 @@ TEST(DemoSkin, TypewriterFontIsMonospaced) {
     }
     // 69 characters (readme.txt's rule) fit the text window of either skin.
     for (const char* skin : {"psychedelic.skn", "musicdisk.skn"}) {
-        const SkinRect& w = read_demo_skin(skin)->skin.text_window;
+        auto read = read_demo_skin(skin);
+        const SkinRect& w = read->skin.text_window;
         EXPECT_LT(69 * (tt.cells[int('m')].width + 1), w.x2 - w.x1) << skin;
     }
 }

@@ -5,19 +5,23 @@
 //   1. Text helpers: entities (upper-casing and numbers are in base/text.h)
 //   2. Targets: the link and button table, and emptying a page
 //   3. Reading a page file: byte-order mark, UTF-8 and line feeds
-//   4. parse_page: markup or plain text to cells and source lines
+//   4. parse_page: markup or plain text to cells and source lines, with the
+//      pictures of one load decoded once each within one budget
 //   5. layout_page: cells to lines that fit the text window
 //   6. Page loading, history and anchors
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/file_buffer.h"
 #include "base/page_model.h"
 #include "base/pixel.h"
 #include "base/text.h"
+#include "image/image.h"
 
 class Screen;
 
@@ -118,6 +122,82 @@ struct PageReport {
     std::vector<PageNote> notes;
     // The offset each stored cell was read at, one entry per cell.
     std::vector<int32_t> cell_offsets;
+};
+
+// The pictures of one page load. Every picture file is decoded at most once
+// per load, however many IMG tags name it, and everything the load allocates
+// for pictures is charged to one budget before it is allocated:
+//   - a decode at the size its header declares (with the coefficients a
+//     progressive JPEG keeps), counted once for all its tags and counted also
+//     when the decode then fails;
+//   - every copy that WIDTH, HEIGHT or fitting to the text window makes,
+//     intermediates included.
+// Each scaling pass is also charged the pixels it reads, which bounds the
+// time a load spends shrinking one large decode again and again. A picture
+// that does not fit what is left is left out of the page, as a picture too
+// large to load is. Example: an 18-byte TGA declaring 8192 x 8192 named by
+// 255 tags is charged 64 Mi pixels once, by its first tag; every other
+// picture of that page is then left out.
+constexpr int64_t PAGE_PICTURE_PIXELS = PICTURE_MAX_PIXELS;      // 64 Mi pixels, 256 MiB
+constexpr int64_t PAGE_PICTURE_READS = 2 * PICTURE_MAX_PIXELS;   // 128 Mi pixels read
+
+struct PictureBudget {
+    int64_t pixels = PAGE_PICTURE_PIXELS;  // left to allocate
+    int64_t reads = PAGE_PICTURE_READS;    // left for scaling passes to read
+    // Takes both amounts when both fit what is left; false, and nothing
+    // taken, otherwise.
+    bool take(int64_t pixel_count, int64_t read_count);
+};
+
+// A scaled copy made for one tag, which later tags asking for the same
+// WIDTH, HEIGHT and fit share.
+struct PagePlacement {
+    int32_t width = -1;
+    int32_t height = -1;
+    int32_t fit = 0;
+    Picture* home = nullptr;  // the slot that owns the copy
+};
+
+// One picture file of a load: its result, and where its pixels live.
+struct PageDecode {
+    int result = PICTURE_CANNOT_OPEN;  // load_picture's, or PICTURE_OVER_BUDGET
+    Picture decoded;          // owns the pixels until a slot takes them unscaled
+    Picture* home = nullptr;  // the picture that holds the decoded pixels now
+    std::vector<PagePlacement> placements;
+};
+
+class PagePictures {
+public:
+    PagePictures() = default;
+    PagePictures(const PagePictures&) = delete;
+    PagePictures& operator=(const PagePictures&) = delete;
+
+    // The decode of the magazine file `name` (resolved as magazine names
+    // are), made on its first use in this load.
+    PageDecode& decode(const std::string& name);
+    // Makes the empty picture `out` the page's picture of a loaded decode:
+    // WIDTH `width`, then HEIGHT `height` (-1 when not given), each a pass of
+    // its own, then, when it is wider than `fit`, `fit` columns and the
+    // height in proportion, in integer arithmetic: exactly what scale_width,
+    // scale_height and scale_picture make of the decode. Pixels are shared,
+    // not copied, wherever they are the same: without any pass the first
+    // such slot takes the decoded array over and later ones point at it, and
+    // a tag asking for the same WIDTH, HEIGHT and fit as an earlier one points
+    // at that one's copy, at no charge (a slot never frees an array it does
+    // not own, and clear_page frees all slots together).
+    // Returns PICTURE_OK; PICTURE_TOO_LARGE when a pass refuses its size (a
+    // negative WIDTH, a copy beyond PICTURE_MAX_PIXELS); PICTURE_OVER_BUDGET
+    // when the passes do not fit the budget (nothing is then charged); the
+    // decode's own result when it did not load. `out` stays empty unless the
+    // result is PICTURE_OK. `unfitted_width` is the width after WIDTH and
+    // HEIGHT, before fitting (0 when a pass was refused or nothing loaded).
+    int place(PageDecode& source, int32_t width, int32_t height, int32_t fit, Picture& out,
+              int32_t& unfitted_width);
+
+    PictureBudget budget;
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<PageDecode>> decodes_;
 };
 
 // Parses the prepared text of `file` into screen.chars, `source_lines` (which

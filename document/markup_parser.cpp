@@ -87,6 +87,8 @@ struct Parser {
     int32_t step_offset = 0;  // where the byte in hand was read, for the report
     // Ids that add_target gave out during this parse, by address.
     std::unordered_map<std::string, int32_t> link_ids;
+    // The pictures of this load: each file decoded once, one budget.
+    PagePictures pictures;
 
     bool exhausted() const { return file.position() >= file.size(); }
     uint32_t skin_colour(int slot) const { return screen.colors[slot]; }
@@ -255,41 +257,39 @@ int free_picture_slot(const Screen& screen) {
     return -1;
 }
 
-// Loads the SRC picture into the lowest free slot, applies WIDTH and HEIGHT
-// independently and fits it to W - 2. Returns the slot when a picture is to
-// be stored, else -1. A loaded picture scaled to width or height 0 is stored
-// and holds its slot: it draws nothing, but its height or width still counts
-// in the layout. A picture that did not load, or that the scalings left
-// without pixels (a WIDTH of 2000000000, a negative HEIGHT), is not stored
-// and its slot stays free.
+// Takes the SRC picture of the load's decodes into the lowest free slot,
+// applies WIDTH and HEIGHT independently and fits it to W - 2. Returns the
+// slot when a picture is to be stored, else -1. A loaded picture scaled to
+// width or height 0 is stored and holds its slot: it draws nothing, but its
+// height or width still counts in the layout. A picture that did not load,
+// that the scalings refused (a WIDTH of 2000000000, a negative HEIGHT) or
+// that the load's picture budget has no room for is not stored and its slot
+// stays free.
 int apply_picture(Parser& p) {
     int slot = free_picture_slot(p.screen);
     if (slot < 0) return -1;
     Picture& picture = p.screen.pictures[slot];
-    bool loaded = false;
+    PageDecode* source = nullptr;
     int32_t width = -1;
     int32_t height = -1;
     for (size_t k = 0; k < p.tag.count; ++k) {
         const Attribute& a = p.tag.attributes[k];
         if (name_is(a.name, "SRC")) {
-            picture.release();
-            int result = load_picture(picture, a.value.c_str());
-            loaded = result == PICTURE_OK;
-            if (!loaded) picture.release();
-            p.note(PAGE_NOTE_PICTURE, p.tag.offset, result, a.value);
+            source = &p.pictures.decode(a.value);
+            p.note(PAGE_NOTE_PICTURE, p.tag.offset, source->result, a.value);
         } else if (name_is(a.name, "WIDTH")) {
             width = parse_number(a.value);
         } else if (name_is(a.name, "HEIGHT")) {
             height = parse_number(a.value);
         }
     }
-    if (width != -1) scale_width(picture, width);
-    if (height != -1) scale_height(picture, height);
+    if (!source || source->result != PICTURE_OK) return -1;
     int32_t fit = p.text_width() - 2;
-    if (loaded && picture.width > fit) p.note(PAGE_NOTE_WIDE_PICTURE, p.tag.offset, picture.width, src_of(p.tag));
-    if (picture.width > fit && picture.width > 0)
-        scale_picture(picture, fit, int32_t(int64_t(fit) * picture.height / picture.width));
-    if (loaded && !picture.empty()) return slot;
+    int32_t unfitted_width = 0;
+    int result = p.pictures.place(*source, width, height, fit, picture, unfitted_width);
+    if (unfitted_width > fit) p.note(PAGE_NOTE_WIDE_PICTURE, p.tag.offset, unfitted_width, src_of(p.tag));
+    if (result == PICTURE_OVER_BUDGET) p.note(PAGE_NOTE_PICTURE, p.tag.offset, result, src_of(p.tag));
+    if (result == PICTURE_OK) return slot;
     picture.release();
     return -1;
 }

@@ -2,7 +2,8 @@
 //
 // Contents, in the order data flows through them
 //   1. load_picture: TGA (own reader), JPEG (libjpeg), PNG (libpng), chosen by
-//      the last three letters of the name
+//      the last three letters of the name; probe_picture: the size a file
+//      declares, from its header alone
 //   2. scale_picture, scale_width, scale_height: in-place resampling
 #pragma once
 
@@ -23,6 +24,9 @@ constexpr int PICTURE_PNG_NO_ROW_TABLE = 16;
 // a size of any format beyond PICTURE_MAX_PIXELS, refused before allocating.
 constexpr int PICTURE_JPEG_ERROR = 20;
 constexpr int PICTURE_TOO_LARGE = 21;
+// A page's picture left out because the page load's picture budget
+// (document/) has no room left for it; load_picture never gives it.
+constexpr int PICTURE_OVER_BUDGET = 22;
 
 // ---------------------------------------------------------------------------
 // 1. Loading
@@ -38,6 +42,28 @@ int read_tga(Picture& picture, const char* file_name);
 int read_jpeg(Picture& picture, const char* file_name);
 int read_png(Picture& picture, const char* file_name);
 
+// What a picture file declares in its header, read without decoding.
+struct PictureHeader {
+    int32_t width = 0;
+    int32_t height = 0;
+    // Memory the decoder holds besides the picture, in pixels (4 bytes): a
+    // JPEG of several scans (progressive) keeps every DCT coefficient of the
+    // image, 2 bytes per sample of each colour component, until its last
+    // scan; 0 for TGA, PNG and single-scan JPEG.
+    int64_t decoder_pixels = 0;
+};
+
+// The header of the file, chosen by name as load_picture chooses: the TGA
+// header with its type and depth check, the PNG chunks up to the pixel data
+// (libpng's own header read), the JPEG markers up to the first scan. Returns
+// PICTURE_OK, or the result load_picture gives for a file that fails in its
+// header: PICTURE_CANNOT_OPEN, PICTURE_TGA_UNSUPPORTED, PICTURE_PNG_SIGNATURE
+// and the other PNG header results, PICTURE_JPEG_ERROR, PICTURE_TOO_LARGE.
+int probe_picture(const char* file_name, PictureHeader& header);
+int probe_tga(const char* file_name, PictureHeader& header);
+int probe_jpeg(const char* file_name, PictureHeader& header);
+int probe_png(const char* file_name, PictureHeader& header);
+
 // ---------------------------------------------------------------------------
 // 2. Scaling
 // ---------------------------------------------------------------------------
@@ -52,6 +78,12 @@ void scale_picture(Picture& picture, int32_t w, int32_t h);
 void scale_width(Picture& picture, int32_t n);
 // The same along columns.
 void scale_height(Picture& picture, int32_t n);
+// The same two passes from a source that stays as it is into `out` (released
+// first), which then owns a new array of n x height (or width x n) pixels,
+// also when n equals the source's size. An empty source, a negative n or a
+// result beyond PICTURE_MAX_PIXELS leaves `out` empty.
+void scale_width_into(const Picture& source, int32_t n, Picture& out);
+void scale_height_into(const Picture& source, int32_t n, Picture& out);
 
 // ---------------------------------------------------------------------------
 // 3. Writing PNG files (the preview tool's output and the tests' fixtures)

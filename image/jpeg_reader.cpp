@@ -9,7 +9,7 @@
 // Contents
 //   1. Error manager
 //   2. Decoding
-//   3. read_jpeg
+//   3. probe_jpeg and read_jpeg
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +58,52 @@ void store_jpeg_row(const unsigned char* rgb, Picture& picture, int32_t y) {
     }
 }
 
+// The most a JPEG's whole-image buffers (the coefficients of a progressive
+// file) may take: 256 MiB, as much as the largest picture itself. libjpeg
+// has no place to put more (no backing store), so a file that needs more
+// fails with PICTURE_JPEG_ERROR instead of taking the memory.
+constexpr long JPEG_WORK_BYTES_MAX = long(PICTURE_MAX_PIXELS) * long(sizeof(Pixel));
+
+// Bytes of the coefficient buffers a file of several scans keeps until its
+// last scan, as libjpeg sizes them: per component its blocks, rounded up to
+// whole sampling units, x 64 coefficients of 2 bytes. A 4:2:0 colour file
+// of 1024 x 1024 has 128 x 128 luma and 2 x 64 x 64 chroma blocks: 24,576
+// blocks, 3 MiB. 0 for a file of one scan, which keeps one row of blocks.
+int64_t jpeg_coefficient_bytes(jpeg_decompress_struct& decoder) {
+    if (!jpeg_has_multiple_scans(&decoder)) return 0;
+    int64_t total = 0;
+    for (int c = 0; c < decoder.num_components; ++c) {
+        const jpeg_component_info& component = decoder.comp_info[c];
+        int64_t h = component.h_samp_factor > 0 ? component.h_samp_factor : 1;
+        int64_t v = component.v_samp_factor > 0 ? component.v_samp_factor : 1;
+        int64_t columns = (int64_t(component.width_in_blocks) + h - 1) / h * h;
+        int64_t rows = (int64_t(component.height_in_blocks) + v - 1) / v * v;
+        total += columns * rows * DCTSIZE2 * int64_t(sizeof(JCOEF));
+    }
+    return total;
+}
+
+// Attaches the file and reads the markers up to the first scan.
+void start_jpeg(JpegReader& reader) {
+    jpeg_decompress_struct& decoder = reader.decoder;
+    jpeg_create_decompress(&decoder);
+    decoder.mem->max_memory_to_use = JPEG_WORK_BYTES_MAX;
+    jpeg_stdio_src(&decoder, reader.file);
+    jpeg_read_header(&decoder, TRUE);
+}
+
+// The header only; any libjpeg error lands back here.
+int probe_jpeg_header(JpegReader& reader, PictureHeader& header) {
+    if (setjmp(reader.return_point)) return PICTURE_JPEG_ERROR;
+    start_jpeg(reader);
+    jpeg_decompress_struct& decoder = reader.decoder;
+    if (!picture_size_ok(decoder.image_width, decoder.image_height)) return PICTURE_TOO_LARGE;
+    header.width = int32_t(decoder.image_width);
+    header.height = int32_t(decoder.image_height);
+    header.decoder_pixels = (jpeg_coefficient_bytes(decoder) + int64_t(sizeof(Pixel)) - 1) / int64_t(sizeof(Pixel));
+    return PICTURE_OK;
+}
+
 // Reads header and pixels; any libjpeg error lands back here. Returns a
 // result code; the picture holds pixels only on success.
 int decode_jpeg(JpegReader& reader, Picture& picture) {
@@ -65,10 +111,8 @@ int decode_jpeg(JpegReader& reader, Picture& picture) {
         picture.release();
         return PICTURE_JPEG_ERROR;
     }
+    start_jpeg(reader);
     jpeg_decompress_struct& decoder = reader.decoder;
-    jpeg_create_decompress(&decoder);
-    jpeg_stdio_src(&decoder, reader.file);
-    jpeg_read_header(&decoder, TRUE);
     if (!picture_size_ok(decoder.image_width, decoder.image_height)) return PICTURE_TOO_LARGE;
     decoder.out_color_space = JCS_RGB;
     jpeg_start_decompress(&decoder);
@@ -89,18 +133,35 @@ int decode_jpeg(JpegReader& reader, Picture& picture) {
     return PICTURE_OK;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// 3. read_jpeg
-// ---------------------------------------------------------------------------
-
-int read_jpeg(Picture& picture, const char* file_name) {
-    JpegReader reader{};  // zeroed, so destroying a decoder never created is harmless
+// Installs the error manager that jumps back instead of ending the process.
+void set_up_errors(JpegReader& reader) {
     reader.decoder.err = jpeg_std_error(&reader.errors);
     reader.errors.error_exit = jump_to_return_point;
     reader.errors.emit_message = ignore_message;
     reader.errors.output_message = ignore_output;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 3. probe_jpeg and read_jpeg
+// ---------------------------------------------------------------------------
+
+int probe_jpeg(const char* file_name, PictureHeader& header) {
+    JpegReader reader{};
+    set_up_errors(reader);
+    reader.file = open_magazine_file(file_name);
+    if (!reader.file) return PICTURE_CANNOT_OPEN;
+    int result = probe_jpeg_header(reader, header);
+    jpeg_destroy_decompress(&reader.decoder);
+    std::fclose(reader.file);
+    if (result != PICTURE_OK) header = PictureHeader{};
+    return result;
+}
+
+int read_jpeg(Picture& picture, const char* file_name) {
+    JpegReader reader{};  // zeroed, so destroying a decoder never created is harmless
+    set_up_errors(reader);
     reader.file = open_magazine_file(file_name);
     if (!reader.file) return PICTURE_CANNOT_OPEN;
     int result = decode_jpeg(reader, picture);

@@ -1,4 +1,5 @@
-// load_picture: chooses the reader by the last three letters of the name.
+// load_picture and probe_picture: the reader chosen by the last three letters
+// of the name.
 #include <cstring>
 
 #include "base/text.h"
@@ -29,5 +30,15 @@ int load_picture(Picture& picture, const char* file_name) {
     if (suffix_is(suffix, "TGA")) return read_tga(picture, file_name);
     if (suffix_is(suffix, "JPG")) return read_jpeg(picture, file_name);
     if (suffix_is(suffix, "PNG")) return read_png(picture, file_name);
+    return PICTURE_CANNOT_OPEN;
+}
+
+int probe_picture(const char* file_name, PictureHeader& header) {
+    header = PictureHeader{};
+    char suffix[3];
+    name_suffix(file_name, suffix);
+    if (suffix_is(suffix, "TGA")) return probe_tga(file_name, header);
+    if (suffix_is(suffix, "JPG")) return probe_jpeg(file_name, header);
+    if (suffix_is(suffix, "PNG")) return probe_png(file_name, header);
     return PICTURE_CANNOT_OPEN;
 }

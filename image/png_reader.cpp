@@ -14,7 +14,7 @@
 //   2. Header
 //   3. Transformations
 //   4. Pixels
-//   5. read_png
+//   5. probe_png and read_png
 #include <csetjmp>
 #include <cstdio>
 #include <new>
@@ -125,7 +125,9 @@ int read_png_pixels(PngReader& reader, Picture& picture) {
     return PICTURE_OK;
 }
 
-int decode_png(PngReader& reader, Picture& picture) {
+// The signature, the structures and the header, up to the size check; the
+// probe stops here and the reader goes on to the pixels.
+int decode_png_header(PngReader& reader) {
     if (!png_signature_ok(reader.file)) return PICTURE_PNG_SIGNATURE;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jump_on_png_error,
                                         ignore_png_warning);
@@ -135,23 +137,44 @@ int decode_png(PngReader& reader, Picture& picture) {
     int result = read_png_header(reader);
     if (result != PICTURE_OK) return result;
     if (!picture_size_ok(reader.width, reader.height)) return PICTURE_TOO_LARGE;
-    return read_png_pixels(reader, picture);
+    return PICTURE_OK;
+}
+
+int decode_png(PngReader& reader, Picture& picture) {
+    int result = decode_png_header(reader);
+    return result == PICTURE_OK ? read_png_pixels(reader, picture) : result;
+}
+
+void close_png(PngReader& reader) {
+    if (reader.png) png_destroy_read_struct(&reader.png, reader.info ? &reader.info : nullptr, nullptr);
+    delete[] reader.row_table;
+    std::fclose(reader.file);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// 5. read_png
+// 5. probe_png and read_png
 // ---------------------------------------------------------------------------
+
+int probe_png(const char* file_name, PictureHeader& header) {
+    PngReader reader;
+    reader.file = open_magazine_file(file_name);
+    if (!reader.file) return PICTURE_CANNOT_OPEN;
+    int result = decode_png_header(reader);
+    close_png(reader);
+    if (result != PICTURE_OK) return result;
+    header.width = int32_t(reader.width);
+    header.height = int32_t(reader.height);
+    return PICTURE_OK;
+}
 
 int read_png(Picture& picture, const char* file_name) {
     PngReader reader;
     reader.file = open_magazine_file(file_name);
     if (!reader.file) return PICTURE_CANNOT_OPEN;
     int result = decode_png(reader, picture);
-    if (reader.png) png_destroy_read_struct(&reader.png, reader.info ? &reader.info : nullptr, nullptr);
-    delete[] reader.row_table;
-    std::fclose(reader.file);
+    close_png(reader);
     if (result != PICTURE_OK) picture.release();
     picture.has_alpha = result == PICTURE_OK && reader.color_type == PNG_COLOR_TYPE_RGB_ALPHA;
     return result;

@@ -121,54 +121,70 @@ void resample_line(Line s, int32_t length, Pixel* d, size_t d_stride, int32_t n)
 // 3. The two passes
 // ---------------------------------------------------------------------------
 
-// False when the pass cannot run: the picture is empty (it stays empty) or
-// the new size is negative or too large (the picture is released).
-bool pass_allowed(Picture& picture, int32_t new_width, int32_t new_height) {
-    if (picture.empty()) return false;
-    if (picture_size_ok(new_width, new_height)) return true;
-    picture.release();
-    return false;
+// False when the pass cannot run: the source is empty (nothing is made) or
+// the new size is negative or too large (`out` is left empty).
+bool pass_allowed(const Picture& source, int32_t new_width, int32_t new_height) {
+    return !source.empty() && picture_size_ok(new_width, new_height);
 }
 
 // Replaces the picture's pixels by `fresh`, which it then owns.
-void keep_pixels(Picture& picture, Picture& fresh, int32_t width, int32_t height) {
+void keep_pixels(Picture& picture, Picture& fresh) {
     picture.release();
     picture.pixels = fresh.pixels;
     picture.owns_pixels = true;
-    picture.width = width;
-    picture.height = height;
+    picture.width = fresh.width;
+    picture.height = fresh.height;
+    picture.has_alpha = fresh.has_alpha;
     fresh.owns_pixels = false;
     fresh.pixels = nullptr;
 }
 
 }  // namespace
 
+void scale_width_into(const Picture& source, int32_t n, Picture& out) {
+    out.release();
+    if (!pass_allowed(source, n, source.height)) return;
+    int32_t width = source.width;
+    int32_t height = source.height;
+    out.allocate(n, height);
+    out.width = n;
+    out.height = height;
+    out.has_alpha = source.has_alpha;
+    for (int32_t y = 0; y < height; ++y) {
+        Line row{source.pixels + size_t(y) * size_t(width), 1};
+        resample_line(row, width, out.pixels + size_t(y) * size_t(n), 1, n);
+    }
+}
+
+void scale_height_into(const Picture& source, int32_t n, Picture& out) {
+    out.release();
+    if (!pass_allowed(source, source.width, n)) return;
+    int32_t width = source.width;
+    int32_t height = source.height;
+    out.allocate(width, n);
+    out.width = width;
+    out.height = n;
+    out.has_alpha = source.has_alpha;
+    for (int32_t x = 0; x < width; ++x) {
+        Line column{source.pixels + size_t(x), size_t(width)};
+        resample_line(column, height, out.pixels + size_t(x), size_t(width), n);
+    }
+}
+
 void scale_width(Picture& picture, int32_t n) {
     if (picture.empty() || n == picture.width) return;
-    if (!pass_allowed(picture, n, picture.height)) return;
-    int32_t width = picture.width;
-    int32_t height = picture.height;
     Picture fresh;
-    fresh.allocate(n, height);
-    for (int32_t y = 0; y < height; ++y) {
-        Line row{picture.pixels + size_t(y) * size_t(width), 1};
-        resample_line(row, width, fresh.pixels + size_t(y) * size_t(n), 1, n);
-    }
-    keep_pixels(picture, fresh, n, height);
+    scale_width_into(picture, n, fresh);
+    if (fresh.empty()) picture.release();
+    else keep_pixels(picture, fresh);
 }
 
 void scale_height(Picture& picture, int32_t n) {
     if (picture.empty() || n == picture.height) return;
-    if (!pass_allowed(picture, picture.width, n)) return;
-    int32_t width = picture.width;
-    int32_t height = picture.height;
     Picture fresh;
-    fresh.allocate(width, n);
-    for (int32_t x = 0; x < width; ++x) {
-        Line column{picture.pixels + size_t(x), size_t(width)};
-        resample_line(column, height, fresh.pixels + size_t(x), size_t(width), n);
-    }
-    keep_pixels(picture, fresh, width, n);
+    scale_height_into(picture, n, fresh);
+    if (fresh.empty()) picture.release();
+    else keep_pixels(picture, fresh);
 }
 
 void scale_picture(Picture& picture, int32_t w, int32_t h) {

@@ -5,7 +5,7 @@
 //   1. Header
 //   2. Orientation
 //   3. Rows
-//   4. read_tga
+//   4. probe_tga and read_tga
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -130,8 +130,20 @@ void read_tga_rows(FILE* file, const TgaHeader& header, Picture& picture) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// 4. read_tga
+// 4. probe_tga and read_tga
 // ---------------------------------------------------------------------------
+
+int probe_tga(const char* file_name, PictureHeader& header) {
+    FILE* file = open_magazine_file(file_name);
+    if (!file) return PICTURE_CANNOT_OPEN;
+    TgaHeader tga = read_tga_header(file);
+    std::fclose(file);
+    if (!tga_supported(tga)) return PICTURE_TGA_UNSUPPORTED;
+    if (!picture_size_ok(tga.width, tga.height)) return PICTURE_TOO_LARGE;
+    header.width = tga.width;
+    header.height = tga.height;
+    return PICTURE_OK;
+}
 
 int read_tga(Picture& picture, const char* file_name) {
     FILE* file = open_magazine_file(file_name);

@@ -58,6 +58,12 @@ TEST_P(DispatchTest, ChoosesByLastThreeLetters) {
     } else {
         EXPECT_TRUE(p.empty());
     }
+    // The header alone gives the same verdict and, for a file that loads,
+    // the same size.
+    PictureHeader header;
+    EXPECT_EQ(probe_picture(c.file_name, header), c.expected);
+    EXPECT_EQ(header.width, c.expected == PICTURE_OK ? 1 : 0);
+    EXPECT_EQ(header.height, c.expected == PICTURE_OK ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DispatchTest, testing::ValuesIn(DISPATCH_CASES),
@@ -73,6 +79,66 @@ TEST(LoadPicture, WindowsStyleNameFindsTheFile) {
     for (const char* name : {"pics\\PHOTO.TGA", "PICS\\Photo.png", "pics\\photo.JPG"}) {
         Picture p;
         EXPECT_EQ(load_picture(p, name), PICTURE_OK) << name;
+    }
+}
+
+// --- Header probes --------------------------------------------------------------------
+
+struct ProbeCase {
+    const char* name;
+    int expected;
+    int32_t width, height;
+    int64_t decoder_pixels;
+};
+
+// Files whose header declares more than their body holds are probed by the
+// header alone: the 18-byte TGA declares 8192 x 8192 (64 Mi pixels).
+void write_probe_files() {
+    FixtureBytes rgb(size_t(64) * 48 * 3, 0x80);
+    ASSERT_TRUE(write_tga_file("claims.tga", 3, 8, 0, 8192, 8192, {}));
+    ASSERT_TRUE(write_tga_file("wide.tga", 2, 32, 0, 65535, 65535, {}));
+    ASSERT_TRUE(write_tga_file("rle.tga", 10, 32, 0, 4, 4, {}));
+    ASSERT_TRUE(write_tga_file("short.tga", 3, 8, 0, 3, 2, {1, 2}));
+    ASSERT_TRUE(write_png_file("rgb.png", 2, 8, 5, 3, FixtureBytes(5 * 3 * 3, 7)));
+    ASSERT_TRUE(write_jpeg_file("baseline.jpg", 64, 48, rgb));
+    ASSERT_TRUE(write_jpeg_file("progressive.jpg", 64, 48, rgb, 90, true));
+    ASSERT_TRUE(write_file_bytes("empty.jpg", {}));
+    ASSERT_TRUE(write_file_bytes("empty.png", {}));
+}
+
+// A progressive 64 x 48 JPEG in 4:2:0 keeps 8 x 6 luma blocks and 4 x 3
+// blocks of each chroma component, 72 blocks of 128 bytes: 2,304 pixels.
+const ProbeCase PROBE_CASES[] = {
+    {"claims.tga", PICTURE_OK, 8192, 8192, 0},
+    {"wide.tga", PICTURE_TOO_LARGE, 0, 0, 0},
+    {"rle.tga", PICTURE_TGA_UNSUPPORTED, 0, 0, 0},
+    {"short.tga", PICTURE_OK, 3, 2, 0},
+    {"rgb.png", PICTURE_OK, 5, 3, 0},
+    {"baseline.jpg", PICTURE_OK, 64, 48, 0},
+    {"progressive.jpg", PICTURE_OK, 64, 48, 2304},
+    {"empty.jpg", PICTURE_JPEG_ERROR, 0, 0, 0},
+    {"empty.png", PICTURE_PNG_SIGNATURE, 0, 0, 0},
+    {"missing.png", PICTURE_CANNOT_OPEN, 0, 0, 0},
+};
+
+TEST(ProbePicture, ReadsTheDeclaredSizeFromTheHeader) {
+    TempDir dir;
+    WorkingDirectoryGuard guard;
+    std::filesystem::current_path(dir.path());
+    write_probe_files();
+    for (const ProbeCase& c : PROBE_CASES) {
+        PictureHeader header;
+        EXPECT_EQ(probe_picture(c.name, header), c.expected) << c.name;
+        EXPECT_EQ(header.width, c.width) << c.name;
+        EXPECT_EQ(header.height, c.height) << c.name;
+        EXPECT_EQ(header.decoder_pixels, c.decoder_pixels) << c.name;
+        Picture p;
+        int loaded = load_picture(p, c.name);
+        EXPECT_EQ(loaded, c.expected) << c.name;
+        if (loaded == PICTURE_OK) {
+            EXPECT_EQ(p.width, c.width) << c.name;
+            EXPECT_EQ(p.height, c.height) << c.name;
+        }
     }
 }
 

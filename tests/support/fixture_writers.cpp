@@ -113,7 +113,7 @@ bool write_png_file(const std::string& path, int color_type, int bit_depth, uint
 }
 
 bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const FixtureBytes& rgb,
-                     int quality) {
+                     int quality, bool progressive) {
     if (rgb.size() < size_t(width) * height * 3) return false;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -128,6 +128,7 @@ bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, c
     encoder.in_color_space = JCS_RGB;
     jpeg_set_defaults(&encoder);
     jpeg_set_quality(&encoder, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&encoder);
     jpeg_start_compress(&encoder, TRUE);
     while (encoder.next_scanline < encoder.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + size_t(encoder.next_scanline) * width * 3);

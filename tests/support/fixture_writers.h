@@ -34,8 +34,9 @@ bool write_png_file(const std::string& path, int color_type, int bit_depth, uint
                     const FixtureBytes& palette_alpha = {});
 
 // A baseline JPEG from width * height * 3 bytes R, G, B; quality 1..100.
+// With `progressive`, libjpeg's standard progressive scans (4:2:0 colour).
 bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const FixtureBytes& rgb,
-                     int quality = 90);
+                     int quality = 90, bool progressive = false);
 
 // The whole file ("" bytes when it cannot be read), and a whole-file write.
 FixtureBytes read_file_bytes(const std::string& path);

@@ -1,0 +1,289 @@
+// The picture budget of one page load, measured on the worst pages we know:
+// pages of at most 1 MB whose pictures declare, decode or scale to far more
+// than the budget. Goal per page: a load within 2 s and a peak resident size
+// within 600 MB.
+//
+//   bench_page_pictures make DIR       writes every case's page and pictures
+//   bench_page_pictures load DIR CASE  loads DIR/CASE.htm once and prints
+//                                      "CASE seconds peak_MiB pictures"
+//
+// Each load runs in a process of its own (bench/page-budget runs them all),
+// so that the peak resident size is that of one load. The Screen is the
+// reader's: a 600-pixel text window and fonts built in memory.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "document/document.h"
+#include "platform/files.h"
+#include "render/screen.h"
+#include "tests/support/uniform_font.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Picture files, written a row at a time so that no writer holds a picture
+// ---------------------------------------------------------------------------
+
+// An 18-byte TGA header, followed by `rows` rows of grey bytes (none: the
+// header alone declares the size).
+bool write_tga(const std::string& path, uint16_t width, uint16_t height, int32_t rows, uint8_t depth = 8) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    uint8_t header[18] = {};
+    header[2] = depth == 8 ? 3 : 2;
+    header[12] = uint8_t(width);
+    header[13] = uint8_t(width >> 8);
+    header[14] = uint8_t(height);
+    header[15] = uint8_t(height >> 8);
+    header[16] = depth;
+    header[17] = 0x20;
+    std::fwrite(header, 1, sizeof header, file);
+    std::vector<uint8_t> row(size_t(width) * (depth / 8));
+    for (int32_t y = 0; y < rows; ++y) {
+        for (size_t x = 0; x < row.size(); ++x) row[x] = uint8_t(x * 7 + size_t(y) * 3);
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    return std::fclose(file) == 0;
+}
+
+// A grey PNG of zero bytes: 8192 x 8192 compresses to about 65 KB.
+bool write_png_zeros(const std::string& path, uint32_t width, uint32_t height) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(width, 0);
+    for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// An RGB PNG of a colour gradient with some texture, the decoding work of a
+// photograph rather than of a block of zeros.
+bool write_png_texture(const std::string& path, uint32_t width, uint32_t height) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(width) * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            row[x * 3] = png_byte(x * 255 / width);
+            row[x * 3 + 1] = png_byte(y * 255 / height);
+            row[x * 3 + 2] = png_byte(((x * 7) ^ (y * 13)) & 0xFF);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// A JPEG of a colour gradient with some texture, baseline or progressive.
+bool write_jpeg(const std::string& path, uint32_t width, uint32_t height, bool progressive) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    jpeg_compress_struct encoder;
+    jpeg_error_mgr errors;
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    jpeg_stdio_dest(&encoder, file);
+    encoder.image_width = width;
+    encoder.image_height = height;
+    encoder.input_components = 3;
+    encoder.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_quality(&encoder, 85, TRUE);
+    if (progressive) jpeg_simple_progression(&encoder);
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<JSAMPLE> row(size_t(width) * 3);
+    while (encoder.next_scanline < height) {
+        uint32_t y = encoder.next_scanline;
+        for (uint32_t x = 0; x < width; ++x) {
+            row[x * 3] = JSAMPLE(x * 255 / width);
+            row[x * 3 + 1] = JSAMPLE(y * 255 / height);
+            row[x * 3 + 2] = JSAMPLE(((x ^ y) & 15) * 16);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&encoder, rows, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    return std::fclose(file) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// The cases
+// ---------------------------------------------------------------------------
+
+std::string page_of(const std::string& body) { return "<HTML><BODY>\r\n" + body + "</BODY></HTML>\r\n"; }
+
+std::string repeat_tag(const std::string& tag, int count) {
+    std::string body;
+    for (int k = 0; k < count; ++k) body += tag + "\r\n";
+    return body;
+}
+
+struct PageCase {
+    const char* name;
+    const char* what;
+};
+
+const PageCase CASES[] = {
+    {"tall_scaled", "255 x orb.tga WIDTH=1 HEIGHT=67108864 (12 KB page, 64 GB asked)"},
+    {"claimed_8192", "255 x an 18-byte TGA declaring 8192 x 8192"},
+    {"claimed_negative", "1000 x the same TGA with WIDTH=-1"},
+    {"png_8192", "255 x a 65 KB PNG of 8192 x 8192 zero bytes"},
+    {"png_texture_8192", "255 x an 8192 x 8192 RGB PNG with texture"},
+    {"png_texture_5000", "255 x a 5000 x 5000 RGB PNG with texture, fitted"},
+    {"jpeg_8192", "255 x an 8192 x 8192 baseline JPEG"},
+    {"jpeg_5000", "a 5000 x 5000 baseline JPEG fitted, then 254 x it at WIDTH=k"},
+    {"jpeg_progressive_4096", "255 x a 4096 x 4096 progressive JPEG"},
+    {"shrink_rows", "255 x a 4096 x 4096 TGA with WIDTH=k HEIGHT=1"},
+    {"shrink_columns", "255 x a 4096 x 4096 TGA with WIDTH=1 HEIGHT=k (column passes first)"},
+    {"distinct_2048", "255 distinct 18-byte TGAs declaring 2048 x 2048"},
+    {"photos_fitted", "40 distinct 1600 x 1200 JPEGs fitted to the window"},
+    {"text_1mb", "1 MB of text with orb.tga every 4 KB"},
+    {"zero_width_tall", "40 x orb.tga WIDTH=0 HEIGHT=67108864 on lines of their own"},
+};
+
+bool write_page(const std::string& dir, const std::string& name, const std::string& text) {
+    FILE* file = std::fopen((dir + "/" + name + ".htm").c_str(), "wb");
+    if (!file) return false;
+    std::fwrite(text.data(), 1, text.size(), file);
+    return std::fclose(file) == 0;
+}
+
+bool make_pictures(const std::string& pics) {
+    bool ok = write_tga(pics + "/orb.tga", 64, 64, 64, 32);
+    ok = ok && write_tga(pics + "/claim.tga", 8192, 8192, 0);
+    ok = ok && write_tga(pics + "/square.tga", 4096, 4096, 4096);
+    ok = ok && write_png_zeros(pics + "/bomb.png", 8192, 8192);
+    ok = ok && write_png_texture(pics + "/texture.png", 8192, 8192);
+    ok = ok && write_png_texture(pics + "/texture5000.png", 5000, 5000);
+    ok = ok && write_jpeg(pics + "/big.jpg", 8192, 8192, false);
+    ok = ok && write_jpeg(pics + "/big5000.jpg", 5000, 5000, false);
+    ok = ok && write_jpeg(pics + "/progressive.jpg", 4096, 4096, true);
+    for (int k = 0; ok && k < 255; ++k) ok = write_tga(pics + "/claim" + std::to_string(k) + ".tga", 2048, 2048, 0);
+    for (int k = 0; ok && k < 40; ++k) ok = write_jpeg(pics + "/photo" + std::to_string(k) + ".jpg", 1600, 1200, false);
+    return ok;
+}
+
+bool make_pages(const std::string& dir) {
+    std::string paragraph;
+    while (paragraph.size() < 4000) paragraph += "A line of <B>ordinary</B> words in a long page, ";
+    std::string text_1mb;
+    while (text_1mb.size() < 1000000) text_1mb += "<P>" + paragraph + "\r\n<IMG SRC=\"pics/orb.tga\">\r\n";
+    std::string distinct, photos, shrink_rows, shrink_columns, jpeg_widths;
+    for (int k = 0; k < 255; ++k) {
+        distinct += "<IMG SRC=\"pics/claim" + std::to_string(k) + ".tga\">\r\n";
+        shrink_rows += "<IMG SRC=\"pics/square.tga\" WIDTH=" + std::to_string(k + 1) + " HEIGHT=1>\r\n";
+        shrink_columns += "<IMG SRC=\"pics/square.tga\" WIDTH=1 HEIGHT=" + std::to_string(k + 1) + ">\r\n";
+        if (k < 254) jpeg_widths += "<IMG SRC=\"pics/big5000.jpg\" WIDTH=" + std::to_string(k + 1) + ">\r\n";
+    }
+    for (int k = 0; k < 40; ++k) photos += "<IMG SRC=\"pics/photo" + std::to_string(k) + ".jpg\"><BR>\r\n";
+    const std::pair<const char*, std::string> pages[] = {
+        {"tall_scaled", repeat_tag("<IMG SRC=\"pics/orb.tga\" WIDTH=1 HEIGHT=67108864>", 255)},
+        {"claimed_8192", repeat_tag("<IMG SRC=\"pics/claim.tga\">", 255)},
+        {"claimed_negative", repeat_tag("<IMG SRC=\"pics/claim.tga\" WIDTH=-1>", 1000)},
+        {"png_8192", repeat_tag("<IMG SRC=\"pics/bomb.png\">", 255)},
+        {"png_texture_8192", repeat_tag("<IMG SRC=\"pics/texture.png\">", 255)},
+        {"png_texture_5000", repeat_tag("<IMG SRC=\"pics/texture5000.png\">", 255)},
+        {"jpeg_8192", repeat_tag("<IMG SRC=\"pics/big.jpg\">", 255)},
+        {"jpeg_5000", repeat_tag("<IMG SRC=\"pics/big5000.jpg\">", 1) + jpeg_widths},
+        {"jpeg_progressive_4096", repeat_tag("<IMG SRC=\"pics/progressive.jpg\">", 255)},
+        {"shrink_rows", shrink_rows},
+        {"shrink_columns", shrink_columns},
+        {"distinct_2048", distinct},
+        {"photos_fitted", photos},
+        {"text_1mb", text_1mb},
+        {"zero_width_tall", repeat_tag("<IMG SRC=\"pics/orb.tga\" WIDTH=0 HEIGHT=67108864><BR>", 40)},
+    };
+    for (const auto& [name, body] : pages)
+        if (!write_page(dir, name, page_of(body))) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// One load
+// ---------------------------------------------------------------------------
+
+double peak_mib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+int load_case(const std::string& dir, const std::string& name) {
+    set_screen_size(800);
+    Screen screen;
+    build_uniform_font(screen.fonts[0], 7, 15);
+    build_uniform_font(screen.fonts[1], 6, 13);
+    screen.windows[WINDOW_TEXT] = ScreenRect{100, 60, 700, 540};
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+    if (!change_directory(dir)) return 2;
+    std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight));
+    auto start = std::chrono::steady_clock::now();
+    int32_t result = load_page(screen, name + ".htm", frame.data());
+    screen.draw_page(frame.data());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (result != PAGE_OK) {
+        std::fprintf(stderr, "%s: the page did not load\n", name.c_str());
+        return 1;
+    }
+    int shown = 0;
+    for (const Picture& picture : screen.pictures) shown += picture.empty() ? 0 : 1;
+    std::printf("%s %.3f %.1f %d %d\n", name.c_str(), seconds, peak_mib(), shown, screen.document_height());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "make") == 0) {
+        std::string dir = argv[2];
+        std::error_code error;
+        fs::create_directories(dir + "/pics", error);
+        if (!make_pictures(dir + "/pics") || !make_pages(dir)) {
+            std::fprintf(stderr, "bench_page_pictures: cannot write the cases into %s\n", dir.c_str());
+            return 1;
+        }
+        for (const PageCase& c : CASES) std::printf("%s\t%s\n", c.name, c.what);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "load") == 0) return load_case(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: bench_page_pictures make DIR | load DIR CASE\n");
+    return 2;
+}

@@ -45,6 +45,11 @@ check "the changelog's version is the package's" \
   bash -c 'zcat "$1" | head -n 1 | grep -q "^zinbrel ($2) "' _ "$doc/changelog.gz" "$(field Version)"
 check "the unpacked zinbrel-render renders the unpacked demo from another folder" \
   bash -c 'cd / && "$1/usr/bin/zinbrel-render" "$1/usr/share/zinbrel/demo" "$2/demo.png"' _ "$root" "$scratch"
+# Without a display the unpacked reader gets as far as the window: it found
+# the unpacked demo, its skin, fonts and backgrounds first.
+check "the unpacked zinbrel --demo finds the unpacked demo" \
+  bash -c 'out="$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$1/usr/bin/zinbrel" --demo 2>&1)"; status=$?
+           [ "$status" -eq 3 ] && grep -qx "Error: Cannot open the display" <<<"$out" || { echo "exit $status: $out"; false; }' _ "$root"
 check "the picture is the demo's 800 x 600 first page" \
   bash -c 'file -b "$1" | grep -q "^PNG image data, 800 x 600, 8-bit/color RGB"' _ "$scratch/demo.png"
 check "the picture is what the build renders of the source demo" \

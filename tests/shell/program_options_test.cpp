@@ -5,6 +5,7 @@
 // No display is given, so nothing opens a window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -191,6 +192,26 @@ TEST(ProgramOptions, MagazineFolderArgumentIsWorkedInAsIfStartedThere) {
     EXPECT_EQ(setup.err, "Error: Can't create window\n");
     EXPECT_EQ(read_file(magazine.file("zinbrel.ini")), ini);
     EXPECT_FALSE(std::ifstream(elsewhere.file("zinbrel.ini")).good());
+}
+
+// --demo finds the demo from the program's own directory: a copy of the
+// reader in some bin/ looks in ../share/zinbrel/demo beside it, names that
+// folder when it is missing, and works in it when it is there.
+TEST(ProgramOptions, DemoIsFoundBesideTheProgram) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.file("bin"));
+    std::filesystem::copy_file(ZINBREL_READER_PATH, prefix.file("bin/zinbrel"));
+    const std::string reader = prefix.file("bin/zinbrel");
+
+    Outcome missing = run(reader.c_str(), "zinbrel", {"--demo"});
+    EXPECT_EQ(missing.exit_code, EXIT_FATAL_DIRECTORY);
+    EXPECT_EQ(missing.err, "Error: Cannot open the demo magazine \"" + prefix.path() + "/bin/" +
+                               ZINBREL_DEMO_FROM_BIN + "\": No such file or directory\n");
+
+    prefix.write("share/zinbrel/demo/zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n1\r\nnone.skn\r\ndata\r\n0\r\n");
+    Outcome found = run(reader.c_str(), "zinbrel", {"--demo"});
+    EXPECT_EQ(found.exit_code, EXIT_FATAL_DIRECTORY);
+    EXPECT_EQ(found.err, "Error: Skin directory (\"skins\") not found!\n");
 }
 
 }  // namespace

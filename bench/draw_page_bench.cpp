@@ -1,15 +1,64 @@
-// draw_page of a text window filled with text at 1024 x 768: the frame cost
-// of the reader while it auto-scrolls. Goal: at most 1 ms per draw_page.
+// The reader's frame costs at the sizes it runs, 800 x 600 and 1280 x 960:
+//   BM_FrameCopy/WxH            one plain copy of a whole frame, the floor
+//   BM_DrawPage/synthetic/WxH   draw_page of a text window full of text in a
+//                               9 x 16 font, with bold, italic and links
+//   BM_DrawPage/demo-PAGE/WxH   draw_page of a demo page, with the demo's
+//                               skin and fonts, as the reader starts it
+//   BM_MainLoopPass/pointer/WxH one main-loop pass in which only the pointer
+//                               moved, with a real console on SDL's dummy
+//                               video driver
+// Goal: draw_page at 1280 x 960 at most 3 times BM_FrameCopy.
+//
+// The demo benchmarks run the reader's start-up in the magazines that
+// bench/make-inputs writes (ZINBREL_BENCH_INPUTS, else the build's
+// bench-inputs/).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
 #include "render/screen.h"
+#include "shell/application.h"
 
 namespace {
+
+const int32_t FRAME_WIDTHS[] = {800, 1280};
+
+std::string size_name(int32_t width) { return std::to_string(width) + "x" + std::to_string(width * 3 / 4); }
+
+std::string inputs_dir() {
+    const char* dir = std::getenv("ZINBREL_BENCH_INPUTS");
+    return dir && *dir ? dir : ZINBREL_BENCH_INPUTS;
+}
+
+// ---------------------------------------------------------------------------
+// The floor: one plain copy of the frame
+// ---------------------------------------------------------------------------
+
+void frame_copy(benchmark::State& state, int32_t width) {
+    size_t count = size_t(width) * size_t(width * 3 / 4);
+    std::vector<Pixel> source(count, 0x00102040u), frame(count, 0);
+    for (size_t i = 0; i < count; ++i) source[i] += Pixel(i % 64);
+    for (auto _ : state) {
+        std::memcpy(frame.data(), source.data(), count * sizeof(Pixel));
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * sizeof(Pixel)));
+}
+
+// ---------------------------------------------------------------------------
+// The synthetic page
+// ---------------------------------------------------------------------------
 
 // A 9 x 16 cell font (picture 17 rows high) shaped like a real one: each
 // glyph is a few strokes (vertical, horizontal and diagonal) in rows 2 to
@@ -29,7 +78,7 @@ uint8_t glyph_coverage(int code, int c, int r, uint32_t bits) {
     return a;
 }
 
-void build_font(Font& font) {
+void build_synthetic_font(Font& font) {
     const int cell = 9, cells = 256, height = 17;
     int width = cells * (cell + 1);
     font.picture.allocate(width, height);
@@ -51,7 +100,7 @@ void build_font(Font& font) {
 
 // Lines 17 pixels apart, each filled to the window's width with words of
 // printable characters; a few cells are bold, italic or link-underlined.
-void build_page(Screen& screen, int line_count, int line_width) {
+void build_synthetic_page(Screen& screen, int line_count, int line_width) {
     int per_line = line_width / 10;
     for (int i = 0; i < line_count; ++i) {
         LineRecord line;
@@ -74,24 +123,29 @@ void build_page(Screen& screen, int line_count, int line_width) {
     }
 }
 
-void BM_DrawPage(benchmark::State& state) {
-    set_screen_size(1024);  // 1024 x 768
+void fill_background(Picture& picture, int32_t width, Pixel base, bool pattern) {
+    int32_t height = width * 3 / 4;
+    picture.allocate(width, height);
+    picture.width = width;
+    picture.height = height;
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) picture.pixels[i] = base + (pattern ? Pixel(i % 64) : 0);
+}
+
+// The window layout of the 1024 x 768 original scaled to the frame: text
+// window 20..980 x 60..740 and the scroll bar right of it.
+void draw_synthetic(benchmark::State& state, int32_t width) {
+    set_screen_size(width);
     Screen screen;
-    build_font(screen.fonts[0]);
+    build_synthetic_font(screen.fonts[0]);
     screen.fonts[1].picture.allocate(1, 1);
-    screen.backgrounds[0].allocate(1024, 768);
-    screen.backgrounds[0].width = 1024;
-    screen.backgrounds[0].height = 768;
-    for (int i = 0; i < 1024 * 768; ++i) screen.backgrounds[0].pixels[i] = 0x00102040u + Pixel(i % 64);
-    screen.backgrounds[1].allocate(1024, 768);
-    screen.backgrounds[1].width = 1024;
-    screen.backgrounds[1].height = 768;
-    for (int i = 0; i < 1024 * 768; ++i) screen.backgrounds[1].pixels[i] = 0xFF000000u;
-    screen.set_window(WINDOW_TEXT, 20, 60, 980, 740, 0);
-    screen.set_window(WINDOW_SCROLL, 995, 60, 1010, 740, 0);
+    fill_background(screen.backgrounds[0], width, 0x00102040u, true);
+    fill_background(screen.backgrounds[1], width, 0xFF000000u, false);
+    auto scaled = [width](int32_t v) { return int32_t(int64_t(v) * width / 1024); };
+    screen.set_window(WINDOW_TEXT, scaled(20), scaled(60), scaled(980), scaled(740), 0);
+    screen.set_window(WINDOW_SCROLL, scaled(995), scaled(60), scaled(1010), scaled(740), 0);
     screen.colors[COLOR_SCROLL] = 0;
-    build_page(screen, 400, 960);
-    std::vector<Pixel> frame(size_t(1024) * 768, 0);
+    build_synthetic_page(screen, 400, scaled(960));
+    std::vector<Pixel> frame(size_t(width) * size_t(ScreenHeight), 0);
     float pos = 0.0f;
     for (auto _ : state) {
         pos = pos > 5000.0f ? 0.0f : pos + 3.5f;  // a new fraction every frame
@@ -100,11 +154,109 @@ void BM_DrawPage(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
     }
-    state.counters["glyphs"] = double((740 - 60) / 17 + 1) * 96;
 }
 
-BENCHMARK(BM_DrawPage)->Unit(benchmark::kMicrosecond);
+// ---------------------------------------------------------------------------
+// The demo magazine, started as the reader starts it
+// ---------------------------------------------------------------------------
+
+// A reader on the demo magazine at the given width, as far as its first page,
+// with a real console on SDL's dummy video driver. Ends in the data directory.
+struct DemoReader {
+    WindowHost host;
+    std::unique_ptr<Application> app;
+    bool ready = false;
+
+    explicit DemoReader(int32_t width) {
+        std::string dir = inputs_dir() + "/magazines/reader-" + std::to_string(width);
+        if (!change_directory(dir)) {
+            std::fprintf(stderr, "no magazine %s: run bench/make-inputs\n", dir.c_str());
+            return;
+        }
+        set_message_boxes_headless(true);
+        app = std::make_unique<Application>();
+        start_up(*app, host);
+        ready = true;
+    }
+};
+
+void draw_demo(benchmark::State& state, int32_t width, const std::string& page) {
+    DemoReader reader(width);
+    if (!reader.ready) {
+        state.SkipWithError("no demo magazine");
+        return;
+    }
+    Application& app = *reader.app;
+    app.frame = surface_lock(app.surface);
+    follow_page_link(app, page);
+    Screen& screen = *app.screen;
+    float range = std::max(screen.scroll_range(), 1.0f);
+    float pos = 0.0f;
+    for (auto _ : state) {
+        pos = pos + 3.5f > range ? 0.0f : pos + 3.5f;
+        screen.scroll_pos = pos;
+        screen.draw_page(app.frame);
+        benchmark::DoNotOptimize(app.frame);
+        benchmark::ClobberMemory();
+    }
+    surface_unlock(app.surface);
+    state.counters["lines"] = double(screen.lines.size());
+}
+
+// The pointer moves between two spots of the text window each pass; nothing
+// else happens, so the pass restores, reads the id under the pointer, draws
+// the pointer and presents its area.
+void main_loop_pass(benchmark::State& state, int32_t width) {
+    DemoReader reader(width);
+    if (!reader.ready) {
+        state.SkipWithError("no demo magazine");
+        return;
+    }
+    Application& app = *reader.app;
+    const ScreenRect text = app.screen->window_rect(WINDOW_TEXT);
+    int32_t spots[2][2] = {{text.x1 + 40, text.y1 + 40}, {text.x1 + 47, text.y1 + 43}};
+    int k = 0;
+    for (auto _ : state) {
+        app.pointers.x = spots[k][0];
+        app.pointers.y = spots[k][1];
+        k ^= 1;
+        if (!run_main_loop_pass(app)) {
+            state.SkipWithError("the reader quit");
+            break;
+        }
+    }
+}
+
+const char* const DEMO_PAGES[] = {"story.htm", "authors.htm", "typography.htm"};
+
+void register_all() {
+    for (int32_t width : FRAME_WIDTHS) {
+        std::string size = size_name(width);
+        benchmark::RegisterBenchmark(("BM_FrameCopy/" + size).c_str(), frame_copy, width)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_DrawPage/synthetic/" + size).c_str(), draw_synthetic, width)
+            ->Unit(benchmark::kMicrosecond);
+        for (const char* page : DEMO_PAGES) {
+            std::string name = std::string(page).substr(0, std::strlen(page) - 4);
+            benchmark::RegisterBenchmark(("BM_DrawPage/demo-" + name + "/" + size).c_str(), draw_demo, width,
+                                         std::string(page))
+                ->Unit(benchmark::kMicrosecond);
+        }
+        benchmark::RegisterBenchmark(("BM_MainLoopPass/pointer/" + size).c_str(), main_loop_pass, width)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The dummy drivers: no display or sound device is needed or touched.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

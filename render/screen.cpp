@@ -119,6 +119,14 @@ void Screen::clear_window(int i, Pixel* frame) {
     copy_rect(backgrounds[0], windows[i], frame);
 }
 
+void Screen::clear_window_rows(int i, int32_t from, int32_t to, Pixel* frame) {
+    if (i < 0 || i >= SCREEN_WINDOWS) return;
+    ScreenRect band = windows[i];
+    band.y1 = std::max(band.y1, from);
+    band.y2 = std::min(band.y2, to);
+    copy_rect(backgrounds[0], band, frame);
+}
+
 // The text is measured with the advances truncated after each addition,
 // exactly as it is then placed. A centred text 100 wide in a window with
 // x2 - x1 = 301 starts at x1 + (301 - 100) / 2 = x1 + 100; one as wide as
@@ -151,6 +159,21 @@ void Screen::draw_text(int i, const std::string& text, uint32_t colour, uint8_t 
 
 // A button's shape is where the ACTIVATED background's top byte is 0; there
 // the look's pixel is written with the button's id ORed into its top byte.
+namespace {
+
+// One row of a button: `stamp` of the look's pixel wherever the shape's top
+// byte is 0. The frame never shares memory with the backgrounds, and the
+// select by mask keeps the row one straight loop the compiler can widen.
+void stamp_row(Pixel* __restrict dst, const Pixel* __restrict mask, const Pixel* __restrict src, int32_t n,
+               uint32_t id) {
+    for (int32_t x = 0; x < n; ++x) {
+        Pixel keep = (mask[x] >> 24) == 0 ? 0u : 0xFFFFFFFFu;  // all ones where the shape is not the button
+        dst[x] = (dst[x] & keep) | (stamp(dst[x], src[x], id) & ~keep);
+    }
+}
+
+}  // namespace
+
 void Screen::paint_button(int k, int s, Pixel* frame) {
     if (!frame) return;
     const Button& button = buttons[k];
@@ -159,12 +182,8 @@ void Screen::paint_button(int k, int s, Pixel* frame) {
     ScreenRect c = clip_to(button.rect, &shape, &look);
     uint32_t id = uint32_t(button.id) & 0xFFu;
     for (int32_t y = c.y1; y <= c.y2; ++y) {
-        const Pixel* mask = shape.pixels + int64_t(y) * shape.width;
-        const Pixel* src = look.pixels + int64_t(y) * look.width;
-        Pixel* dst = frame + int64_t(y) * ScreenWidth;
-        for (int32_t x = c.x1; x <= c.x2; ++x) {
-            if ((mask[x] >> 24) == 0) dst[x] = stamp(dst[x], src[x], id);
-        }
+        stamp_row(frame + int64_t(y) * ScreenWidth + c.x1, shape.pixels + int64_t(y) * shape.width + c.x1,
+                  look.pixels + int64_t(y) * look.width + c.x1, c.x2 - c.x1 + 1, id);
     }
 }
 

@@ -221,6 +221,8 @@ public:
     ScreenRect window_rect(int i) const;
     // Restores window i from background 0 with `copy`, clipped to the frame.
     void clear_window(int i, Pixel* frame);
+    // The same for the window's rows from .. to (inclusive) only.
+    void clear_window_rows(int i, int32_t from, int32_t to, Pixel* frame);
     // Clears window i and draws a one-line text at its top, aligned for the
     // title and URL windows, with target id 0.
     void draw_text(int i, const std::string& text, uint32_t colour, uint8_t flags, Pixel* frame);
@@ -319,6 +321,8 @@ private:
     void paint_button(int k, int s, Pixel* frame);
     // The text view's parts, in drawing order.
     void advance_and_clamp();
+    int32_t first_visible_line() const;
+    int32_t line_reach() const;
     void draw_lines(Pixel* frame);
     void draw_scroll_bar(Pixel* frame);
 };

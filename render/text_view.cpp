@@ -94,27 +94,68 @@ void Screen::advance_and_clamp() {
     }
 }
 
-// The first line drawn is the last one whose top lies above scroll_pos (at
-// most line n - 2), placed so that scroll_pos meets W_TEXT.y1. With tops 0,
-// 20, 40, scroll_pos 30.5 and y1 = 100, line 1 starts at
-// y = trunc(100 - (30.5 - 20)) = 89.
+// How many rows below its top a line may write: the glyph rows of either
+// font, the underline (at row h + underline_offset - 2 of a glyph h rows
+// high) and the tallest inline picture.
+int32_t Screen::line_reach() const {
+    int32_t reach = 1;
+    for (const Font& font : fonts) {
+        int32_t h = font.picture.height;
+        reach = std::max({reach, h - 1, h + underline_offset - 1});
+    }
+    for (const Picture& picture : pictures) reach = std::max(reach, picture.height);
+    return reach;
+}
+
+// The last line whose top lies above scroll_pos, searching lines 0 to n - 2
+// only; line 0 when there is none. Tops never decrease from line to line, so
+// the lines 1 .. n - 2 above scroll_pos come first and a binary search finds
+// where they end. With tops 0, 20, 40, 60 and scroll_pos 40: lines 1 and 2
+// lie in the search, line 1 is above, so the answer is 1; with scroll_pos
+// 41 the answer is 2 (line 3 is never taken).
+int32_t Screen::first_visible_line() const {
+    if (lines.size() < 3) return 0;
+    auto above = [this](const LineRecord& line) { return float(line.top) < scroll_pos; };
+    auto end = std::partition_point(lines.begin() + 1, lines.end() - 1, above);
+    return int32_t(end - lines.begin()) - 1;
+}
+
+// The first line drawn is first_visible_line(), placed so that scroll_pos
+// meets W_TEXT.y1. With tops 0, 20, 40, scroll_pos 30.5 and y1 = 100, line 1
+// starts at y = trunc(100 - (30.5 - 20)) = 89.
 //
 // Within a line x is a float: each glyph is placed at the truncated x and
 // then x grows by the whole advance, so the fractional justification shares
 // of the spaces add up. With space_extra 0.5 and 3-wide spaces, three spaces
 // advance 4.5 each: glyphs land at 0, 4, 9 and 13 (from 0, 4.5, 9.0, 13.5).
+//
+// W_TEXT is restored from the background band by band, just ahead of the
+// line that draws there, so that the line's glyphs land in rows still in the
+// cache. A line writes no row above its top nor `line_reach` rows or more
+// below it, and rows are restored top to bottom, each once, so every row is
+// restored before any line writes to it: the pixels are those of restoring
+// the whole window first.
 void Screen::draw_lines(Pixel* frame) {
     const ScreenRect& text = windows[WINDOW_TEXT];
     int32_t n = int32_t(lines.size());
     int32_t k = 0;
     int32_t y = text.y1;
     if (scroll_pos > 0.0f && n > 0) {
-        while (k + 1 <= n - 2 && float(lines[k + 1].top) < scroll_pos) ++k;
+        k = first_visible_line();
         y = truncate(float(text.y1) - (scroll_pos - float(lines[k].top)));
     }
 
+    int32_t reach = line_reach();
+    int32_t restored = text.y1;  // rows above are restored
+    auto restore_to = [&](int64_t end) {
+        if (end <= restored) return;
+        int32_t last = int32_t(std::min<int64_t>(end - 1, text.y2));
+        clear_window_rows(WINDOW_TEXT, restored, last, frame);
+        restored = last + 1;
+    };
     int32_t cell_count = int32_t(chars.size());
     while (y < text.y2 && k < n) {
+        restore_to(int64_t(y) + reach);
         const LineRecord& line = lines[k];
         float x = float(line.indent + text.x1);
         int32_t first = std::max(line.first, 0);
@@ -132,6 +173,7 @@ void Screen::draw_lines(Pixel* frame) {
         y += lines[k + 1].top - line.top;
         ++k;
     }
+    restore_to(int64_t(text.y2) + 1);
 }
 
 // The thumb spans the visible part of the page in proportion to the bar's
@@ -180,7 +222,6 @@ void Screen::draw_scroll_bar(Pixel* frame) {
 void Screen::draw_page(Pixel* frame) {
     advance_and_clamp();
     if (!frame) return;
-    clear_window(WINDOW_TEXT, frame);
     for (Font& font : fonts) prepare_direct_ink(font, ScreenWidth);
     draw_lines(frame);
     draw_scroll_bar(frame);

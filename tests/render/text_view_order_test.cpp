@@ -1,0 +1,130 @@
+// draw_page restores the text window band by band just ahead of the lines
+// and finds the first line by a binary search. Both must give exactly the
+// pixels of the plain order: the whole window restored first, the first line
+// found by walking the tops from line 0, then every visible line drawn in
+// turn. Pages here have lines that reach into the next ones (tall pictures,
+// underlines far below or above their glyphs), equal tops and scroll
+// positions on and between tops.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "render/screen.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+constexpr int32_t FRAME_WIDTH = 96;  // 96 x 72
+
+struct OrderCase {
+    const char* name;
+    std::vector<int32_t> tops;  // one line per top
+    int32_t underline_offset;
+    int32_t picture_height;  // of slot 3, drawn at the start of every third line; 0 for none
+    float scroll_pos;
+};
+
+// Coverage with full, partial and empty pixels in every glyph.
+uint8_t patterned(int code, int c, int r) {
+    uint32_t v = uint32_t(code * 37 + c * 11 + r * 5) % 7;
+    return v == 0 ? 255 : v < 3 ? uint8_t(40 * v) : 0;
+}
+
+Pixel background(int x, int y) { return 0x00200000u | Pixel(x << 8) | Pixel(y * 3); }
+
+// The plain order, for draw_page's W_TEXT part.
+void plain_lines(const Screen& screen_in, Pixel* frame) {
+    Screen& screen = const_cast<Screen&>(screen_in);
+    screen.clear_window(WINDOW_TEXT, frame);
+    const ScreenRect& text = screen.windows[WINDOW_TEXT];
+    int32_t n = int32_t(screen.lines.size());
+    int32_t k = 0;
+    int32_t y = text.y1;
+    if (screen.scroll_pos > 0.0f && n > 0) {
+        while (k + 1 <= n - 2 && float(screen.lines[k + 1].top) < screen.scroll_pos) ++k;
+        y = int32_t(float(text.y1) - (screen.scroll_pos - float(screen.lines[k].top)));
+    }
+    while (y < text.y2 && k < n) {
+        const LineRecord& line = screen.lines[k];
+        float x = float(line.indent + text.x1);
+        for (int32_t i = line.first; i < line.end; ++i) {
+            const CharCell& cell = screen.chars[size_t(i)];
+            bool picture = (cell.style & STYLE_PICTURE) != 0;
+            if (cell.code < 32 && !picture) continue;
+            float extra = cell.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
+            x += screen.draw_glyph(cell.code, WINDOW_TEXT, int32_t(x), y, cell.colour, cell.style, cell.target, extra,
+                                   frame)
+                     .advance;
+        }
+        if (k + 1 >= n) break;
+        y += screen.lines[k + 1].top - line.top;
+        ++k;
+    }
+}
+
+class TextViewOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
+    const OrderCase& c = GetParam();
+    set_screen_size(FRAME_WIDTH);
+    Screen screen;
+    build_test_font(screen.fonts[0], 9, [](int code) { return 3 + code % 3; }, patterned);
+    build_test_font(screen.fonts[1], 12, [](int) { return 4; }, patterned);
+    fill_picture(screen.backgrounds[0], FRAME_WIDTH, ScreenHeight, background);
+    fill_picture(screen.backgrounds[1], FRAME_WIDTH, ScreenHeight, [](int, int) { return 0xFF000000u; });
+    if (c.picture_height > 0)
+        fill_picture(screen.pictures[3], 5, c.picture_height, [](int x, int y) { return 0x00AA0000u | Pixel(x * 40 + y); });
+    screen.set_window(WINDOW_TEXT, 4, 6, 80, 60, 0);
+    screen.set_window(WINDOW_SCROLL, 90, 0, 95, 71, 0);
+    screen.underline_offset = c.underline_offset;
+    for (size_t i = 0; i < c.tops.size(); ++i) {
+        LineRecord line;
+        line.first = int32_t(screen.chars.size());
+        line.top = c.tops[i];
+        if (c.picture_height > 0 && i % 3 == 0) screen.chars.push_back(CharCell{0, 3, STYLE_PICTURE, 0});
+        for (int j = 0; j < 14; ++j) {
+            uint8_t style = uint8_t((i + j) % 4 == 0 ? STYLE_UNDERLINE : (i + j) % 4 == 1 ? STYLE_TT : 0);
+            if (j % 5 == 4) style = uint8_t(style | STYLE_ITALIC);
+            screen.chars.push_back(CharCell{0x00E0C0A0u, uint8_t(j % 6 == 5 ? ' ' : 'A' + (i * 7 + j) % 26), style,
+                                            uint8_t(j % 3 == 0 ? i + 1 : 0)});
+        }
+        line.end = int32_t(screen.chars.size());
+        screen.lines.push_back(line);
+    }
+    screen.scroll_pos = c.scroll_pos;
+
+    GuardedFrame drawn(0x11111111u), expected(0x11111111u);
+    screen.draw_page(drawn.data());
+    ASSERT_FLOAT_EQ(screen.scroll_pos, c.scroll_pos) << "the case must not be clamped";
+    plain_lines(screen, expected.data());
+    ASSERT_TRUE(drawn.guard_intact());
+    for (int32_t y = 0; y < ScreenHeight; ++y) {
+        for (int32_t x = 0; x < 90; ++x) {  // the scroll bar (x >= 90) is not part of the plain order
+            ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << "pixel " << x << ", " << y;
+        }
+    }
+}
+
+std::vector<int32_t> tops_every(int32_t step, int count) {
+    std::vector<int32_t> tops;
+    for (int i = 0; i < count; ++i) tops.push_back(i * step);
+    return tops;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextViewOrder,
+    ::testing::Values(OrderCase{"plain_lines", tops_every(11, 20), 0, 0, 0.0f},
+                      OrderCase{"between_tops", tops_every(11, 20), 0, 0, 37.5f},
+                      OrderCase{"on_a_top", tops_every(11, 20), 0, 0, 44.0f},
+                      OrderCase{"underline_far_below", tops_every(11, 20), 9, 0, 12.25f},
+                      OrderCase{"underline_above_the_glyph", tops_every(11, 20), -14, 0, 12.25f},
+                      OrderCase{"tall_pictures", tops_every(11, 20), 0, 30, 20.0f},
+                      OrderCase{"lines_closer_than_glyphs", tops_every(4, 40), 2, 0, 9.5f},
+                      OrderCase{"equal_tops", {0, 11, 11, 11, 22, 22, 33, 44, 55, 66, 77, 88, 99}, 0, 0, 11.0f},
+                      OrderCase{"equal_tops_after", {0, 11, 11, 11, 22, 22, 33, 44, 55, 66, 77, 88, 99}, 0, 0,
+                                11.5f},
+                      OrderCase{"two_lines_searched", {0, 10, 80}, 0, 0, 25.0f}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

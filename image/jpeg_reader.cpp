@@ -1,4 +1,5 @@
-// The JPEG reader over libjpeg: RGB output, top byte 0, no alpha.
+// The JPEG reader over libjpeg-turbo: pixels decoded straight into the
+// Picture's 0xAARRGGBB layout, top byte 0, no alpha.
 //
 // libjpeg reports a fatal error by calling error_exit, which by default ends
 // the process. Here error_exit jumps back to the return point set in
@@ -10,9 +11,11 @@
 //   1. Error manager
 //   2. Decoding
 //   3. probe_jpeg and read_jpeg
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -34,7 +37,6 @@ struct JpegReader {
     std::jmp_buf return_point;
     jpeg_decompress_struct decoder;
     FILE* file = nullptr;
-    unsigned char* row = nullptr;
 };
 
 [[noreturn]] void jump_to_return_point(j_common_ptr info) {
@@ -49,12 +51,44 @@ void ignore_output(j_common_ptr) {}
 // 2. Decoding
 // ---------------------------------------------------------------------------
 
-// Copies one RGB scanline into picture row y as 0x00RRGGBB.
-void store_jpeg_row(const unsigned char* rgb, Picture& picture, int32_t y) {
-    Pixel* out = picture.pixels + size_t(y) * size_t(picture.width);
-    for (int32_t x = 0; x < picture.width; ++x) {
-        const unsigned char* c = rgb + size_t(x) * 3;
-        out[x] = (Pixel(c[0]) << 16) | (Pixel(c[1]) << 8) | Pixel(c[2]);
+// libjpeg-turbo writes each pixel as the bytes blue, green, red, 0xFF
+// (JCS_EXT_BGRX), which read as one little-endian 32-bit value are the
+// Pixel 0xFFRRGGBB; clearing the top byte gives exactly what an RGB
+// scanline (JCS_RGB) packed as 0x00RRGGBB gives, since both come from the
+// same colour conversion of the same upsampled samples.
+//
+// Each call's rows are decoded into a small buffer and copied into the
+// picture with their top bytes cleared while they are still in the cache.
+// The buffer starts 4 bytes past a 32-byte boundary: libjpeg-turbo writes
+// rows that start on such a boundary with stores that bypass the cache,
+// which would leave the copy reading them back from memory.
+struct RowGroup {
+    static constexpr JDIMENSION ROWS = 16;
+    std::vector<Pixel> storage;
+    Pixel* first = nullptr;
+    size_t width = 0;
+
+    explicit RowGroup(size_t w) : storage(w * ROWS + 16), width(w) {
+        uintptr_t at = reinterpret_cast<uintptr_t>(storage.data());
+        first = storage.data() + ((36 - at % 32) % 32) / sizeof(Pixel);
+    }
+    JSAMPROW row(JDIMENSION k) { return reinterpret_cast<JSAMPROW>(first + size_t(k) * width); }
+};
+
+void copy_clearing_top_bytes(const Pixel* in, Pixel* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) out[i] = in[i] & 0x00FFFFFFu;
+}
+
+void read_rows(jpeg_decompress_struct& decoder, Picture& picture) {
+    size_t width = size_t(picture.width);
+    RowGroup group(width);
+    while (decoder.output_scanline < decoder.output_height) {
+        JDIMENSION first = decoder.output_scanline;
+        JDIMENSION count = std::min<JDIMENSION>(RowGroup::ROWS, decoder.output_height - first);
+        JSAMPROW rows[RowGroup::ROWS];
+        for (JDIMENSION k = 0; k < count; ++k) rows[k] = group.row(k);
+        JDIMENSION got = jpeg_read_scanlines(&decoder, rows, count);
+        copy_clearing_top_bytes(group.first, picture.pixels + size_t(first) * width, size_t(got) * width);
     }
 }
 
@@ -114,21 +148,15 @@ int decode_jpeg(JpegReader& reader, Picture& picture) {
     start_jpeg(reader);
     jpeg_decompress_struct& decoder = reader.decoder;
     if (!picture_size_ok(decoder.image_width, decoder.image_height)) return PICTURE_TOO_LARGE;
-    decoder.out_color_space = JCS_RGB;
+    decoder.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&decoder);
-    if (decoder.output_components != 3 ||
+    if (decoder.output_components != 4 ||
         !picture_size_ok(decoder.output_width, decoder.output_height))
         return PICTURE_JPEG_ERROR;
     picture.allocate(int32_t(decoder.output_width), int32_t(decoder.output_height));
     picture.width = int32_t(decoder.output_width);
     picture.height = int32_t(decoder.output_height);
-    reader.row = static_cast<unsigned char*>(std::malloc(size_t(picture.width) * 3 + 1));
-    if (!reader.row) exit_out_of_memory();
-    while (decoder.output_scanline < decoder.output_height) {
-        JSAMPROW rows[1] = {reader.row};
-        jpeg_read_scanlines(&decoder, rows, 1);
-        store_jpeg_row(reader.row, picture, int32_t(decoder.output_scanline) - 1);
-    }
+    read_rows(decoder, picture);
     jpeg_finish_decompress(&decoder);
     return PICTURE_OK;
 }
@@ -167,7 +195,6 @@ int read_jpeg(Picture& picture, const char* file_name) {
     int result = decode_jpeg(reader, picture);
     jpeg_destroy_decompress(&reader.decoder);
     std::fclose(reader.file);
-    std::free(reader.row);
     if (result != PICTURE_OK) picture.release();
     picture.has_alpha = false;
     return result;

@@ -5,10 +5,13 @@
 //
 // Contents
 //   1. Channels
-//   2. One line: shrinking and growing
-//   3. The two passes
+//   2. One line's plan: shrinking and growing
+//   3. Applying a plan along a row, and to whole rows
+//   4. The two passes
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "image/image.h"
 
@@ -18,18 +21,11 @@ namespace {
 // 1. Channels
 // ---------------------------------------------------------------------------
 
-// A line of samples inside a pixel array: sample k is at base[k * stride].
-struct Line {
-    const Pixel* base;
-    size_t stride;
-    const Pixel& operator[](int32_t k) const { return base[size_t(k) * stride]; }
-};
-
 struct Channels {
     float c[4] = {0, 0, 0, 0};  // A, R, G, B
 };
 
-void add_weighted(Channels& sum, Pixel s, float weight) {
+inline void add_weighted(Channels& sum, Pixel s, float weight) {
     sum.c[0] += weight * float((s >> 24) & 0xFF);
     sum.c[1] += weight * float((s >> 16) & 0xFF);
     sum.c[2] += weight * float((s >> 8) & 0xFF);
@@ -38,7 +34,7 @@ void add_weighted(Channels& sum, Pixel s, float weight) {
 
 // Truncates each channel toward zero; rounding can leave a mean a hair above
 // 255, which stays 255.
-Pixel pack_channels(const Channels& sum, float divisor) {
+inline Pixel pack_channels(const Channels& sum, float divisor) {
     Pixel out = 0;
     for (int k = 0; k < 4; ++k) {
         float v = sum.c[k] / divisor;
@@ -49,8 +45,28 @@ Pixel pack_channels(const Channels& sum, float divisor) {
 }
 
 // ---------------------------------------------------------------------------
-// 2. One line: shrinking and growing
+// 2. One line's plan: which samples each output takes, and their weights
 // ---------------------------------------------------------------------------
+
+// Output i of a line reads `count` samples from s[first]: the first with
+// weight w_first, the middle ones with weight 1 and, when `has_last`, the
+// last with weight w_last; the sum is divided by `divisor`. A `copy`
+// output is s[first] with all 32 bits. The plan depends only on the
+// lengths, so one plan serves every row or column of a pass, and the
+// weights are exactly those the step-by-step rule computes for each line.
+struct Tap {
+    int32_t first = 0;
+    int32_t middle = 0;  // samples of weight 1 after the first
+    float w_first = 0;
+    float w_last = 0;
+    bool has_last = false;
+    bool copy = false;
+};
+
+struct LinePlan {
+    std::vector<Tap> taps;
+    float divisor = 1;
+};
 
 // Area average of L samples into N < L results, step = L / N. Output i covers
 // the source span [i * step, (i + 1) * step): the rest of sample p = trunc(pos)
@@ -59,66 +75,121 @@ Pixel pack_channels(const Channels& sum, float divisor) {
 //   d[0] = (1 * 0 + 0.5 * 90) / 1.5 = 30, d[1] = (0.5 * 90 + 1 * 180) / 1.5 = 150.
 // Rounding can leave a sliver of weight for a sample past s[L - 1]; such a
 // sample is never read.
-void shrink_line(Line s, int32_t length, Pixel* d, size_t d_stride, int32_t n) {
+LinePlan plan_shrink(int32_t length, int32_t n) {
+    LinePlan plan;
+    plan.taps.resize(size_t(n));
     float step = float(length) / float(n);
+    plan.divisor = step;
     float pos = 0;
     for (int32_t i = 0; i < n; ++i, pos += step) {
+        Tap& tap = plan.taps[size_t(i)];
         int32_t p = int32_t(pos);
         if (p > length - 1) p = length - 1;
-        float w0 = 1 - (pos - float(p));
-        Channels sum;
-        add_weighted(sum, s[p], w0);
-        float rem = step - w0;
+        tap.first = p;
+        tap.w_first = 1 - (pos - float(p));
+        float rem = step - tap.w_first;
         int32_t j = 1;
         while (rem > 1 && p + j < length) {
-            add_weighted(sum, s[p + j], 1);
             j += 1;
             rem -= 1;
         }
-        if (rem > 0 && p + j < length) add_weighted(sum, s[p + j], rem);
-        d[size_t(i) * d_stride] = pack_channels(sum, step);
+        tap.middle = j - 1;
+        tap.has_last = rem > 0 && p + j < length;
+        tap.w_last = rem;
     }
+    return plan;
 }
 
 // Linear interpolation of L samples into N > L results, step = (L - 1) / N,
 // so the last result lies short of s[L - 1]. Where pos falls exactly on a
 // sample (always for i = 0) all 32 bits are copied. Example, L = 2, N = 4,
 // red 0 and 200, step 0.25: 0, 50, 100, 150.
-void grow_line(Line s, int32_t length, Pixel* d, size_t d_stride, int32_t n) {
+LinePlan plan_grow(int32_t length, int32_t n) {
+    LinePlan plan;
+    plan.taps.resize(size_t(n));
     float step = float(length - 1) / float(n);
     float pos = 0;
     for (int32_t i = 0; i < n; ++i, pos += step) {
+        Tap& tap = plan.taps[size_t(i)];
         int32_t p = int32_t(pos);
-        Pixel out;
         if (p >= length - 1) {
-            out = s[length - 1];
+            tap.first = length - 1;
+            tap.copy = true;
         } else if (pos == float(p)) {
-            out = s[p];
+            tap.first = p;
+            tap.copy = true;
         } else {
             float f = pos - float(p);
-            Channels sum;
-            add_weighted(sum, s[p], 1 - f);
-            add_weighted(sum, s[p + 1], f);
-            out = pack_channels(sum, 1);
+            tap.first = p;
+            tap.w_first = 1 - f;
+            tap.w_last = f;
+            tap.has_last = true;
         }
-        d[size_t(i) * d_stride] = out;
     }
+    return plan;
 }
 
-// Resamples one line of `length` samples into n results. A line with no
-// samples (a picture of width or height 0) gives 0 pixels.
-void resample_line(Line s, int32_t length, Pixel* d, size_t d_stride, int32_t n) {
-    if (length == 0) {
-        for (int32_t i = 0; i < n; ++i) d[size_t(i) * d_stride] = 0;
-    } else if (n < length) {
-        shrink_line(s, length, d, d_stride, n);
-    } else {
-        grow_line(s, length, d, d_stride, n);
+LinePlan plan_line(int32_t length, int32_t n) { return n < length ? plan_shrink(length, n) : plan_grow(length, n); }
+
+// ---------------------------------------------------------------------------
+// 3. Applying a plan: along a row, and to whole rows at once
+// ---------------------------------------------------------------------------
+
+// Output `tap` of the row s.
+inline Pixel apply_tap(const Tap& tap, const Pixel* s, float divisor) {
+    if (tap.copy) return s[tap.first];
+    Channels sum;
+    add_weighted(sum, s[tap.first], tap.w_first);
+    const Pixel* q = s + tap.first + 1;
+    for (int32_t j = 0; j < tap.middle; ++j) add_weighted(sum, q[j], 1);
+    if (tap.has_last) add_weighted(sum, q[tap.middle], tap.w_last);
+    return pack_channels(sum, divisor);
+}
+
+void resample_row(const LinePlan& plan, const Pixel* s, Pixel* d) {
+    for (size_t i = 0; i < plan.taps.size(); ++i) d[i] = apply_tap(plan.taps[i], s, plan.divisor);
+}
+
+// Output row `tap` of a picture `width` wide: every column of it at once,
+// the source rows added in the order a single column adds them, so each
+// pixel gets exactly the sums of the step-by-step rule. `sums` holds one
+// Channels per column.
+void resample_rows(const Tap& tap, const Pixel* source, size_t width, float divisor, std::vector<Channels>& sums,
+                   Pixel* d) {
+    const Pixel* row = source + size_t(tap.first) * width;
+    if (tap.copy) {
+        for (size_t x = 0; x < width; ++x) d[x] = row[x];
+        return;
     }
+    if (tap.middle == 0 && tap.has_last) {
+        // Two rows, the whole of growing and the common case of shrinking
+        // by less than two.
+        const Pixel* next = row + width;
+        for (size_t x = 0; x < width; ++x) {
+            Channels sum;
+            add_weighted(sum, row[x], tap.w_first);
+            add_weighted(sum, next[x], tap.w_last);
+            d[x] = pack_channels(sum, divisor);
+        }
+        return;
+    }
+    for (size_t x = 0; x < width; ++x) {
+        sums[x] = Channels{};
+        add_weighted(sums[x], row[x], tap.w_first);
+    }
+    for (int32_t j = 1; j <= tap.middle; ++j) {
+        const Pixel* r = row + size_t(j) * width;
+        for (size_t x = 0; x < width; ++x) add_weighted(sums[x], r[x], 1);
+    }
+    if (tap.has_last) {
+        const Pixel* r = row + size_t(tap.middle + 1) * width;
+        for (size_t x = 0; x < width; ++x) add_weighted(sums[x], r[x], tap.w_last);
+    }
+    for (size_t x = 0; x < width; ++x) d[x] = pack_channels(sums[x], divisor);
 }
 
 // ---------------------------------------------------------------------------
-// 3. The two passes
+// 4. The two passes
 // ---------------------------------------------------------------------------
 
 // False when the pass cannot run: the source is empty (nothing is made) or
@@ -150,12 +221,17 @@ void scale_width_into(const Picture& source, int32_t n, Picture& out) {
     out.width = n;
     out.height = height;
     out.has_alpha = source.has_alpha;
-    for (int32_t y = 0; y < height; ++y) {
-        Line row{source.pixels + size_t(y) * size_t(width), 1};
-        resample_line(row, width, out.pixels + size_t(y) * size_t(n), 1, n);
+    if (width == 0) {
+        std::fill(out.pixels, out.pixels + size_t(n) * size_t(height), Pixel(0));
+        return;
     }
+    LinePlan plan = plan_line(width, n);
+    for (int32_t y = 0; y < height; ++y)
+        resample_row(plan, source.pixels + size_t(y) * size_t(width), out.pixels + size_t(y) * size_t(n));
 }
 
+// Row by row: each output row is made from whole source rows, so the pass
+// reads and writes memory in order.
 void scale_height_into(const Picture& source, int32_t n, Picture& out) {
     out.release();
     if (!pass_allowed(source, source.width, n)) return;
@@ -165,10 +241,15 @@ void scale_height_into(const Picture& source, int32_t n, Picture& out) {
     out.width = width;
     out.height = n;
     out.has_alpha = source.has_alpha;
-    for (int32_t x = 0; x < width; ++x) {
-        Line column{source.pixels + size_t(x), size_t(width)};
-        resample_line(column, height, out.pixels + size_t(x), size_t(width), n);
+    if (height == 0) {
+        std::fill(out.pixels, out.pixels + size_t(width) * size_t(n), Pixel(0));
+        return;
     }
+    LinePlan plan = plan_line(height, n);
+    std::vector<Channels> sums(static_cast<size_t>(width));
+    for (int32_t i = 0; i < n; ++i)
+        resample_rows(plan.taps[size_t(i)], source.pixels, size_t(width), plan.divisor, sums,
+                      out.pixels + size_t(i) * size_t(width));
 }
 
 void scale_width(Picture& picture, int32_t n) {

@@ -1,0 +1,221 @@
+// The JPEG reader and the scaler against the versions they replaced, kept in
+// image_references.h: on a set of pictures and sizes every pixel must be the
+// same.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "image/image.h"
+#include "tests/image/image_references.h"
+#include "tests/support/fixture_writers.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+testing::AssertionResult same_pictures(const Picture& got, const Picture& want) {
+    if (got.width != want.width || got.height != want.height)
+        return testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", want " << want.width
+                                           << "x" << want.height;
+    if (got.has_alpha != want.has_alpha) return testing::AssertionFailure() << "has_alpha differs";
+    if (got.empty() != want.empty()) return testing::AssertionFailure() << "one of them is empty";
+    for (int32_t y = 0; y < got.height; ++y) {
+        for (int32_t x = 0; x < got.width; ++x) {
+            Pixel a = got.pixels[size_t(y) * size_t(got.width) + size_t(x)];
+            Pixel b = want.pixels[size_t(y) * size_t(want.width) + size_t(x)];
+            if (a != b)
+                return testing::AssertionFailure() << "pixel " << x << ", " << y << " is " << std::hex << a
+                                                   << ", want " << b;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Smooth gradients, hard edges and noise, so that every DCT frequency and
+// every upsampling case is exercised.
+uint8_t sample(uint32_t x, uint32_t y, int channel) {
+    uint32_t noise = (x * 73856093u ^ y * 19349663u ^ uint32_t(channel) * 83492791u) >> 27;
+    uint32_t wave = (x * (3 + channel) + y * (5 - channel)) & 0xFF;
+    uint32_t edge = ((x / 7 + y / 5) & 1) ? 60 : 0;
+    return uint8_t((wave + edge + noise) & 0xFF);
+}
+
+// ---------------------------------------------------------------------------
+// JPEG
+// ---------------------------------------------------------------------------
+
+struct JpegCase {
+    const char* name;
+    uint32_t width;
+    uint32_t height;
+    int components;  // 1 grey, 3 colour
+    int h_sampling;  // of the first component (2 2 = 4:2:0, 2 1 = 4:2:2, 1 1 = 4:4:4)
+    int v_sampling;
+    int quality;
+    bool progressive;
+    unsigned restart_rows;
+};
+
+bool write_case(const std::string& path, const JpegCase& c) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    jpeg_compress_struct encoder;
+    jpeg_error_mgr errors;
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    jpeg_stdio_dest(&encoder, file);
+    encoder.image_width = c.width;
+    encoder.image_height = c.height;
+    encoder.input_components = c.components;
+    encoder.in_color_space = c.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_quality(&encoder, c.quality, TRUE);
+    if (c.components == 3) {
+        encoder.comp_info[0].h_samp_factor = c.h_sampling;
+        encoder.comp_info[0].v_samp_factor = c.v_sampling;
+    }
+    if (c.progressive) jpeg_simple_progression(&encoder);
+    encoder.restart_in_rows = int(c.restart_rows);
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<uint8_t> row(size_t(c.width) * size_t(c.components));
+    while (encoder.next_scanline < encoder.image_height) {
+        for (uint32_t x = 0; x < c.width; ++x)
+            for (int k = 0; k < c.components; ++k) row[size_t(x) * c.components + k] = sample(x, encoder.next_scanline, k);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&encoder, rows, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    return std::fclose(file) == 0;
+}
+
+void expect_same_jpeg(const std::string& path) {
+    Picture got, want;
+    int got_result = read_jpeg(got, path.c_str());
+    int want_result = reference_read_jpeg(want, path.c_str());
+    ASSERT_EQ(got_result, want_result) << path;
+    EXPECT_TRUE(same_pictures(got, want)) << path;
+}
+
+class JpegAgainstReference : public testing::TestWithParam<JpegCase> {};
+
+TEST_P(JpegAgainstReference, EveryPixelIsTheSame) {
+    TempDir dir;
+    std::string path = dir.file("case.jpg");
+    ASSERT_TRUE(write_case(path, GetParam()));
+    expect_same_jpeg(path);
+}
+
+TEST_P(JpegAgainstReference, TruncatedFileGivesTheSamePixels) {
+    TempDir dir;
+    std::string path = dir.file("case.jpg");
+    ASSERT_TRUE(write_case(path, GetParam()));
+    FixtureBytes bytes = read_file_bytes(path);
+    bytes.resize(bytes.size() * 2 / 3);
+    ASSERT_TRUE(write_file_bytes(path, bytes));
+    expect_same_jpeg(path);
+}
+
+const JpegCase JPEG_CASES[] = {
+    {"photo_420", 800, 600, 3, 2, 2, 90, false, 0},
+    {"photo_422", 800, 600, 3, 2, 1, 85, false, 0},
+    {"photo_444", 640, 480, 3, 1, 1, 95, false, 0},
+    {"odd_size_420", 37, 23, 3, 2, 2, 75, false, 0},
+    {"one_pixel", 1, 1, 3, 2, 2, 90, false, 0},
+    {"one_row", 301, 1, 3, 2, 2, 90, false, 0},
+    {"one_column", 1, 97, 3, 2, 1, 90, false, 0},
+    {"grey", 320, 200, 1, 1, 1, 90, false, 0},
+    {"progressive_420", 400, 300, 3, 2, 2, 80, true, 0},
+    {"restarts_420", 256, 130, 3, 2, 2, 70, false, 2},
+    {"low_quality", 200, 150, 3, 2, 2, 5, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, JpegAgainstReference, testing::ValuesIn(JPEG_CASES),
+                         [](const testing::TestParamInfo<JpegCase>& info) { return std::string(info.param.name); });
+
+TEST(JpegAgainstReferenceFiles, DemoPicturesAreTheSame) {
+    const char* const names[] = {"data/title.jpg", "data/titlea.jpg", "data/titleb.jpg", "data/pics/panorama.jpg",
+                                 "data/pics/sunset.jpg"};
+    for (const char* name : names) expect_same_jpeg(std::string(ZINBREL_SOURCE_DIR) + "/demo/" + name);
+}
+
+TEST(JpegAgainstReferenceFiles, DamagedFileFailsAlike) {
+    TempDir dir;
+    std::string path = dir.file("bad.jpg");
+    ASSERT_TRUE(write_file_bytes(path, FixtureBytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x03, 0x00, 0xFF, 0xD9}));
+    expect_same_jpeg(path);
+}
+
+// ---------------------------------------------------------------------------
+// Scaling
+// ---------------------------------------------------------------------------
+
+struct ScaleCase {
+    const char* name;
+    int32_t width;
+    int32_t height;
+    int32_t to_width;
+    int32_t to_height;
+};
+
+void fill(Picture& picture, int32_t w, int32_t h) {
+    picture.allocate(w, h);
+    picture.width = w;
+    picture.height = h;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            picture.pixels[size_t(y) * size_t(w) + size_t(x)] =
+                (Pixel(sample(uint32_t(x), uint32_t(y), 3)) << 24) | (Pixel(sample(uint32_t(x), uint32_t(y), 0)) << 16) |
+                (Pixel(sample(uint32_t(x), uint32_t(y), 1)) << 8) | Pixel(sample(uint32_t(x), uint32_t(y), 2));
+}
+
+class ScaleAgainstReference : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleAgainstReference, EveryPixelIsTheSame) {
+    const ScaleCase& c = GetParam();
+    Picture got, want;
+    fill(got, c.width, c.height);
+    fill(want, c.width, c.height);
+    scale_picture(got, c.to_width, c.to_height);
+    reference_scale_picture(want, c.to_width, c.to_height);
+    EXPECT_TRUE(same_pictures(got, want));
+}
+
+TEST_P(ScaleAgainstReference, EachPassAloneIsTheSame) {
+    const ScaleCase& c = GetParam();
+    Picture got, want;
+    fill(got, c.width, c.height);
+    fill(want, c.width, c.height);
+    scale_height(got, c.to_height);
+    reference_scale_height(want, c.to_height);
+    EXPECT_TRUE(same_pictures(got, want)) << "height pass";
+    scale_width(got, c.to_width);
+    reference_scale_width(want, c.to_width);
+    EXPECT_TRUE(same_pictures(got, want)) << "width pass after it";
+}
+
+const ScaleCase SCALE_CASES[] = {
+    {"grow_to_1280", 800, 600, 1280, 960},
+    {"grow_to_1024", 800, 600, 1024, 768},
+    {"shrink_to_640", 800, 600, 640, 480},
+    {"shrink_by_three", 300, 200, 100, 66},
+    {"shrink_odd_ratio", 101, 77, 33, 29},
+    {"grow_wide_shrink_tall", 50, 300, 333, 41},
+    {"shrink_wide_grow_tall", 400, 20, 57, 145},
+    {"from_one_row", 120, 1, 160, 9},
+    {"from_one_column", 1, 64, 17, 100},
+    {"to_one_pixel", 64, 48, 1, 1},
+    {"large_factor", 3, 2, 1000, 751},
+    {"to_zero", 20, 10, 0, 0},
+    {"same_size", 31, 17, 31, 17},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScaleAgainstReference, testing::ValuesIn(SCALE_CASES),
+                         [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,5 +1,10 @@
-// The upper-casing rule and the one number rule.
+// The upper-casing rule, the one number rule, and number formatting for the
+// tools' text output.
 #include "base/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 
 void to_upper(std::string& text) {
     for (char& c : text) c = upper_char(c);
@@ -33,4 +38,30 @@ int32_t parse_number(const std::string& text) {
         else if (c >= 'A' && c <= 'Z') value += uint32_t(c - 55);
     }
     return int32_t(sign * value);
+}
+
+void append_decimal(std::string& out, long long value) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// A float times 100 is exact in a double (24 + 7 bits), so rounding that
+// product to a whole number, ties to even, is printf's exact rounding of the
+// value to two decimals. Values printf writes otherwise (NaN, infinities,
+// 1e15 and more) go through snprintf itself.
+void append_fixed_2(std::string& out, float value) {
+    double v = double(value);
+    if (!std::isfinite(v) || std::fabs(v) >= 1e15) {
+        char text[400];
+        int n = std::snprintf(text, sizeof text, "%.2f", v);
+        out.append(text, size_t(n > 0 ? n : 0));
+        return;
+    }
+    long long hundredths = (long long)std::nearbyint(std::fabs(v) * 100.0);
+    if (std::signbit(v)) out.push_back('-');
+    append_decimal(out, hundredths / 100);
+    out.push_back('.');
+    out.push_back(char('0' + hundredths % 100 / 10));
+    out.push_back(char('0' + hundredths % 10));
 }

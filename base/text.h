@@ -1,5 +1,6 @@
 // The byte rules every part shares: upper-casing for every case-insensitive
-// comparison, and the one number rule of pages, skins and settings.
+// comparison, the one number rule of pages, skins and settings, and the
+// number formatting of the tools' text output.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +17,9 @@ std::string upper_copy(std::string text);
 // The one number rule: decimal, "-" negative, "#" hexadecimal, letters as
 // digit values, never failing, wrapping in 32 bits.
 int32_t parse_number(const std::string& text);
+
+// Appends the number in decimal, as printf's "%lld" writes it.
+void append_decimal(std::string& out, long long value);
+// Appends exactly what printf's "%.2f" writes for the value: 0.125 gives
+// "0.12", 0.375 "0.38", -0.001 "-0.00".
+void append_fixed_2(std::string& out, float value);

@@ -19,6 +19,9 @@ namespace {
 // 1. Row layouts
 // ---------------------------------------------------------------------------
 
+constexpr int PNG_WRITE_COMPRESSION_LEVEL = 1;  // Z_BEST_SPEED
+constexpr int PNG_WRITE_FILTERS = PNG_FILTER_SUB;
+
 enum PngLayout { PNG_LAYOUT_RGB, PNG_LAYOUT_TOP_BYTE, PNG_LAYOUT_RGBA };
 
 int layout_color_type(PngLayout layout) {
@@ -72,6 +75,11 @@ int encode_png(PngWriter& writer, const Pixel* pixels, int32_t width, int32_t he
     png_set_IHDR(writer.png, writer.info, png_uint_32(width), png_uint_32(height), 8,
                  layout_color_type(layout), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // The fastest zlib level with the Sub filter: a 800 x 600 frame is
+    // written in a few milliseconds instead of tens, at about 1.2 times the
+    // size; the pixels are the same.
+    png_set_compression_level(writer.png, PNG_WRITE_COMPRESSION_LEVEL);
+    png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_WRITE_FILTERS);
     png_write_info(writer.png, writer.info);
     writer.row = static_cast<png_bytep>(std::malloc(size_t(width) * layout_bytes(layout)));
     if (!writer.row) return 1;

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "base/text.h"
 #include "image/image.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -134,10 +136,23 @@ std::string absolute_from(const std::string& start, const std::string& name) {
     return start + "/" + name;
 }
 
+// One line per LineRecord: "first end top indent space_extra anchor", the
+// anchor "-" when there is none. Formatted into one buffer and written at
+// once: a page of a million characters has tens of thousands of lines.
 void print_lines(const Screen& screen) {
-    for (const LineRecord& line : screen.lines)
-        std::printf("%d %d %d %d %.2f %s\n", line.first, line.end, line.top, line.indent,
-                    double(line.space_extra), line.anchor.empty() ? "-" : line.anchor.c_str());
+    std::string out;
+    out.reserve(screen.lines.size() * 32);
+    for (const LineRecord& line : screen.lines) {
+        for (int32_t v : {line.first, line.end, line.top, line.indent}) {
+            append_decimal(out, v);
+            out.push_back(' ');
+        }
+        append_fixed_2(out, line.space_extra);
+        out.push_back(' ');
+        out.append(line.anchor.empty() ? std::string_view("-") : std::string_view(line.anchor));
+        out.push_back('\n');
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 void print_targets(const Screen& screen) {

@@ -7,8 +7,9 @@
 //   3. Storing a character and line breaks
 //   4. The tag table: styles, paragraphs, pictures, links
 //   5. parse_page: where the markup starts, and the main loop
+#include <cstddef>
 #include <cstring>
-#include <unordered_map>
+#include <iterator>
 
 #include "document/document.h"
 #include "image/image.h"
@@ -85,8 +86,6 @@ struct Parser {
     uint8_t link = 0;
     Tag tag;
     int32_t step_offset = 0;  // where the byte in hand was read, for the report
-    // Ids that add_target gave out during this parse, by address.
-    std::unordered_map<std::string, int32_t> link_ids;
     // The pictures of this load: each file decoded once, one budget.
     PagePictures pictures;
 
@@ -294,25 +293,6 @@ int apply_picture(Parser& p) {
     return -1;
 }
 
-// The same as add_target, without its search for an address registered
-// earlier in this page. While a page is parsed only the parser changes the
-// table, and it never frees entries or changes an entry's address: add_target
-// gives an entry an address only when no entry holds that address yet. So the
-// entry add_target found for an address is the only one holding it, and the
-// one it would find again.
-int32_t register_link(Parser& p, int32_t kind, const std::string& address, const std::string& text) {
-    auto known = p.link_ids.find(address);
-    if (known != p.link_ids.end()) {
-        Target& entry = p.screen.targets[size_t(known->second - 1)];
-        entry.kind = kind;
-        entry.text = text;
-        return known->second;
-    }
-    int32_t id = add_target(p.screen, kind, address, text);
-    if (id != 0) p.link_ids.emplace(address, id);
-    return id;
-}
-
 // MUSIC wins over HREF whatever their order; only NAME and the saved link
 // colour change when there is no address.
 void apply_link(Parser& p, std::vector<SourceLine>& lines) {
@@ -344,7 +324,7 @@ void apply_link(Parser& p, std::vector<SourceLine>& lines) {
     if (address.empty()) return;
     p.colour = p.skin_colour(COLOR_LINK);
     p.style |= STYLE_UNDERLINE;
-    int32_t id = register_link(p, kind, address, text);
+    int32_t id = add_target(p.screen, kind, address, text);
     p.note(id != 0 ? PAGE_NOTE_LINK : PAGE_NOTE_LINK_REFUSED, p.tag.offset, kind, address);
     p.link = uint8_t(id & 0xFF);
 }
@@ -447,6 +427,42 @@ bool skip_blanks(FileBuffer& file, uint8_t& c) {
     return true;
 }
 
+// The cells of a text run as an iterator over its bytes: each byte with the
+// run's colour, style and link.
+struct RunCells {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = CharCell;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const CharCell*;
+    using reference = CharCell;
+    const uint8_t* at;
+    CharCell cell;
+    CharCell operator*() const { return CharCell{cell.colour, *at, cell.style, cell.target}; }
+    RunCells& operator++() {
+        ++at;
+        return *this;
+    }
+    RunCells operator++(int) {
+        RunCells old = *this;
+        ++at;
+        return old;
+    }
+    RunCells& operator+=(difference_type n) {
+        at += n;
+        return *this;
+    }
+    RunCells operator+(difference_type n) const { return RunCells{at + n, cell}; }
+    RunCells& operator--() {
+        --at;
+        return *this;
+    }
+    CharCell operator[](difference_type n) const { return *(*this + n); }
+    difference_type operator-(const RunCells& other) const { return at - other.at; }
+    bool operator==(const RunCells& other) const { return at == other.at; }
+    bool operator!=(const RunCells& other) const { return at != other.at; }
+    bool operator<(const RunCells& other) const { return at < other.at; }
+};
+
 // Ordinary body text, in bulk: a run of bytes that the main loop would store
 // one by one without any rule firing (no tag, entity, control byte, collapsed
 // blank, break request, or the file's last byte, which breaks the line)
@@ -473,13 +489,11 @@ bool store_text_run(Parser& p) {
         blank_ok = true;
     }
     if (end == start) return false;
-    // Appended one by one into the storage parse_page reserved, so that each
-    // cell is written once (a resize would clear them all first).
+    // Appended in one insert into the storage parse_page reserved, so that
+    // each cell is written once (a resize would clear them all first) and the
+    // vector's end moves once.
     CharCell cell{p.colour, 0, p.style, p.link};
-    for (int32_t k = start; k < end; ++k) {
-        cell.code = data[k];
-        chars.push_back(cell);
-    }
+    chars.insert(chars.end(), RunCells{data + start, cell}, RunCells{data + end, cell});
     if (p.report)
         for (int32_t k = start; k < end; ++k) p.report->cell_offsets.push_back(k);
     if (seen_glyph) p.visible = true;

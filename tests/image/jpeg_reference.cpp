@@ -89,7 +89,7 @@ int reference_read_jpeg(Picture& picture, const char* file_name) {
     reader.errors.error_exit = jump_to_return_point;
     reader.errors.emit_message = ignore_message;
     reader.errors.output_message = ignore_output;
-    reader.file = open_magazine_file(file_name, "rb");
+    reader.file = open_magazine_file(file_name);
     if (!reader.file) return PICTURE_CANNOT_OPEN;
     int result = decode_jpeg(reader, picture);
     jpeg_destroy_decompress(&reader.decoder);

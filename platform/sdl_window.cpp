@@ -186,6 +186,12 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     // still page should let the screen blank.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without a runtime directory no Wayland compositor can be reached, and
+    // libwayland would say so on standard error; SDL then tries only the
+    // drivers that can still show a window.
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && (runtime_dir == nullptr || runtime_dir[0] == '\0'))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     sigset_t quit_signals;
     block_quit_signals(quit_signals);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return WINDOW_NO_DISPLAY;

@@ -316,6 +316,67 @@ TEST_F(FullScreenTest, ClickLandsOnTheLinkUnderThePointer) {
     EXPECT_EQ(wait_for_exit(10), 0);
 }
 
+TEST_F(FullScreenTest, F11SwitchesBetweenWindowAndFullScreen) {
+    dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+    start_reader();
+    xdotool("windowfocus --sync " + window);
+    xdotool("key F11");
+    xdotool("mousemove 0 0");
+    Picture frame;
+    ASSERT_TRUE(render("--pointer 0,0", frame));
+    Picture expected;
+    scaled_with_bars(frame, screen_width, screen_height, factor, 0, top, expected);
+    EXPECT_TRUE(shows(expected, "root"));
+    xdotool("key F11");
+    std::string size;
+    for (int i = 0; i < 40 && size != "64 48"; ++i) {
+        size = run_output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window +
+                          " | awk -F= '/WIDTH|HEIGHT/ {printf \"%s \", $2}' | sed 's/ $//'");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(size, "64 48") << "back in a window of the frame's size";
+    xdotool("key F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+}
+
+// Without a sound card the reader says so in its own words only: none of
+// the audio library's diagnostics reach standard error. Its two message
+// boxes (no sound, and so no music) are closed with Return.
+TEST_F(ReaderTest, NoSoundCardGivesOnlyTheReadersMessage) {
+    dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n0\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+    std::string err = dir.file("stderr.txt");
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0) _exit(120);
+        if (!std::freopen(err.c_str(), "w", stderr)) _exit(122);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    std::string reader;
+    for (int i = 0; i < 100 && reader.empty(); ++i) {
+        std::string box = run_output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Error$' | head -n 1");
+        if (!box.empty()) xdotool("key --window " + box + " Return");
+        reader = run_output("DISPLAY=" + display + " xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                            " --name '^Zinbrel$' | head -n 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(reader.empty()) << "the reader's window did not appear";
+    window = reader;
+    xdotool("windowfocus --sync " + window);
+    xdotool("key F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string said = text.str();
+    if (said.find("Cannot initialize digital sound system") == std::string::npos)
+        GTEST_SKIP() << "this machine has a sound card";
+    EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;
+    EXPECT_EQ(said.rfind("Error: Cannot initialize digital sound system.\nNo sound available.\n", 0), 0u) << said;
+}
+
 // A signal while the intro holds its first picture ends the reader at once
 // with exit code 0.
 class IntroSignalTest : public ReaderTest, public ::testing::WithParamInterface<int> {};
@@ -380,7 +441,7 @@ TEST_P(NoDisplayTest, EndsWithThreeAndTheMessage) {
     std::string said;
     std::string environment = GetParam().unset ? "-u DISPLAY" : "DISPLAY=" + unused_display();
     EXPECT_EQ(run_without_window(dir, environment, said), 3);
-    EXPECT_NE(said.find("Error: Cannot open the display"), std::string::npos) << said;
+    EXPECT_EQ(said, "Error: Cannot open the display\n") << "the message and nothing else";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest,

@@ -305,9 +305,11 @@ void WindowHost::pump_events() {
         if (translate_event(&event, translated)) queue_.push_back(translated);
 }
 
+// A repaint request taken by the pump here has no message of its own; the
+// caller must get to present it rather than sleep.
 void WindowHost::wait_for_message(double deadline) {
     pump_events();
-    if (!queue_.empty()) return;
+    if (!queue_.empty() || repaint_requested_) return;
     clock_wait_until(deadline, window ? wait_for_event : nullptr);
 }
 

@@ -150,8 +150,9 @@ public:
     // Pointer positions arrive as frame pixels, mapped back through the
     // viewport and limited to the frame.
     bool next_message(WindowMessage& out);
-    // Returns at once when a message waits; otherwise waits until one
-    // arrives or clock_now() reaches `deadline` (CLOCK_NEVER: no deadline).
+    // Returns at once when a message or a repaint request waits; otherwise
+    // waits until one arrives or clock_now() reaches `deadline` (CLOCK_NEVER:
+    // no deadline).
     void wait_for_message(double deadline);
     // True once since the window system asked for a repaint (the window was
     // exposed, resized, shown or restored).

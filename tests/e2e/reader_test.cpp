@@ -339,6 +339,29 @@ TEST_F(FullScreenTest, F11SwitchesBetweenWindowAndFullScreen) {
     EXPECT_EQ(wait_for_exit(10), 0);
 }
 
+// The window resized by hand: the frame at the largest whole multiple that
+// fits, between black bars, also after shrinking (which the X server
+// announces without an expose).
+TEST_F(ReaderTest, ResizedWindowShowsTheFrameAtAWholeMultiple) {
+    start_reader();
+    Picture frame;
+    ASSERT_TRUE(render("--pointer 0,0", frame));
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{200, 100}, Size{128, 96}}) {
+        xdotool("windowsize " + window + " " + std::to_string(size.width) + " " + std::to_string(size.height));
+        xdotool("mousemove --window " + window + " 0 0");
+        int left = (size.width - 128) / 2, top = (size.height - 96) / 2;
+        Picture expected;
+        scaled_with_bars(frame, size.width, size.height, 2, left, top, expected);
+        EXPECT_TRUE(shows(expected)) << size.width << " x " << size.height;
+    }
+    xdotool("windowfocus --sync " + window);
+    xdotool("key F4");
+    EXPECT_EQ(wait_for_exit(10), 0);
+}
+
 // Without a sound card the reader says so in its own words only: none of
 // the audio library's diagnostics reach standard error. Its two message
 // boxes (no sound, and so no music) are closed with Return.

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -89,6 +95,34 @@ TEST_F(SoundLibraryTest, NoDeviceMeansNoStart) {
     EXPECT_EQ(sound_music_load(0, dir.file("t.mod").c_str(), 0, 0, 5), 0u);
     if (saved != nullptr) setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
+}
+
+// ALSA, asked for on a machine without a sound card, writes its own
+// diagnostics to standard error while SDL probes it; the reader's message is
+// the only word the user should get. Standard error is caught in a file
+// around the start.
+TEST_F(SoundLibraryTest, AlsaSaysNothingOnStandardError) {
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    std::string restore = saved != nullptr ? saved : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::string caught = dir.file("stderr.txt");
+    std::fflush(stderr);
+    int kept = dup(2);
+    FILE* file = std::fopen(caught.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    dup2(fileno(file), 2);
+    sound_init(-1, 44100, 0, nullptr);
+    sound_free();
+    std::fflush(stderr);
+    dup2(kept, 2);
+    close(kept);
+    std::fclose(file);
+    if (saved != nullptr) setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    std::ifstream in(caught);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "");
 }
 
 TEST_F(SoundLibraryTest, DamagedFilesDoNotLoad) {

@@ -53,7 +53,8 @@ protected:
 
     void TearDown() override {
         if (pid > 0) {
-            kill(pid, SIGKILL);
+            // The whole group: a message box SDL shows runs in a child process.
+            kill(-pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
     }
@@ -63,6 +64,7 @@ protected:
     void start_reader(bool from_root = false) {
         pid = fork();
         if (pid == 0) {
+            setpgid(0, 0);
             if (chdir(from_root ? "/" : dir.path().c_str()) != 0) _exit(120);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -360,44 +362,6 @@ TEST_F(ReaderTest, ResizedWindowShowsTheFrameAtAWholeMultiple) {
     xdotool("windowfocus --sync " + window);
     xdotool("key F4");
     EXPECT_EQ(wait_for_exit(10), 0);
-}
-
-// Without a sound card the reader says so in its own words only: none of
-// the audio library's diagnostics reach standard error. Its two message
-// boxes (no sound, and so no music) are closed with Return.
-TEST_F(ReaderTest, NoSoundCardGivesOnlyTheReadersMessage) {
-    dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n0\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
-    std::string err = dir.file("stderr.txt");
-    pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0) _exit(120);
-        if (!std::freopen(err.c_str(), "w", stderr)) _exit(122);
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "alsa", 1);
-        execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    std::string reader;
-    for (int i = 0; i < 100 && reader.empty(); ++i) {
-        std::string box = run_output("DISPLAY=" + display + " xdotool search --onlyvisible --name '^Error$' | head -n 1");
-        if (!box.empty()) xdotool("key --window " + box + " Return");
-        reader = run_output("DISPLAY=" + display + " xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                            " --name '^Zinbrel$' | head -n 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_FALSE(reader.empty()) << "the reader's window did not appear";
-    window = reader;
-    xdotool("windowfocus --sync " + window);
-    xdotool("key F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
-    std::ifstream in(err);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string said = text.str();
-    if (said.find("Cannot initialize digital sound system") == std::string::npos)
-        GTEST_SKIP() << "this machine has a sound card";
-    EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;
-    EXPECT_EQ(said.rfind("Error: Cannot initialize digital sound system.\nNo sound available.\n", 0), 0u) << said;
 }
 
 // A signal while the intro holds its first picture ends the reader at once

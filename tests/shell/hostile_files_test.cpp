@@ -1,0 +1,312 @@
+// Hostile files, each made here as a small fixture and handed to the part
+// of the reader that reads it, with the outcome that part defines for it:
+// a page that asks for gigabytes of pictures, pictures that declare more
+// than they hold, pointer and settings files that would exhaust memory,
+// files that are no regular files, and the inputs that once reached
+// undefined behaviour or ran a parser off the end of its file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "document/document.h"
+#include "image/image.h"
+#include "platform/files.h"
+#include "render/screen.h"
+#include "skin/skin.h"
+#include "tests/support/fixture_writers.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/uniform_font.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A Screen as the reader's: a 600-pixel text window (pictures fit into 598),
+// fonts built in memory, the eleven button targets.
+class HostileFiles : public ::testing::Test {
+public:
+    void SetUp() override {
+        set_screen_size(800);
+        build_uniform_font(screen.fonts[0], 7, 15);
+        build_uniform_font(screen.fonts[1], 6, 13);
+        screen.windows[WINDOW_TEXT] = ScreenRect{100, 60, 700, 540};
+        for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+        frame.assign(size_t(ScreenWidth) * size_t(ScreenHeight), 0);
+        fs::create_directory(dir.file("pics"));
+        ASSERT_TRUE(write_tga_file(dir.file("pics/orb.tga"), 2, 32, 0x20, 64, 64, FixtureBytes(64 * 64 * 4, 0x7F)));
+        ASSERT_TRUE(change_directory(dir.path()));
+    }
+    // Writes the page and loads it as the reader loads a page.
+    int32_t load(const std::string& name, const std::string& text) {
+        dir.write(name, text);
+        return load_page(screen, name, frame.data());
+    }
+    int stored_pictures() const {
+        int count = 0;
+        for (const Picture& p : screen.pictures) count += p.empty() ? 0 : 1;
+        return count;
+    }
+    int picture_cells() const {
+        int count = 0;
+        for (const CharCell& c : screen.chars) count += (c.style & STYLE_PICTURE) ? 1 : 0;
+        return count;
+    }
+    std::string text_of_cells() const {
+        std::string text;
+        for (const CharCell& c : screen.chars) text.push_back(char(c.code));
+        return text;
+    }
+
+    TempDir dir;
+    WorkingDirectoryGuard guard;
+    Screen screen;
+    std::vector<Pixel> frame;
+};
+
+std::string repeated(const std::string& tag, int count) {
+    std::string text = "<HTML><BODY>";
+    for (int k = 0; k < count; ++k) text += tag;
+    return text + "</BODY></HTML>";
+}
+
+struct HostileCase {
+    const char* name;
+    const char* outcome;
+    std::function<void(HostileFiles&)> check;
+};
+
+// The pictures of these pages are left out, each as the budget of its load
+// decides: nothing larger than the budget is ever allocated for them.
+void page_demanding_64_gb(HostileFiles& t) {
+    std::string page = repeated("<IMG SRC=\"pics/orb.tga\" WIDTH=1 HEIGHT=67108864>", 255);
+    ASSERT_LT(page.size(), 13000u);
+    ASSERT_EQ(t.load("huge.htm", page), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+    EXPECT_EQ(t.picture_cells(), 0);
+}
+
+void tga_claiming_8192_in_255_tags(HostileFiles& t) {
+    ASSERT_TRUE(write_tga_file(t.dir.file("pics/claim.tga"), 3, 8, 0, 8192, 8192, {}));
+    ASSERT_EQ(fs::file_size(t.dir.file("pics/claim.tga")), 18u);
+    ASSERT_EQ(t.load("claim.htm", repeated("<IMG SRC=\"pics/claim.tga\">", 255)), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+}
+
+void tga_claiming_8192_with_width_minus_1_in_1000_tags(HostileFiles& t) {
+    ASSERT_TRUE(write_tga_file(t.dir.file("pics/claim.tga"), 3, 8, 0, 8192, 8192, {}));
+    ASSERT_EQ(t.load("claim.htm", repeated("<IMG SRC=\"pics/claim.tga\" WIDTH=-1>", 1000)), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+}
+
+// A 16 KB PNG of 4096 x 4096 zero bytes: decoded once, fitted once, and the
+// one copy shared by all 255 tags.
+void png_bomb_in_255_tags(HostileFiles& t) {
+    ASSERT_TRUE(write_png_file(t.dir.file("pics/bomb.png"), 0, 8, 4096, 4096, FixtureBytes(size_t(4096) * 4096, 0)));
+    ASSERT_LT(fs::file_size(t.dir.file("pics/bomb.png")), 100000u);
+    ASSERT_EQ(t.load("bomb.htm", repeated("<IMG SRC=\"pics/bomb.png\">", 255)), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 255);
+    EXPECT_EQ(t.screen.pictures[0].width, 598);
+    EXPECT_EQ(t.screen.pictures[0].height, 598);
+    EXPECT_EQ(t.screen.pictures[254].pixels, t.screen.pictures[0].pixels);
+}
+
+void tga_65535_square(HostileFiles& t) {
+    ASSERT_TRUE(write_tga_file(t.dir.file("pics/wide.tga"), 2, 32, 0, 65535, 65535, {}));
+    Picture p;
+    EXPECT_EQ(load_picture(p, "pics/wide.tga"), PICTURE_TOO_LARGE);
+    ASSERT_EQ(t.load("wide.htm", "<HTML><BODY>a<IMG SRC=\"pics/wide.tga\">b</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+    EXPECT_EQ(t.text_of_cells(), "ab");
+}
+
+void width_2000000000_and_minus_5(HostileFiles& t) {
+    ASSERT_EQ(t.load("sizes.htm",
+                     "<HTML><BODY><IMG SRC=\"pics/orb.tga\" WIDTH=2000000000><IMG SRC=\"pics/orb.tga\" WIDTH=-5>"
+                     "<IMG SRC=\"pics/orb.tga\" HEIGHT=-5>x</BODY>"),
+              PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+    EXPECT_EQ(t.text_of_cells(), "x");
+}
+
+// Forty lines each holding a picture 0 wide and 64 Mi pixels tall: the page
+// stops growing at PAGE_HEIGHT_MAX, its line tops never overflow.
+void zero_width_pictures_64m_tall(HostileFiles& t) {
+    ASSERT_EQ(t.load("tall.htm", repeated("<IMG SRC=\"pics/orb.tga\" WIDTH=0 HEIGHT=67108864>x<BR>", 40)), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 40);
+    EXPECT_LE(t.screen.document_height(), PAGE_HEIGHT_MAX);
+    for (const LineRecord& line : t.screen.lines) EXPECT_GE(line.top, 0);
+    t.screen.scroll_end();
+    t.screen.draw_page(t.frame.data());
+}
+
+// 300 links: the table holds 254 ids, 11 of them the buttons', so 243 links
+// get an id and the rest are plain text.
+void three_hundred_links(HostileFiles& t) {
+    std::string page = "<HTML><BODY>";
+    for (int k = 0; k < 300; ++k) page += "<A HREF=\"p" + std::to_string(k) + ".htm\">l</A> ";
+    ASSERT_EQ(t.load("links.htm", page + "</BODY>"), PAGE_OK);
+    int linked = 0;
+    for (const CharCell& c : t.screen.chars) linked += (c.code == 'l' && c.target != 0) ? 1 : 0;
+    EXPECT_EQ(linked, TARGET_MAX_ID - SCREEN_BUTTONS);
+}
+
+// 100 MB of blanks in a body collapse into one blank cell.
+void page_of_100_mb(HostileFiles& t) {
+    ASSERT_EQ(t.load("big.htm", "<HTML><BODY>a" + std::string(100 * 1000 * 1000, ' ') + "b</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.text_of_cells(), "a b");
+}
+
+void fifo_page(HostileFiles& t) {
+    ASSERT_EQ(t.load("first.htm", "<HTML><BODY>kept</BODY>"), PAGE_OK);
+    ASSERT_EQ(::mkfifo(t.dir.file("fifo.htm").c_str(), 0600), 0);
+    EXPECT_EQ(load_page(t.screen, "fifo.htm", t.frame.data()), PAGE_NOT_FOUND);
+    EXPECT_EQ(t.text_of_cells(), "kept");
+}
+
+// 200 steps up end in the root directory, where the file is missing; 2,000
+// make a directory name too long to enter, and the reader stays where it was.
+void long_chain_of_parent_directories(HostileFiles& t) {
+    std::string path;
+    for (int k = 0; k < 2000; ++k) path += "../";
+    EXPECT_EQ(load_page(t.screen, path + "nothing-here.htm", t.frame.data()), PAGE_NOT_FOUND);
+    EXPECT_TRUE(fs::equivalent(current_directory(), t.dir.path()));
+    EXPECT_EQ(load_page(t.screen, path.substr(0, 600) + "nothing-here.htm", t.frame.data()), PAGE_NOT_FOUND);
+    EXPECT_EQ(current_directory(), "/");
+}
+
+// An entity of nine letters that the file ends in: the decoder reads to the
+// end and no further, finds no such name and gives the last byte it read,
+// so "&abcdefghi" becomes "i".
+void entity_of_nine_letters_at_the_end(HostileFiles& t) {
+    ASSERT_EQ(t.load("entity.htm", "<HTML><BODY>a&abcdefghi"), PAGE_OK);
+    EXPECT_EQ(t.text_of_cells(), "ai");
+}
+
+// A tag that the file ends in is applied with what it holds so far and
+// stores no text. The byte that ends the file ends the value before it is
+// added, so this IMG shows its picture at WIDTH 1.
+void tag_running_to_the_end(HostileFiles& t) {
+    ASSERT_EQ(t.load("tag.htm", "<HTML><BODY>ab<IMG SRC=\"pics/orb.tga\" WIDTH=10"), PAGE_OK);
+    ASSERT_EQ(t.screen.chars.size(), 3u);
+    EXPECT_EQ(t.picture_cells(), 1);
+    EXPECT_EQ(t.screen.pictures[0].width, 1);
+    ASSERT_EQ(t.load("text.htm", "<HTML><BODY>ab<B"), PAGE_OK);
+    EXPECT_EQ(t.text_of_cells(), "ab");
+}
+
+// Six S_MOUSE lines naming a 1024 x 1024 pointer hold two pointers, not six.
+void six_s_mouse_lines(HostileFiles& t) {
+    ASSERT_TRUE(write_tga_file(t.dir.file("big_pointer.tga"), 3, 8, 0, 1024, 1024, {}));
+    std::string skin_text;
+    for (int k = 0; k < 3; ++k)
+        skin_text += "<S_MOUSE DEFAULT=big_pointer.tga>\r\n<S_MOUSE LINK=big_pointer.tga>\r\n";
+    t.dir.write("mice.skn", skin_text);
+    Skin skin;
+    PointerSet pointers;
+    ASSERT_EQ(read_skin(skin, pointers, "mice.skn", false, t.dir.path()), SKIN_OK);
+    int held = 0;
+    for (const auto& slot : pointers.slots) held += slot ? 1 : 0;
+    EXPECT_EQ(held, 2);
+}
+
+void zero_byte_skin(HostileFiles& t) {
+    t.dir.write("empty.skn", "");
+    Skin skin;
+    PointerSet pointers;
+    ASSERT_EQ(read_skin(skin, pointers, "empty.skn", false, t.dir.path()), SKIN_OK);
+    EXPECT_TRUE(skin.background_file.empty());
+    EXPECT_EQ(skin.pointer_default, -1);
+    EXPECT_EQ(skin.text_color, 0xFFFFFFu);
+}
+
+// A marker row of 31 white runs: the font is refused, not cut.
+void font_with_31_cells(HostileFiles& t) {
+    Picture font_picture;
+    font_picture.allocate(62, 3);
+    font_picture.width = 62;
+    font_picture.height = 3;
+    for (int32_t i = 0; i < 62 * 3; ++i) font_picture.pixels[i] = (i < 62 && i % 2 == 0) ? 0xFFFFFFFFu : 0xFF000000u;
+    ASSERT_TRUE(write_picture_tga(t.dir.file("font31.tga"), font_picture));
+    Font font;
+    EXPECT_EQ(build_font(font, "font31.tga"), FONT_TOO_FEW_CELLS);
+}
+
+// A pointer picture whose pixels stop after 3 of 16: it loads, the missing
+// pixels are 0, and it draws anywhere without touching outside the frame.
+void truncated_pointer_picture(HostileFiles& t) {
+    ASSERT_TRUE(write_tga_file(t.dir.file("cut.tga"), 2, 32, 0x20, 4, 4,
+                               {0, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0x40, 0xFF, 0, 0, 0xFE}));
+    PointerSet pointers;
+    ASSERT_EQ(load_pointer(pointers, "cut.tga"), 0);
+    const PointerImage& image = *pointers.slots[0];
+    EXPECT_EQ(image.picture.pixels[15], 0u);
+    EXPECT_EQ(image.hot_x, 2);
+    EXPECT_EQ(image.hot_y, 0);
+    for (auto [x, y] : {std::pair{-100, 100}, {-5, 3}, {ScreenWidth + 3, -2}, {ScreenWidth - 1, ScreenHeight - 1}}) {
+        set_pointer_position(pointers, x, y);
+        ASSERT_EQ(save_under_pointer(pointers, 0, t.frame.data()), 0);
+        draw_pointer(pointers, t.frame.data());
+        restore_under_pointer(pointers, t.frame.data());
+    }
+    for (Pixel p : t.frame) ASSERT_EQ(p, 0u);
+}
+
+void settings_of_1_gb_sparse(HostileFiles& t) {
+    t.dir.write(SETTINGS_FILE_NAME, "0 640");
+    fs::resize_file(t.dir.file(SETTINGS_FILE_NAME), uintmax_t(1) << 30);
+    Settings settings;
+    EXPECT_TRUE(read_settings_from(t.dir.file(SETTINGS_FILE_NAME), settings));
+    EXPECT_EQ(settings.screen_width, 640);
+    EXPECT_EQ(settings.skin_file, "psychedelic.skn");
+}
+
+void settings_linked_to_dev_zero(HostileFiles& t) {
+    fs::create_symlink("/dev/zero", t.dir.file(SETTINGS_FILE_NAME));
+    Settings settings;
+    EXPECT_FALSE(read_settings_from(t.dir.file(SETTINGS_FILE_NAME), settings));
+    EXPECT_EQ(settings.screen_width, 800);
+    SetupSettings setup;
+    EXPECT_FALSE(read_setup_settings_from(t.dir.file(SETTINGS_FILE_NAME), setup));
+}
+
+const HostileCase HOSTILE_CASES[] = {
+    {"page_demanding_64_gb", "loads; every picture left out by the budget", page_demanding_64_gb},
+    {"tga_claiming_8192_in_255_tags", "loads; one decode, left out by the budget", tga_claiming_8192_in_255_tags},
+    {"tga_claiming_8192_width_minus_1_in_1000_tags", "loads; one decode, nothing stored",
+     tga_claiming_8192_with_width_minus_1_in_1000_tags},
+    {"png_bomb_in_255_tags", "loads; one decode, one fitted copy shared by 255 tags", png_bomb_in_255_tags},
+    {"tga_65535_square", "PICTURE_TOO_LARGE; left out of the page", tga_65535_square},
+    {"width_2000000000_and_minus_5", "left out, slots stay free", width_2000000000_and_minus_5},
+    {"zero_width_pictures_64m_tall", "the page stops at PAGE_HEIGHT_MAX", zero_width_pictures_64m_tall},
+    {"three_hundred_links", "243 links get ids, the rest stay text", three_hundred_links},
+    {"page_of_100_mb", "loads; the blanks collapse", page_of_100_mb},
+    {"fifo_page", "PAGE_NOT_FOUND at once; the page on screen stays", fifo_page},
+    {"long_chain_of_parent_directories", "PAGE_NOT_FOUND; the root, or no move when too long",
+     long_chain_of_parent_directories},
+    {"entity_of_nine_letters_at_the_end", "read to the end, its last byte kept", entity_of_nine_letters_at_the_end},
+    {"tag_running_to_the_end", "applied as far as it goes, no text stored", tag_running_to_the_end},
+    {"six_s_mouse_lines", "two pointers held", six_s_mouse_lines},
+    {"zero_byte_skin", "SKIN_OK with every default", zero_byte_skin},
+    {"font_with_31_cells", "FONT_TOO_FEW_CELLS", font_with_31_cells},
+    {"truncated_pointer_picture", "loads with 0 pixels; draws inside the frame only", truncated_pointer_picture},
+    {"settings_of_1_gb_sparse", "the first 64 KiB read", settings_of_1_gb_sparse},
+    {"settings_linked_to_dev_zero", "counts as missing", settings_linked_to_dev_zero},
+};
+
+class HostileTable : public HostileFiles, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileTable, HasItsDefinedOutcome) {
+    SCOPED_TRACE(GetParam().outcome);
+    GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileTable, testing::ValuesIn(HOSTILE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

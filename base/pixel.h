@@ -167,10 +167,13 @@ struct ScreenRect {
 };
 
 // Sets a rectangle from two corners in either order, then clamps each
-// coordinate on one side only: x1 and y1 from below at 0, x2 and y2 from above
-// at the last column and row. A rectangle may therefore still be empty or lie
+// coordinate on one side: x1 and y1 from below at 0, x2 and y2 from above at
+// the last column and row. A rectangle may therefore still be empty or lie
 // partly outside the frame (x1 beyond the last column, y2 below 0); drawing
-// operations clip again before they write.
+// operations clip again before they write. Such a coordinate is held one
+// pixel beyond the frame, where it draws the same nothing, so that no sum of
+// a window coordinate and a glyph, picture or page size can overflow: with a
+// 640 x 480 frame, X1 = 2000000000 becomes 640 and Y2 = -7 becomes -1.
 inline ScreenRect make_screen_rect(int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
     ScreenRect r;
     r.x1 = xa < xb ? xa : xb;
@@ -181,5 +184,9 @@ inline ScreenRect make_screen_rect(int32_t xa, int32_t ya, int32_t xb, int32_t y
     if (r.x2 >= ScreenWidth - 1) r.x2 = ScreenWidth - 1;
     if (r.y1 < 0) r.y1 = 0;
     if (r.y2 >= ScreenHeight - 1) r.y2 = ScreenHeight - 1;
+    if (r.x1 > ScreenWidth) r.x1 = ScreenWidth;
+    if (r.y1 > ScreenHeight) r.y1 = ScreenHeight;
+    if (r.x2 < -1) r.x2 = -1;
+    if (r.y2 < -1) r.y2 = -1;
     return r;
 }

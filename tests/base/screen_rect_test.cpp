@@ -1,5 +1,8 @@
-// Screen rectangles: corners in either order, one-sided clamping.
+// Screen rectangles: corners in either order, one-sided clamping, every
+// coordinate held within one pixel beyond the frame.
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "base/pixel.h"
 
@@ -17,8 +20,12 @@ const RectCase RECT_CASES[] = {
     {"clamped_to_screen", -5, -5, 640 + 10, 480, 0, 0, 639, 479},
     {"equal_corners", 7, 7, 7, 7, 7, 7, 7, 7},
     {"last_column_kept", 0, 0, 639, 479, 0, 0, 639, 479},
-    {"beyond_right_stays_beyond", 700, 500, 800, 600, 700, 500, 639, 479},
-    {"left_of_screen_stays_empty", -20, -10, -5, -3, 0, 0, -5, -3},
+    // Beyond an edge a coordinate is held one pixel past it.
+    {"beyond_right_stays_beyond", 700, 500, 800, 600, 640, 480, 639, 479},
+    {"left_of_screen_stays_empty", -20, -10, -5, -3, 0, 0, -1, -1},
+    {"one_past_the_edge_kept", 640, 480, 650, 490, 640, 480, 639, 479},
+    {"extremes_held_near_the_frame", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 640, 480, 639, 479},
+    {"negative_extremes_held_near_the_frame", INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, -1, -1},
 };
 
 class ScreenRectTest : public testing::TestWithParam<RectCase> {};

@@ -13,6 +13,7 @@
 
 #include "document/document.h"
 #include "image/image.h"
+#include "platform/memory.h"
 #include "render/screen.h"
 
 namespace {
@@ -567,6 +568,9 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     source_lines.resize(1);
     screen.chars.clear();
     screen.chars.reserve(size_t(file.size()) + 1);
+    // A large page's cells are written once, front to back: huge pages spare
+    // most of the page faults of that first touch.
+    prefer_huge_pages(screen.chars.data(), screen.chars.capacity() * sizeof(CharCell));
     Parser p(screen, file, source_lines, report);
     int32_t start = markup_start(file);
     if (report) report->markup_start = start;

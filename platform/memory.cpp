@@ -1,0 +1,27 @@
+// Memory advice through madvise.
+#include "platform/memory.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;  // 2 MiB on x86-64
+
+}  // namespace
+
+// The advice covers whole pages: the start is rounded up and the end down
+// to the page size, so only memory of the array itself is named.
+void prefer_huge_pages(void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    if (!data || bytes < 2 * HUGE_PAGE_BYTES) return;
+    uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    uintptr_t first = (uintptr_t(data) + page - 1) / page * page;
+    uintptr_t end = (uintptr_t(data) + bytes) / page * page;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}

@@ -135,7 +135,15 @@ LinePlan plan_line(int32_t length, int32_t n) { return n < length ? plan_shrink(
 // 3. Applying a plan: along a row, and to whole rows at once
 // ---------------------------------------------------------------------------
 
+// Growing divides by 1: a division the compiler can drop when it sees the
+// constant, since x / 1 is x for every float. Unit selects that form.
+template <bool Unit>
+inline Pixel pack_sum(const Channels& sum, float divisor) {
+    return pack_channels(sum, Unit ? 1.0f : divisor);
+}
+
 // Output `tap` of the row s.
+template <bool Unit>
 inline Pixel apply_tap(const Tap& tap, const Pixel* s, float divisor) {
     if (tap.copy) return s[tap.first];
     Channels sum;
@@ -143,19 +151,25 @@ inline Pixel apply_tap(const Tap& tap, const Pixel* s, float divisor) {
     const Pixel* q = s + tap.first + 1;
     for (int32_t j = 0; j < tap.middle; ++j) add_weighted(sum, q[j], 1);
     if (tap.has_last) add_weighted(sum, q[tap.middle], tap.w_last);
-    return pack_channels(sum, divisor);
+    return pack_sum<Unit>(sum, divisor);
+}
+
+template <bool Unit>
+void resample_row_as(const LinePlan& plan, const Pixel* s, Pixel* d) {
+    for (size_t i = 0; i < plan.taps.size(); ++i) d[i] = apply_tap<Unit>(plan.taps[i], s, plan.divisor);
 }
 
 void resample_row(const LinePlan& plan, const Pixel* s, Pixel* d) {
-    for (size_t i = 0; i < plan.taps.size(); ++i) d[i] = apply_tap(plan.taps[i], s, plan.divisor);
+    (plan.divisor == 1.0f ? resample_row_as<true> : resample_row_as<false>)(plan, s, d);
 }
 
 // Output row `tap` of a picture `width` wide: every column of it at once,
 // the source rows added in the order a single column adds them, so each
 // pixel gets exactly the sums of the step-by-step rule. `sums` holds one
 // Channels per column.
-void resample_rows(const Tap& tap, const Pixel* source, size_t width, float divisor, std::vector<Channels>& sums,
-                   Pixel* d) {
+template <bool Unit>
+void resample_rows_as(const Tap& tap, const Pixel* source, size_t width, float divisor, std::vector<Channels>& sums,
+                      Pixel* d) {
     const Pixel* row = source + size_t(tap.first) * width;
     if (tap.copy) {
         for (size_t x = 0; x < width; ++x) d[x] = row[x];
@@ -169,7 +183,7 @@ void resample_rows(const Tap& tap, const Pixel* source, size_t width, float divi
             Channels sum;
             add_weighted(sum, row[x], tap.w_first);
             add_weighted(sum, next[x], tap.w_last);
-            d[x] = pack_channels(sum, divisor);
+            d[x] = pack_sum<Unit>(sum, divisor);
         }
         return;
     }
@@ -185,7 +199,12 @@ void resample_rows(const Tap& tap, const Pixel* source, size_t width, float divi
         const Pixel* r = row + size_t(tap.middle + 1) * width;
         for (size_t x = 0; x < width; ++x) add_weighted(sums[x], r[x], tap.w_last);
     }
-    for (size_t x = 0; x < width; ++x) d[x] = pack_channels(sums[x], divisor);
+    for (size_t x = 0; x < width; ++x) d[x] = pack_sum<Unit>(sums[x], divisor);
+}
+
+void resample_rows(const Tap& tap, const Pixel* source, size_t width, float divisor, std::vector<Channels>& sums,
+                   Pixel* d) {
+    (divisor == 1.0f ? resample_rows_as<true> : resample_rows_as<false>)(tap, source, width, divisor, sums, d);
 }
 
 // ---------------------------------------------------------------------------

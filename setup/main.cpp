@@ -21,7 +21,7 @@
 
 namespace {
 
-const CommandSpec SETUP_COMMAND = {
+const CommandSyntax SETUP_COMMAND = {
     "zinbrel-setup",
     {},
     "[MAGAZINE_DIR]",

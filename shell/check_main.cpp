@@ -15,7 +15,7 @@
 
 namespace {
 
-const CommandSpec CHECK_COMMAND = {
+const CommandSyntax CHECK_COMMAND = {
     "zinbrel-check",
     {},
     "[BASE_DIR]",

@@ -16,9 +16,9 @@ std::string base_name(const char* path) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-int find_option(const CommandSpec& spec, const std::string& name) {
-    for (size_t i = 0; i < spec.options.size(); ++i)
-        if (name == spec.options[i].name) return int(i);
+int find_option(const CommandSyntax& syntax, const std::string& name) {
+    for (size_t i = 0; i < syntax.options.size(); ++i)
+        if (name == syntax.options[i].name) return int(i);
     return -1;
 }
 
@@ -36,13 +36,13 @@ std::string option_form(const CommandOption& option) {
 
 }  // namespace
 
-CommandLineResult parse_command_line(const CommandSpec& spec, int argc, const char* const* argv,
+CommandLineResult parse_command_line(const CommandSyntax& syntax, int argc, const char* const* argv,
                                      CommandLine& line) {
     line = CommandLine{};
     line.program = base_name(argc > 0 ? argv[0] : nullptr);
-    if (line.program.empty()) line.program = spec.installed_name;
-    line.given.assign(spec.options.size(), false);
-    line.values.assign(spec.options.size(), std::string());
+    if (line.program.empty()) line.program = syntax.installed_name;
+    line.given.assign(syntax.options.size(), false);
+    line.values.assign(syntax.options.size(), std::string());
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -58,24 +58,24 @@ CommandLineResult parse_command_line(const CommandSpec& spec, int argc, const ch
         if (arg == "--version") return COMMAND_LINE_VERSION;
         size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
         std::string name = arg.substr(0, equals);
-        int index = find_option(spec, name);
+        int index = find_option(syntax, name);
         if (index < 0) return wrong(line, "unknown option " + name);
-        const CommandOption& option = spec.options[size_t(index)];
+        const CommandOption& option = syntax.options[size_t(index)];
         if (!option.value_name && equals != std::string::npos) return wrong(line, name + " takes no value");
         if (option.value_name && equals == std::string::npos && i + 1 >= argc)
             return wrong(line, name + " needs a value, " + option.value_name);
         line.given[size_t(index)] = true;
         if (option.value_name) line.values[size_t(index)] = equals != std::string::npos ? arg.substr(equals + 1) : argv[++i];
     }
-    if (line.operands.size() < spec.min_operands) return wrong(line, "too few arguments");
-    if (line.operands.size() > spec.max_operands) return wrong(line, "too many arguments");
+    if (line.operands.size() < syntax.min_operands) return wrong(line, "too few arguments");
+    if (line.operands.size() > syntax.max_operands) return wrong(line, "too many arguments");
     return COMMAND_LINE_RUN;
 }
 
-std::string usage_text(const CommandSpec& spec, const std::string& program) {
+std::string usage_text(const CommandSyntax& syntax, const std::string& program) {
     std::vector<std::string> words;
-    for (const CommandOption& option : spec.options) words.push_back("[" + option_form(option) + "]");
-    if (spec.operands && *spec.operands) words.push_back(spec.operands);
+    for (const CommandOption& option : syntax.options) words.push_back("[" + option_form(option) + "]");
+    if (syntax.operands && *syntax.operands) words.push_back(syntax.operands);
     std::string head = "usage: " + program;
     std::string text = head;
     size_t column = head.size();
@@ -90,13 +90,13 @@ std::string usage_text(const CommandSpec& spec, const std::string& program) {
     return text + "\n";
 }
 
-std::string help_text(const CommandSpec& spec, const std::string& program) {
-    std::vector<CommandOption> options = spec.options;
+std::string help_text(const CommandSyntax& syntax, const std::string& program) {
+    std::vector<CommandOption> options = syntax.options;
     options.push_back({"--help", nullptr, "show this help and exit"});
     options.push_back({"--version", nullptr, "show the version and exit"});
     size_t width = 0;
     for (const CommandOption& option : options) width = std::max(width, option_form(option).size());
-    std::string text = usage_text(spec, program) + spec.summary + "\n\nOptions:\n";
+    std::string text = usage_text(syntax, program) + syntax.summary + "\n\nOptions:\n";
     const std::string continuation = "\n" + std::string(width + 4, ' ');
     for (const CommandOption& option : options) {
         std::string form = option_form(option);
@@ -110,21 +110,21 @@ std::string help_text(const CommandSpec& spec, const std::string& program) {
 
 std::string version_text(const std::string& program) { return program + " (Zinbrel) " ZINBREL_VERSION "\n"; }
 
-bool read_command_line(const CommandSpec& spec, int argc, char** argv, CommandLine& line, int& exit_code) {
-    CommandLineResult result = parse_command_line(spec, argc, argv, line);
+bool read_command_line(const CommandSyntax& syntax, int argc, char** argv, CommandLine& line, int& exit_code) {
+    CommandLineResult result = parse_command_line(syntax, argc, argv, line);
     if (result == COMMAND_LINE_RUN) return true;
     if (result == COMMAND_LINE_WRONG) {
-        exit_code = command_line_wrong(spec, line, line.complaint);
+        exit_code = command_line_wrong(syntax, line, line.complaint);
         return false;
     }
-    std::string text = result == COMMAND_LINE_HELP ? help_text(spec, line.program) : version_text(line.program);
+    std::string text = result == COMMAND_LINE_HELP ? help_text(syntax, line.program) : version_text(line.program);
     std::fputs(text.c_str(), stdout);
     exit_code = EXIT_OK;
     return false;
 }
 
-int command_line_wrong(const CommandSpec& spec, const CommandLine& line, const std::string& complaint) {
-    std::string text = line.program + ": " + complaint + "\n" + usage_text(spec, line.program);
+int command_line_wrong(const CommandSyntax& syntax, const CommandLine& line, const std::string& complaint) {
+    std::string text = line.program + ": " + complaint + "\n" + usage_text(syntax, line.program);
     std::fputs(text.c_str(), stderr);
     return EXIT_USAGE;
 }

@@ -21,7 +21,7 @@ struct CommandOption {
 
 // What a program takes: its options besides --help and --version, and how
 // many operands, named as the usage shows them.
-struct CommandSpec {
+struct CommandSyntax {
     const char* installed_name;  // the name usage lines show when argv[0] is empty
     std::vector<CommandOption> options;
     const char* operands;  // "[MAGAZINE_DIR]", "BASE_DIR OUT.png"
@@ -31,7 +31,7 @@ struct CommandSpec {
 };
 
 // A command line as the program takes it. `given` and `values` run parallel
-// to the spec's options; a repeated option keeps its last value.
+// to the syntax's options; a repeated option keeps its last value.
 struct CommandLine {
     std::string program;  // the base name of argv[0]
     std::vector<bool> given;
@@ -47,23 +47,23 @@ enum CommandLineResult {
     COMMAND_LINE_WRONG = 3,    // an unknown option, a missing value, too few or too many operands
 };
 
-// Reads argv against the spec into `line`. Prints nothing.
-CommandLineResult parse_command_line(const CommandSpec& spec, int argc, const char* const* argv,
+// Reads argv against the syntax into `line`. Prints nothing.
+CommandLineResult parse_command_line(const CommandSyntax& syntax, int argc, const char* const* argv,
                                      CommandLine& line);
 
 // "usage: NAME [--page ADDRESS] [--lines] BASE_DIR OUT.png\n", the options
 // wrapped under the name as needed to stay within 80 columns.
-std::string usage_text(const CommandSpec& spec, const std::string& program);
+std::string usage_text(const CommandSyntax& syntax, const std::string& program);
 // The usage, the summary and the options, --help and --version last; each
 // option's help starts in one column, its further lines too.
-std::string help_text(const CommandSpec& spec, const std::string& program);
+std::string help_text(const CommandSyntax& syntax, const std::string& program);
 // "NAME (Zinbrel) VERSION\n".
 std::string version_text(const std::string& program);
 
 // parse_command_line with its printing: help and version on standard
 // output, a wrong line as the usage on standard error. True when the program
 // is to run; otherwise `exit_code` is EXIT_OK or EXIT_USAGE.
-bool read_command_line(const CommandSpec& spec, int argc, char** argv, CommandLine& line, int& exit_code);
+bool read_command_line(const CommandSyntax& syntax, int argc, char** argv, CommandLine& line, int& exit_code);
 // For a value the program itself finds wrong: prints "NAME: complaint" and
 // the usage on standard error and returns EXIT_USAGE.
-int command_line_wrong(const CommandSpec& spec, const CommandLine& line, const std::string& complaint);
+int command_line_wrong(const CommandSyntax& syntax, const CommandLine& line, const std::string& complaint);

@@ -46,7 +46,7 @@ enum PreviewOption {
     OPTION_TARGETS = 5,
 };
 
-const CommandSpec PREVIEW_COMMAND = {
+const CommandSyntax PREVIEW_COMMAND = {
     "zinbrel-render",
     {
         {"--page", "ADDRESS",

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t OPTION_DEMO = 0;
 
-const CommandSpec READER_COMMAND = {
+const CommandSyntax READER_COMMAND = {
     "zinbrel",
     {{"--demo", nullptr, "open the demo magazine installed with the reader"}},
     "[MAGAZINE_DIR]",

@@ -9,7 +9,7 @@
 
 namespace {
 
-const CommandSpec SPEC = {
+const CommandSyntax SPEC = {
     "tool",
     {
         {"--page", "ADDRESS", "follow a link"},
@@ -86,7 +86,7 @@ TEST(UsageText, ListsOptionsThenOperandsUnderTheStartedName) {
 // past column 80; the operands stay one word. The second line here ends
 // exactly at column 80.
 TEST(UsageText, WrapsAtEightyColumns) {
-    CommandSpec wide = SPEC;
+    CommandSyntax wide = SPEC;
     wide.options = {{"--aaaaaaaaaaaaaaaa", "VALUE", ""}, {"--bbbbbbbbbbbbbbbb", "VALUE", ""},
                     {"--cccccccccccccccc", "VALUE", ""}, {"--dddddddddddddddd", "VALUE", ""}};
     std::string expected =
@@ -110,10 +110,10 @@ TEST(HelpText, UsageSummaryAndAlignedOptions) {
 
 // Further lines of an option's help start in the help column.
 TEST(HelpText, FurtherHelpLinesStayInTheColumn) {
-    CommandSpec spec = SPEC;
-    spec.options[0].help = "follow a link\nto ADDRESS";
-    spec.summary = "Two\nlines.";
-    EXPECT_EQ(help_text(spec, "tool"),
+    CommandSyntax syntax = SPEC;
+    syntax.options[0].help = "follow a link\nto ADDRESS";
+    syntax.summary = "Two\nlines.";
+    EXPECT_EQ(help_text(syntax, "tool"),
               "usage: tool [--page ADDRESS] [--lines] BASE_DIR [OUT]\n"
               "Two\n"
               "lines.\n"

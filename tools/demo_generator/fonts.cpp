@@ -24,13 +24,13 @@ static int make_font(const char* ttf, int32_t pixel_size, int32_t pixel_width,
         std::fprintf(stderr, "cannot open %s\n", ttf);
         return 1;
     }
-    FontSheetSpec spec;
-    spec.glyph_rows = 22;
-    spec.baseline_row = 17;
-    spec.gamma = 0.85f;
-    spec.cell_width = cell_width;
+    FontSheetLayout sheet_layout;
+    sheet_layout.glyph_rows = 22;
+    sheet_layout.baseline_row = 17;
+    sheet_layout.gamma = 0.85f;
+    sheet_layout.cell_width = cell_width;
     int32_t cut_cells = 0;
-    Canvas sheet = build_font_sheet(face, spec, cut_cells);
+    Canvas sheet = build_font_sheet(face, sheet_layout, cut_cells);
     close_face(face);
     if (cut_cells > 0) {
         std::fprintf(stderr, "%s: %d letters do not fit their cells\n", out.c_str(), cut_cells);

@@ -89,51 +89,51 @@ static bool has_glyph(uint32_t code) { return code >= 32 && !(code >= 127 && cod
 // of spacing, or as the ink if that reaches further; a glyph whose ink starts
 // left of its origin (J, T, Y, j at 16 pixels start one column early) moves
 // right by that much and its cell grows with it, so no ink is lost.
-static SheetCell make_cell(TypeFace& type_face, uint32_t code, const FontSheetSpec& spec) {
+static SheetCell make_cell(TypeFace& type_face, uint32_t code, const FontSheetLayout& sheet_layout) {
     SheetCell cell;
     bool drawn = has_glyph(code) && render_char(type_face, code);
     FT_GlyphSlot slot = face_of(type_face)->glyph;
     int32_t shift = 0;
-    if (spec.cell_width > 0) {
-        cell.width = spec.cell_width;
+    if (sheet_layout.cell_width > 0) {
+        cell.width = sheet_layout.cell_width;
     } else if (drawn) {
         shift = std::max(0, -slot->bitmap_left);
         int32_t ink_right = slot->bitmap_left + shift + int32_t(slot->bitmap.width);
         cell.width = std::max({1, rounded_advance(type_face) - 1 + shift, ink_right});
     }
-    cell.coverage.assign(size_t(cell.width) * size_t(spec.glyph_rows), 0);
+    cell.coverage.assign(size_t(cell.width) * size_t(sheet_layout.glyph_rows), 0);
     if (!drawn) return cell;
     for (uint32_t row = 0; row < slot->bitmap.rows; ++row) {
-        int32_t y = spec.baseline_row - slot->bitmap_top + int32_t(row);
+        int32_t y = sheet_layout.baseline_row - slot->bitmap_top + int32_t(row);
         for (uint32_t col = 0; col < slot->bitmap.width; ++col) {
             int32_t x = slot->bitmap_left + shift + int32_t(col);
             float a = float(slot->bitmap.buffer[int(row) * slot->bitmap.pitch + int(col)]) / 255.0f;
-            if (x < 0 || x >= cell.width || y < 0 || y >= spec.glyph_rows) {
+            if (x < 0 || x >= cell.width || y < 0 || y >= sheet_layout.glyph_rows) {
                 cell.cut |= a > 0.0f;
                 continue;
             }
             cell.coverage[size_t(y) * size_t(cell.width) + size_t(x)] =
-                uint8_t(std::lround(std::pow(a, spec.gamma) * 255.0f));
+                uint8_t(std::lround(std::pow(a, sheet_layout.gamma) * 255.0f));
         }
     }
     return cell;
 }
 
-Canvas build_font_sheet(TypeFace& type_face, const FontSheetSpec& spec, int32_t& cut_cells) {
+Canvas build_font_sheet(TypeFace& type_face, const FontSheetLayout& sheet_layout, int32_t& cut_cells) {
     std::vector<SheetCell> cells;
     int32_t total = 0;
     cut_cells = 0;
     for (uint32_t code = 0; code < 256; ++code) {
-        cells.push_back(make_cell(type_face, code, spec));
+        cells.push_back(make_cell(type_face, code, sheet_layout));
         total += cells.back().width + 1;
         cut_cells += cells.back().cut ? 1 : 0;
     }
-    Canvas sheet = make_canvas(total, spec.glyph_rows + 1, 0);
+    Canvas sheet = make_canvas(total, sheet_layout.glyph_rows + 1, 0);
     int32_t x = 0;
     for (const SheetCell& cell : cells) {
         for (int32_t c = 0; c < cell.width; ++c) {
             sheet.pixels[size_t(x + c)] = 0xFFFFFF;
-            for (int32_t r = 0; r < spec.glyph_rows; ++r) {
+            for (int32_t r = 0; r < sheet_layout.glyph_rows; ++r) {
                 uint32_t v = cell.coverage[size_t(r) * size_t(cell.width) + size_t(c)];
                 sheet.pixels[size_t(r + 1) * size_t(total) + size_t(x + c)] = v * 0x010101u;
             }

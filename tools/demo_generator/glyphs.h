@@ -32,7 +32,7 @@ int32_t draw_text(Canvas& canvas, TypeFace& type_face, const std::string& text, 
 int32_t measure_text(TypeFace& type_face, const std::string& text);
 
 // Describes one font picture to build.
-struct FontSheetSpec {
+struct FontSheetLayout {
     int32_t glyph_rows = 0;    // line height of the font in pixels
     int32_t baseline_row = 0;  // glyph row (0 = first row below the marker row) of the baseline
     float gamma = 1.0f;        // coverage exponent; below 1 makes thin strokes fuller
@@ -46,4 +46,4 @@ struct FontSheetSpec {
 // The 256-cell font picture: row 0 white over each cell and black between
 // cells, rows 1 .. glyph_rows the coverage in every channel (grey).
 // cut_cells receives the number of cells that lost some ink at their edges.
-Canvas build_font_sheet(TypeFace& type_face, const FontSheetSpec& spec, int32_t& cut_cells);
+Canvas build_font_sheet(TypeFace& type_face, const FontSheetLayout& sheet_layout, int32_t& cut_cells);

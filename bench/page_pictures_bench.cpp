@@ -177,6 +177,7 @@ const PageCase CASES[] = {
     {"photos_fitted", "40 distinct 1600 x 1200 JPEGs fitted to the window"},
     {"text_1mb", "1 MB of text with orb.tga every 4 KB"},
     {"zero_width_tall", "40 x orb.tga WIDTH=0 HEIGHT=67108864 on lines of their own"},
+    {"thin_tall", "255 x orb.tga WIDTH=1 HEIGHT=60000000 (60 M pixels, a plan of 60 M rows)"},
 };
 
 bool write_page(const std::string& dir, const std::string& name, const std::string& text) {
@@ -230,6 +231,7 @@ bool make_pages(const std::string& dir) {
         {"photos_fitted", photos},
         {"text_1mb", text_1mb},
         {"zero_width_tall", repeat_tag("<IMG SRC=\"pics/orb.tga\" WIDTH=0 HEIGHT=67108864><BR>", 40)},
+        {"thin_tall", repeat_tag("<IMG SRC=\"pics/orb.tga\" WIDTH=1 HEIGHT=60000000>", 255)},
     };
     for (const auto& [name, body] : pages)
         if (!write_page(dir, name, page_of(body))) return false;

@@ -66,7 +66,8 @@ PageDecode& PagePictures::decode(const std::string& name) {
 namespace {
 
 // One resampling pass: along the rows (a new width) or the columns (a new
-// height), with the pixels it reads and the pixels it makes.
+// height), with the pixels it reads and the pixels it makes (its plan of one
+// entry per output sample included).
 struct ScalingPass {
     bool rows = true;
     int32_t n = 0;
@@ -79,7 +80,8 @@ struct ScalingPass {
 // Example, a 1000 x 500 decode with WIDTH=800 and fit 636 (a text window 638
 // wide): rows to 800 (reads 500,000, makes 400,000), rows to 636 (reads
 // 400,000, makes 318,000), columns to 636 * 500 / 800 = 397 (reads 318,000,
-// makes 252,492): 970,492 pixels made and 1,218,000 read in all.
+// makes 252,492): 970,492 pixels made, besides the plans of 800, 636 and
+// 397 entries, and 1,218,000 read in all.
 struct ScalingPlan {
     ScalingPass passes[4];
     int count = 0;
@@ -95,7 +97,10 @@ struct ScalingPlan {
             refused = true;
             return;
         }
-        passes[count++] = ScalingPass{rows, n, pixel_count(width, height), pixel_count(new_width, new_height)};
+        // The pass's plan is an intermediate too, in pixels of 4 bytes.
+        int64_t plan = width > 0 && height > 0 ? (scaling_plan_bytes(n) + 3) / 4 : 0;
+        passes[count++] =
+            ScalingPass{rows, n, pixel_count(width, height), pixel_count(new_width, new_height) + plan};
         width = new_width;
         height = new_height;
     }

@@ -84,6 +84,11 @@ void scale_height(Picture& picture, int32_t n);
 // result beyond PICTURE_MAX_PIXELS leaves `out` empty.
 void scale_width_into(const Picture& source, int32_t n, Picture& out);
 void scale_height_into(const Picture& source, int32_t n, Picture& out);
+// The memory a pass to n samples holds besides the pixels while it runs: one
+// plan entry per output sample (none when the other dimension is 0, where
+// no plan is made). A pass to 60,000,000 rows of a picture one pixel wide
+// holds over 1 GB of plan beside its 240 MB of pixels.
+int64_t scaling_plan_bytes(int32_t n);
 
 // ---------------------------------------------------------------------------
 // 3. Writing PNG files (the preview tool's output and the tests' fixtures)

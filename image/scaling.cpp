@@ -244,6 +244,7 @@ void scale_width_into(const Picture& source, int32_t n, Picture& out) {
         std::fill(out.pixels, out.pixels + size_t(n) * size_t(height), Pixel(0));
         return;
     }
+    if (height == 0) return;  // no rows: no plan to make
     LinePlan plan = plan_line(width, n);
     for (int32_t y = 0; y < height; ++y)
         resample_row(plan, source.pixels + size_t(y) * size_t(width), out.pixels + size_t(y) * size_t(n));
@@ -264,12 +265,15 @@ void scale_height_into(const Picture& source, int32_t n, Picture& out) {
         std::fill(out.pixels, out.pixels + size_t(width) * size_t(n), Pixel(0));
         return;
     }
+    if (width == 0) return;  // no columns: no plan to make
     LinePlan plan = plan_line(height, n);
     std::vector<Channels> sums(static_cast<size_t>(width));
     for (int32_t i = 0; i < n; ++i)
         resample_rows(plan.taps[size_t(i)], source.pixels, size_t(width), plan.divisor, sums,
                       out.pixels + size_t(i) * size_t(width));
 }
+
+int64_t scaling_plan_bytes(int32_t n) { return n > 0 ? int64_t(n) * int64_t(sizeof(Tap)) : 0; }
 
 void scale_width(Picture& picture, int32_t n) {
     if (picture.empty() || n == picture.width) return;

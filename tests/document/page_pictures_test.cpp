@@ -108,7 +108,8 @@ TEST_F(PagePicturesTest, FittingAScaledCopyMatchesTheInPlacePasses) {
 }
 
 // Each placement is charged for what its passes make and read: WIDTH 3 and
-// HEIGHT 9 make 15 and 27 pixels and read 35 and 15.
+// HEIGHT 9 make 15 and 27 pixels, with plans of 3 and 9 entries, and read 35
+// and 15.
 TEST_F(PagePicturesTest, PlacementChargesItsPasses) {
     PagePictures pictures;
     PageDecode& decode = pictures.decode("a.tga");
@@ -116,15 +117,26 @@ TEST_F(PagePicturesTest, PlacementChargesItsPasses) {
     int32_t unfitted = 0;
     EXPECT_EQ(pictures.place(decode, 3, 9, 98, out, unfitted), PICTURE_OK);
     EXPECT_EQ(unfitted, 3);
-    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 35 - 15 - 27);
+    const int64_t plans = (scaling_plan_bytes(3) + 3) / 4 + (scaling_plan_bytes(9) + 3) / 4;
+    EXPECT_GT(plans, 0);
+    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 35 - 15 - 27 - plans);
     EXPECT_EQ(pictures.budget.reads, PAGE_PICTURE_READS - 35 - 15);
     Picture shared;
     EXPECT_EQ(pictures.place(decode, -1, -1, 98, shared, unfitted), PICTURE_OK);
-    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 77);
+    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 77 - plans);
     Picture refused;
     EXPECT_EQ(pictures.place(decode, -5, -1, 98, refused, unfitted), PICTURE_TOO_LARGE);
     EXPECT_TRUE(refused.empty());
-    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 77);
+    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 77 - plans);
+}
+
+// A picture one pixel wide grown to 60,000,000 rows would be 60 M pixels,
+// within the budget, but its pass's plan holds an entry per row: charged
+// with the plan it does not fit, and nothing is allocated for it.
+TEST_F(PagePicturesTest, APassPlanIsChargedToo) {
+    parse_text(screen, "<html><body><img src=a.tga width=1 height=60000000>x</body>");
+    EXPECT_EQ(stored_pictures(), 0);
+    EXPECT_EQ(dump_cells(screen), "x");
 }
 
 // Two decodes of 8192 x 4096 (32 Mi pixels each) do not fit one page: the

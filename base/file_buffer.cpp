@@ -1,6 +1,7 @@
 // FileBuffer: a whole open file read into memory with one read of its length.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/file_buffer.h"
 
@@ -23,8 +24,8 @@ bool FileBuffer::read_from(FILE* file) {
     int64_t length = file_length(file);
     bool read_all = length >= 0;
     if (read_all && length > 0) {
-        data_.resize(size_t(length));
-        read_all = std::fread(data_.data(), 1, size_t(length), file) == size_t(length);
+        data_.reset(new uint8_t[size_t(length)]);
+        read_all = std::fread(data_.get(), 1, size_t(length), file) == size_t(length);
     }
     if (!read_all) {
         release();
@@ -38,13 +39,16 @@ bool FileBuffer::read_from(FILE* file) {
 void FileBuffer::assign(const uint8_t* bytes, size_t count) {
     release();
     if (count > size_t(INT32_MAX)) count = size_t(INT32_MAX);
-    if (count > 0) data_.assign(bytes, bytes + count);
+    if (count > 0) {
+        data_.reset(new uint8_t[count]);
+        std::memcpy(data_.get(), bytes, count);
+    }
     size_ = int32_t(count);
     ok_ = true;
 }
 
 void FileBuffer::release() {
-    std::vector<uint8_t>().swap(data_);
+    data_.reset();
     size_ = 0;
     position_ = 0;
     ok_ = false;

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
 // A whole file, read once with a single read of its length.
 class FileBuffer {
@@ -30,11 +30,12 @@ public:
         return data_[size_t(position_++)];
     }
     void seek(int32_t p) { position_ = p < 0 ? 0 : (p > size_ ? size_ : p); }
-    const uint8_t* data() const { return data_.data(); }
+    const uint8_t* data() const { return data_.get(); }
     void release();
 
 private:
-    std::vector<uint8_t> data_;
+    // Not zero-filled when made: every byte is read or copied in at once.
+    std::unique_ptr<uint8_t[]> data_;
     int32_t size_ = 0;
     int32_t position_ = 0;
     bool ok_ = false;

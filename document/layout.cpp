@@ -292,6 +292,9 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
     b.h0 = screen.fonts[0].picture.height;
     b.italic_before.resize(size_t(b.n));
     screen.lines.clear();
+    // A generous guess (a line every 16 cells) reserved once, so that a large
+    // page's lines are not copied while the table grows.
+    screen.lines.reserve(size_t(b.n) / 16 + 2);
     screen.lines.emplace_back();
     int32_t bound = b.source_first(1) - 1;
     while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < bound) ++b.i;

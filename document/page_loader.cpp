@@ -15,7 +15,12 @@ void build_page(Screen& screen, FileBuffer& file, PageReport* report) {
     if (!screen.chars.empty() || !screen.lines.empty()) clear_page(screen);
     screen.chars.reserve(size_t(file.size()) + 1);
     screen.autoscroll = 0;
-    std::vector<SourceLine> source_lines(1);
+    // Reserved once for a generous guess (a forced line every 32 bytes), so
+    // that a large page is not copied while the table grows; storage beyond
+    // what the page fills is never touched.
+    std::vector<SourceLine> source_lines;
+    source_lines.reserve(size_t(file.size()) / 32 + 2);
+    source_lines.emplace_back();
     parse_page(file, screen, source_lines, report);
     layout_page(screen, source_lines);
 }

@@ -113,13 +113,35 @@ void append_byte(std::vector<uint8_t>& out, uint8_t b, PageText& info) {
     out.push_back(b);
 }
 
-bool needs_change(const uint8_t* bytes, size_t count, size_t start) {
-    if (start > 0) return true;
-    for (size_t at = 0; at < count; ++at) {
-        if (bytes[at] >= 0x80) return true;
-        if (bytes[at] == 10 && (at == 0 || bytes[at - 1] != 13)) return true;
+// True when any byte has its top bit set. The bytes are OR-ed together eight
+// at a time, which the compiler turns into wide loads: a page is read once
+// whole before the parser starts, so this pass runs at memory speed.
+bool has_high_byte(const uint8_t* bytes, size_t count) {
+    uint64_t seen = 0;
+    size_t at = 0;
+    for (; at + 8 <= count; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        seen |= word;
+    }
+    for (; at < count; ++at) seen |= bytes[at];
+    return (seen & 0x8080808080808080u) != 0;
+}
+
+// True when a line feed does not follow a carriage return; memchr jumps
+// from one line feed to the next.
+bool has_bare_line_feed(const uint8_t* bytes, size_t count) {
+    const uint8_t* end = bytes + count;
+    for (const uint8_t* p = bytes; p < end; ++p) {
+        p = static_cast<const uint8_t*>(std::memchr(p, 10, size_t(end - p)));
+        if (!p) return false;
+        if (p == bytes || p[-1] != 13) return true;
     }
     return false;
+}
+
+bool needs_change(const uint8_t* bytes, size_t count, size_t start) {
+    return start > 0 || has_high_byte(bytes, count) || has_bare_line_feed(bytes, count);
 }
 
 }  // namespace

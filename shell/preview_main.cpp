@@ -7,6 +7,7 @@
 // (--help describes each option and the formats of --lines, --targets and
 // --ids). The pointer is drawn only with --pointer, so a preview shows the
 // page alone.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,12 +142,16 @@ std::string absolute_from(const std::string& start, const std::string& name) {
 // once: a page of a million characters has tens of thousands of lines.
 void print_lines(const Screen& screen) {
     std::string out;
-    out.reserve(screen.lines.size() * 32);
+    out.reserve(screen.lines.size() * 48);
     for (const LineRecord& line : screen.lines) {
+        // The four numbers are formatted on the stack and appended at once.
+        char numbers[4 * 12];
+        char* end = numbers;
         for (int32_t v : {line.first, line.end, line.top, line.indent}) {
-            append_decimal(out, v);
-            out.push_back(' ');
+            end = std::to_chars(end, numbers + sizeof numbers, v).ptr;
+            *end++ = ' ';
         }
+        out.append(numbers, end);
         append_fixed_2(out, line.space_extra);
         out.push_back(' ');
         out.append(line.anchor.empty() ? std::string_view("-") : std::string_view(line.anchor));

@@ -223,34 +223,44 @@ void add_cell(Breaker& b) {
 // where the step would break or where a general check is needed, and the
 // step then carries on from exactly that state. The italic test of the
 // usable width is kept as a running flag: the nearest non-blank cell at or
-// before i is cell i itself unless it is a blank.
+// before i is cell i itself unless it is a blank. The flag of every cell
+// added is also the italic_before entry of that cell, so the loop fills
+// that table as it goes (an entry written again after a rewind gets the
+// same value). Blanks are chosen by selects, not branches: they come every
+// few cells, too irregularly for the branch predictor.
 void add_plain_cells(Breaker& b, int32_t next) {
     const CharCell* cells = b.chars.data();
+    uint8_t* italic_before = b.italic_before.data();
     // The usable width after an italic glyph, by the font of cell i.
     const int32_t narrowed[2] = {b.width - b.h0 / 4, b.width - b.screen.fonts[1].picture.height / 4};
     int32_t i = b.i;
     int32_t x = b.x;
     int32_t tallest = b.tallest;
+    int32_t last_blank = b.last_blank;
+    int32_t width_at_last_blank = b.width_at_last_blank;
     bool italic = i > 0 && i <= b.n && b.ends_italic(i - 1);
     while (i < b.n && i != next && x < 8388608 && x > -8388608) {
         const CharCell& c = cells[i];
         if (c.style & STYLE_PICTURE) break;
         const Breaker::Measured& m = b.known[((c.style & STYLE_TT) ? 2 : 0) | ((c.style & STYLE_BOLD) ? 1 : 0)][c.code];
         if (!m.known || !m.whole) break;
-        bool italic_here = c.code == 32 ? italic : (c.style & STYLE_ITALIC) != 0;
+        bool blank = c.code == 32;
+        bool italic_here = blank ? italic : (c.style & STYLE_ITALIC) != 0;
         if (x >= (italic_here ? narrowed[(c.style & STYLE_TT) ? 1 : 0] : b.width)) break;
         italic = italic_here;
+        italic_before[i] = italic_here ? 1 : 0;
         x += m.advance;
-        if (tallest < m.height) tallest = m.height;
-        if (c.code == 32) {
-            b.last_blank = i;
-            b.width_at_last_blank = x;
-        }
+        tallest = tallest < m.height ? m.height : tallest;
+        last_blank = blank ? i : last_blank;
+        width_at_last_blank = blank ? x : width_at_last_blank;
         ++i;
     }
+    if (i > b.italic_filled) b.italic_filled = i;
     b.i = i;
     b.x = x;
     b.tallest = tallest;
+    b.last_blank = last_blank;
+    b.width_at_last_blank = width_at_last_blank;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,13 +1,18 @@
-// Memory advice through madvise.
+// Memory advice through madvise, and the heap setting of the long-running
+// reader.
 #include "platform/memory.h"
 
 #include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
 constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;  // 2 MiB on x86-64
+constexpr int OWN_MAPPING_FROM = 128 * 1024;
 
 }  // namespace
 
@@ -23,5 +28,11 @@ void prefer_huge_pages(void* data, size_t bytes) {
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+void keep_heap_compact() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, OWN_MAPPING_FROM);
 #endif
 }

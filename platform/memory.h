@@ -9,3 +9,11 @@
 // thousands. Only a hint: the contents and every result stay the same, and
 // arrays too small to hold a huge page are left alone.
 void prefer_huge_pages(void* data, size_t bytes);
+
+// Makes every allocation of 128 KiB or more its own mapping, returned to the
+// system when it is freed. glibc otherwise raises that threshold each time
+// such a block is freed, after which a page's large tables (cells, lines,
+// pictures) come from the heap and leave it fragmented: across 10,000 page
+// loads the reader grew by about 0.6 MB for that alone. The reader sets it
+// once at start; does nothing where the C library offers no such setting.
+void keep_heap_compact();

@@ -7,6 +7,7 @@
 
 #include "base/exit_codes.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/window.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         return command_line_wrong(READER_COMMAND, line, "--demo takes no MAGAZINE_DIR");
     if (demo) enter_magazine(demo_directory(), "the demo magazine");
     if (!line.operands.empty()) enter_magazine(line.operands[0], "the magazine folder");
+    keep_heap_compact();
     WindowHost host;
     host.set_start_values(1);
     {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "shell/application.h"
@@ -39,6 +40,8 @@ const uint32_t SOAK_KEYS[] = {KEY_BACKSPACE, KEY_RETURN, KEY_SPACE, KEY_ESCAPE, 
 class SoakTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The reader's main sets the heap up this way before anything else.
+        keep_heap_compact();
         clock_set_manual(1000.0);
         set_message_boxes_headless(true);
         fs::copy(std::string(ZINBREL_SOURCE_DIR) + "/demo", dir.path(), fs::copy_options::recursive);

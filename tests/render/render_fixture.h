@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -49,9 +50,13 @@ struct GuardedFrame {
     static constexpr Pixel GUARD_VALUE = 0x5A5A5A5Au;
     std::vector<Pixel> storage;
 
+    // The size is worked out from non-negative factors: GCC's Release build
+    // otherwise takes a negative ScreenWidth as possible and rejects the fill
+    // as larger than any object.
     explicit GuardedFrame(Pixel fill = 0) {
-        storage.assign(size_t(ScreenWidth) * size_t(ScreenHeight) + GUARD, GUARD_VALUE);
-        for (size_t i = 0; i < size_t(ScreenWidth) * size_t(ScreenHeight); ++i) storage[i] = fill;
+        size_t count = size_t(ScreenWidth > 0 ? ScreenWidth : 0) * size_t(ScreenHeight > 0 ? ScreenHeight : 0);
+        storage.assign(count + GUARD, GUARD_VALUE);
+        std::fill_n(storage.begin(), count, fill);
     }
     Pixel* data() { return storage.data(); }
     Pixel& at(int x, int y) { return storage[size_t(y) * size_t(ScreenWidth) + size_t(x)]; }

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include "document/document.h"
 #include "platform/files.h"
 #include "render/screen.h"
+#include "tests/support/fixture_writers.h"
 #include "tests/support/uniform_font.h"
 
 namespace {
@@ -57,8 +57,11 @@ bool write_tga(const std::string& path, uint16_t width, uint16_t height, int32_t
     return std::fclose(file) == 0;
 }
 
-// A grey PNG of zero bytes: 8192 x 8192 compresses to about 65 KB.
-bool write_png_zeros(const std::string& path, uint32_t width, uint32_t height) {
+// A PNG of 8-bit samples, written a row at a time: `fill(y, row)` fills row
+// y, of width * channels bytes, before it is written.
+template <typename FillRow>
+bool write_png_rows(const std::string& path, uint32_t width, uint32_t height, int color_type, int channels,
+                    int compression_level, FillRow fill) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -69,41 +72,13 @@ bool write_png_zeros(const std::string& path, uint32_t width, uint32_t height) {
         return false;
     }
     png_init_io(png, file);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_compression_level(png, compression_level);
+    png_set_IHDR(png, info, width, height, 8, color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(width, 0);
-    for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
-// An RGB PNG of a colour gradient with some texture, the decoding work of a
-// photograph rather than of a block of zeros.
-bool write_png_texture(const std::string& path, uint32_t width, uint32_t height) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(width) * 3);
+    std::vector<png_byte> row(size_t(width) * size_t(channels), 0);
     for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            row[x * 3] = png_byte(x * 255 / width);
-            row[x * 3 + 1] = png_byte(y * 255 / height);
-            row[x * 3 + 2] = png_byte(((x * 7) ^ (y * 13)) & 0xFF);
-        }
+        fill(y, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -111,37 +86,35 @@ bool write_png_texture(const std::string& path, uint32_t width, uint32_t height)
     return std::fclose(file) == 0;
 }
 
+// A grey PNG of zero bytes: 8192 x 8192 compresses to about 65 KB.
+bool write_png_zeros(const std::string& path, uint32_t width, uint32_t height) {
+    return write_png_rows(path, width, height, PNG_COLOR_TYPE_GRAY, 1, 9, [](uint32_t, png_byte*) {});
+}
+
+// An RGB PNG of a colour gradient with some texture, the decoding work of a
+// photograph rather than of a block of zeros.
+bool write_png_texture(const std::string& path, uint32_t width, uint32_t height) {
+    return write_png_rows(path, width, height, PNG_COLOR_TYPE_RGB, 3, 1, [&](uint32_t y, png_byte* row) {
+        for (uint32_t x = 0; x < width; ++x) {
+            row[x * 3] = png_byte(x * 255 / width);
+            row[x * 3 + 1] = png_byte(y * 255 / height);
+            row[x * 3 + 2] = png_byte(((x * 7) ^ (y * 13)) & 0xFF);
+        }
+    });
+}
+
 // A JPEG of a colour gradient with some texture, baseline or progressive.
 bool write_jpeg(const std::string& path, uint32_t width, uint32_t height, bool progressive) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    jpeg_compress_struct encoder;
-    jpeg_error_mgr errors;
-    encoder.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&encoder);
-    jpeg_stdio_dest(&encoder, file);
-    encoder.image_width = width;
-    encoder.image_height = height;
-    encoder.input_components = 3;
-    encoder.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&encoder);
-    jpeg_set_quality(&encoder, 85, TRUE);
-    if (progressive) jpeg_simple_progression(&encoder);
-    jpeg_start_compress(&encoder, TRUE);
-    std::vector<JSAMPLE> row(size_t(width) * 3);
-    while (encoder.next_scanline < height) {
-        uint32_t y = encoder.next_scanline;
+    JpegSettings settings;
+    settings.quality = 85;
+    settings.progressive = progressive;
+    return write_jpeg_rows(path, width, height, settings, [&](uint32_t y, uint8_t* row) {
         for (uint32_t x = 0; x < width; ++x) {
-            row[x * 3] = JSAMPLE(x * 255 / width);
-            row[x * 3 + 1] = JSAMPLE(y * 255 / height);
-            row[x * 3 + 2] = JSAMPLE(((x ^ y) & 15) * 16);
+            row[x * 3] = uint8_t(x * 255 / width);
+            row[x * 3 + 1] = uint8_t(y * 255 / height);
+            row[x * 3 + 2] = uint8_t(((x ^ y) & 15) * 16);
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&encoder, rows, 1);
-    }
-    jpeg_finish_compress(&encoder);
-    jpeg_destroy_compress(&encoder);
-    return std::fclose(file) == 0;
+    });
 }
 
 // ---------------------------------------------------------------------------

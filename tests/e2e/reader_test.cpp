@@ -156,10 +156,15 @@ protected:
         end_on_f4();
     }
 
+    // Presses `keys` and expects the reader to end with exit code 0.
+    void end_on(const std::string& keys) {
+        xdotool("key " + keys);
+        EXPECT_EQ(wait_for_exit(10), 0);
+    }
+
     void end_on_f4() {
         xdotool("windowfocus --sync " + window);
-        xdotool("key F4");
-        EXPECT_EQ(wait_for_exit(10), 0);
+        end_on("F4");
     }
 
     TempDir dir;
@@ -233,8 +238,7 @@ TEST_F(ReaderTest, ClickOnLinkFollowsIt) {
     ASSERT_TRUE(render("--page two.htm --pointer " + std::to_string(x) + "," + std::to_string(y), expected));
     EXPECT_TRUE(shows(expected));
     xdotool("windowfocus --sync " + window);
-    xdotool("key alt+F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
+    end_on("alt+F4");
 }
 
 // An author edits the page on screen and presses F5: the window shows the
@@ -252,8 +256,7 @@ TEST_F(ReaderTest, F5ShowsThePageAsChangedOnDisk) {
     xdotool("windowfocus --sync " + window);
     xdotool("key F5");
     EXPECT_TRUE(shows(after));
-    xdotool("key F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
+    end_on("F4");
 }
 
 class FullScreenTest : public ReaderTest {
@@ -290,8 +293,7 @@ TEST_F(FullScreenTest, ShowsTheWholeFrameScaledBetweenBars) {
     Picture expected;
     scaled_with_bars(frame, screen_width, screen_height, factor, 0, top, expected);
     EXPECT_TRUE(shows(expected, "root"));
-    xdotool("key F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
+    end_on("F4");
 }
 
 TEST_F(FullScreenTest, ClickLandsOnTheLinkUnderThePointer) {
@@ -314,8 +316,7 @@ TEST_F(FullScreenTest, ClickLandsOnTheLinkUnderThePointer) {
     Picture expected;
     scaled_with_bars(frame, screen_width, screen_height, factor, 0, top, expected);
     EXPECT_TRUE(shows(expected, "root"));
-    xdotool("key F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
+    end_on("F4");
 }
 
 TEST_F(FullScreenTest, F11SwitchesBetweenWindowAndFullScreen) {
@@ -337,8 +338,7 @@ TEST_F(FullScreenTest, F11SwitchesBetweenWindowAndFullScreen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(size, "64 48") << "back in a window of the frame's size";
-    xdotool("key F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
+    end_on("F4");
 }
 
 // The window resized by hand: the frame at the largest whole multiple that
@@ -359,9 +359,7 @@ TEST_F(ReaderTest, ResizedWindowShowsTheFrameAtAWholeMultiple) {
         scaled_with_bars(frame, size.width, size.height, 2, left, top, expected);
         EXPECT_TRUE(shows(expected)) << size.width << " x " << size.height;
     }
-    xdotool("windowfocus --sync " + window);
-    xdotool("key F4");
-    EXPECT_EQ(wait_for_exit(10), 0);
+    end_on_f4();
 }
 
 // A signal while the intro holds its first picture ends the reader at once

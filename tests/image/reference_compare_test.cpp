@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "image/image.h"
 #include "tests/image/image_references.h"
 #include "tests/support/fixture_writers.h"
@@ -62,36 +60,11 @@ struct JpegCase {
 };
 
 bool write_case(const std::string& path, const JpegCase& c) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    jpeg_compress_struct encoder;
-    jpeg_error_mgr errors;
-    encoder.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&encoder);
-    jpeg_stdio_dest(&encoder, file);
-    encoder.image_width = c.width;
-    encoder.image_height = c.height;
-    encoder.input_components = c.components;
-    encoder.in_color_space = c.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&encoder);
-    jpeg_set_quality(&encoder, c.quality, TRUE);
-    if (c.components == 3) {
-        encoder.comp_info[0].h_samp_factor = c.h_sampling;
-        encoder.comp_info[0].v_samp_factor = c.v_sampling;
-    }
-    if (c.progressive) jpeg_simple_progression(&encoder);
-    encoder.restart_in_rows = int(c.restart_rows);
-    jpeg_start_compress(&encoder, TRUE);
-    std::vector<uint8_t> row(size_t(c.width) * size_t(c.components));
-    while (encoder.next_scanline < encoder.image_height) {
+    JpegSettings settings{c.components, c.h_sampling, c.v_sampling, c.quality, c.progressive, c.restart_rows};
+    return write_jpeg_rows(path, c.width, c.height, settings, [&](uint32_t y, uint8_t* row) {
         for (uint32_t x = 0; x < c.width; ++x)
-            for (int k = 0; k < c.components; ++k) row[size_t(x) * c.components + k] = sample(x, encoder.next_scanline, k);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&encoder, rows, 1);
-    }
-    jpeg_finish_compress(&encoder);
-    jpeg_destroy_compress(&encoder);
-    return std::fclose(file) == 0;
+            for (int k = 0; k < c.components; ++k) row[size_t(x) * c.components + k] = sample(x, y, k);
+    });
 }
 
 void expect_same_jpeg(const std::string& path) {

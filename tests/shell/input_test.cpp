@@ -185,8 +185,7 @@ class PressTest : public ReaderFixture, public testing::WithParamInterface<Press
 
 TEST_P(PressTest, OnlyScrollButtonsArmTheRepeat) {
     clock_advance(2.5);  // main_timer reads 2.5
-    point_at(60, 4, target_id(GetParam().button));
-    send(WM_LBUTTONDOWN);
+    send_at_target(GetParam().button, WM_LBUTTONDOWN);
     EXPECT_DOUBLE_EQ(app->repeat_time, GetParam().repeats ? 2.7 : 0.0);
     EXPECT_FALSE(app->dragging);
     EXPECT_TRUE(take_queue().empty()) << "a press never acts";
@@ -217,8 +216,7 @@ TEST_F(ReaderFixture, PostedReleaseKeepsTheRepeat) {
 }
 
 TEST_F(ReaderFixture, ReleaseOnPageLinkLoadsIt) {
-    point_at(60, 4, target_id("two.htm"));
-    send(WM_LBUTTONUP);
+    send_at_target("two.htm", WM_LBUTTONUP);
     EXPECT_EQ(app->screen->page_name, "two.htm");
     EXPECT_EQ(app->screen->title, "Two");
 }
@@ -226,32 +224,26 @@ TEST_F(ReaderFixture, ReleaseOnPageLinkLoadsIt) {
 TEST_F(ReaderFixture, ReleaseOnScrollButtonsScrolls) {
     Screen& screen = *app->screen;
     ASSERT_GE(screen.lines.size(), 2u);
-    point_at(60, 4, target_id("B_LINE_NEXT"));
-    send(WM_LBUTTONUP);
+    send_at_target("B_LINE_NEXT", WM_LBUTTONUP);
     EXPECT_EQ(screen.scroll_pos, float(screen.lines[1].top));
-    point_at(60, 4, target_id("B_LINE_PREV"));
-    send(WM_LBUTTONUP);
+    send_at_target("B_LINE_PREV", WM_LBUTTONUP);
     EXPECT_EQ(screen.scroll_pos, 0.0f);
-    point_at(60, 4, target_id("B_PAGE_NEXT"));
-    send(WM_LBUTTONUP);
+    send_at_target("B_PAGE_NEXT", WM_LBUTTONUP);
     EXPECT_GT(screen.scroll_pos, 0.0f);
 }
 
 TEST_F(ReaderFixture, ReleaseOnHistoryButtonsWalksTheHistory) {
     follow_page_link(*app, "two.htm");
-    point_at(60, 4, target_id("B_HISTORY_PREV"));
-    send(WM_LBUTTONUP);
+    send_at_target("B_HISTORY_PREV", WM_LBUTTONUP);
     EXPECT_EQ(app->screen->page_name, "index.htm");
-    point_at(60, 4, target_id("B_HISTORY_NEXT"));
-    send(WM_LBUTTONUP);
+    send_at_target("B_HISTORY_NEXT", WM_LBUTTONUP);
     EXPECT_EQ(app->screen->page_name, "two.htm");
 }
 
 TEST_F(ReaderFixture, HelpButtonAndF1LoadTheHelpPage) {
     dir.write("data/help.htm", "<HTML><TITLE>Help</TITLE><BODY>Help</BODY></HTML>");
     EXPECT_EQ(help_page_path(*app), app->base_dir + "/data/help.htm");
-    point_at(60, 4, target_id("B_HELP"));
-    send(WM_LBUTTONUP);
+    send_at_target("B_HELP", WM_LBUTTONUP);
     EXPECT_EQ(app->screen->title, "Help");
     follow_page_link(*app, "two.htm");
     send(WM_KEYDOWN, 112);
@@ -293,27 +285,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, RightTest, testing::ValuesIn(RIGHT_CASES),
 
 TEST_F(ReaderFixture, RightReleaseOnButtons) {
     Screen& screen = *app->screen;
-    point_at(60, 4, target_id("B_PAGE_NEXT"));
-    send(WM_RBUTTONUP);
+    send_at_target("B_PAGE_NEXT", WM_RBUTTONUP);
     EXPECT_EQ(screen.scroll_pos, screen.scroll_range());
-    point_at(60, 4, target_id("B_PAGE_PREV"));
-    send(WM_RBUTTONUP);
+    send_at_target("B_PAGE_PREV", WM_RBUTTONUP);
     EXPECT_EQ(screen.scroll_pos, 0.0f);
-    point_at(60, 4, target_id("B_LINE_NEXT"));
-    send(WM_RBUTTONUP);
+    send_at_target("B_LINE_NEXT", WM_RBUTTONUP);
     EXPECT_EQ(screen.autoscroll, 1);
     send(WM_RBUTTONUP);
     EXPECT_EQ(screen.autoscroll, 0);
-    point_at(60, 4, target_id("B_LINE_PREV"));
-    send(WM_RBUTTONUP);
+    send_at_target("B_LINE_PREV", WM_RBUTTONUP);
     EXPECT_EQ(screen.autoscroll, -1);
 }
 
 TEST_F(ReaderFixture, RightReleaseOnOtherButtonsDoesNothing) {
     follow_page_link(*app, "two.htm");
     for (const char* button : {"B_END", "B_HELP", "B_HISTORY_PREV", "B_HISTORY_NEXT", "B_M_CD"}) {
-        point_at(60, 4, target_id(button));
-        send(WM_RBUTTONUP);
+        send_at_target(button, WM_RBUTTONUP);
         EXPECT_EQ(app->screen->page_name, "two.htm") << button;
         EXPECT_TRUE(take_queue().empty()) << button;
     }

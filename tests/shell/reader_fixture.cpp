@@ -13,6 +13,10 @@ void ReaderFixture::SetUp() {
     set_message_boxes_headless(true);
     write_fixture_magazine(dir);
     std::filesystem::current_path(dir.path());
+    ASSERT_NO_FATAL_FAILURE(start_reader(app, host));
+}
+
+void start_reader(std::unique_ptr<Application>& app, WindowHost& host) {
     app = std::make_unique<Application>();
     app->host = &host;
     ASSERT_EQ(prepare_reader(*app).exit_code, 0);
@@ -40,6 +44,11 @@ void ReaderFixture::point_at(int32_t x, int32_t y, int32_t id) {
     app->pointers.y = y;
     Pixel& p = app->frame[size_t(y) * size_t(ScreenWidth) + size_t(x)];
     p = (p & 0x00FFFFFFu) | (Pixel(id) << 24);
+}
+
+void ReaderFixture::send_at_target(const std::string& address, uint32_t message) {
+    point_at(60, 4, target_id(address));
+    send(message);
 }
 
 void ReaderFixture::send(uint32_t message, uint32_t wparam, uint32_t lparam) {

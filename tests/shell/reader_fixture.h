@@ -13,6 +13,11 @@
 #include "shell/application.h"
 #include "tests/support/temp_dir.h"
 
+// Starts the reader on the magazine in the current folder the way its main
+// does, with `host` as its window host, as far as the first page; the frame
+// is left locked for drawing. Fails the test when a phase fails.
+void start_reader(std::unique_ptr<Application>& app, WindowHost& host);
+
 class ReaderFixture : public testing::Test {
 protected:
     void SetUp() override;
@@ -25,6 +30,9 @@ protected:
     void point_at(int32_t x, int32_t y, int32_t id);
     // Hands one message to the input dispatch.
     void send(uint32_t message, uint32_t wparam = 0, uint32_t lparam = 0);
+    // Points at (60, 4) over the target with this address, then hands
+    // `message` to the input dispatch.
+    void send_at_target(const std::string& address, uint32_t message);
     // The message numbers waiting in the host's queue, taken off it.
     std::vector<uint32_t> take_queue();
 

@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "shell/application.h"
+#include "tests/shell/reader_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,14 +49,7 @@ protected:
         fs::current_path(dir.path());
         opened_addresses.clear();
         host.external_opener = record_opened;
-        app = std::make_unique<Application>();
-        app->host = &host;
-        ASSERT_EQ(prepare_reader(*app).exit_code, 0);
-        surface_create(app->surface, ScreenWidth, ScreenHeight);
-        timer_start(app->main_timer);
-        assemble_screen(*app);
-        ASSERT_EQ(open_first_page(*app).exit_code, 0);
-        app->frame = surface_lock(app->surface);
+        ASSERT_NO_FATAL_FAILURE(start_reader(app, host));
         app->console_width = ScreenWidth;
         app->console_height = ScreenHeight;
         data_dir = current_directory();

@@ -2,6 +2,7 @@
 // JPEG through libjpeg.
 #include "tests/support/fixture_writers.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
@@ -112,9 +113,8 @@ bool write_png_file(const std::string& path, int color_type, int bit_depth, uint
     return std::fclose(w.file) == 0 && ok;
 }
 
-bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const FixtureBytes& rgb,
-                     int quality, bool progressive) {
-    if (rgb.size() < size_t(width) * height * 3) return false;
+bool write_jpeg_rows(const std::string& path, uint32_t width, uint32_t height, const JpegSettings& settings,
+                     const std::function<void(uint32_t y, uint8_t* row)>& fill) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     jpeg_compress_struct encoder;
@@ -124,17 +124,35 @@ bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, c
     jpeg_stdio_dest(&encoder, file);
     encoder.image_width = width;
     encoder.image_height = height;
-    encoder.input_components = 3;
-    encoder.in_color_space = JCS_RGB;
+    encoder.input_components = settings.components;
+    encoder.in_color_space = settings.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&encoder);
-    jpeg_set_quality(&encoder, quality, TRUE);
-    if (progressive) jpeg_simple_progression(&encoder);
+    jpeg_set_quality(&encoder, settings.quality, TRUE);
+    if (settings.components == 3) {
+        encoder.comp_info[0].h_samp_factor = settings.h_sampling;
+        encoder.comp_info[0].v_samp_factor = settings.v_sampling;
+    }
+    if (settings.progressive) jpeg_simple_progression(&encoder);
+    encoder.restart_in_rows = int(settings.restart_rows);
     jpeg_start_compress(&encoder, TRUE);
+    std::vector<JSAMPLE> row(size_t(width) * size_t(settings.components));
     while (encoder.next_scanline < encoder.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + size_t(encoder.next_scanline) * width * 3);
-        jpeg_write_scanlines(&encoder, &row, 1);
+        fill(encoder.next_scanline, row.data());
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&encoder, rows, 1);
     }
     jpeg_finish_compress(&encoder);
     jpeg_destroy_compress(&encoder);
     return std::fclose(file) == 0;
+}
+
+bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const FixtureBytes& rgb,
+                     int quality, bool progressive) {
+    if (rgb.size() < size_t(width) * height * 3) return false;
+    JpegSettings settings;
+    settings.quality = quality;
+    settings.progressive = progressive;
+    return write_jpeg_rows(path, width, height, settings, [&](uint32_t y, uint8_t* row) {
+        std::copy_n(rgb.data() + size_t(y) * width * 3, size_t(width) * 3, row);
+    });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,24 @@ bool write_picture_tga(const std::string& path, const Picture& picture);
 bool write_png_file(const std::string& path, int color_type, int bit_depth, uint32_t width,
                     uint32_t height, const FixtureBytes& rows, const FixtureBytes& palette = {},
                     const FixtureBytes& palette_alpha = {});
+
+// How a JPEG is encoded: `components` 1 (grey) or 3 (R, G, B); for colour,
+// the first component's sampling factors (2 2 = 4:2:0, 2 1 = 4:2:2,
+// 1 1 = 4:4:4); quality 1..100; libjpeg's standard progressive scans; a
+// restart marker every `restart_rows` rows of blocks (0: none).
+struct JpegSettings {
+    int components = 3;
+    int h_sampling = 2;
+    int v_sampling = 2;
+    int quality = 90;
+    bool progressive = false;
+    unsigned restart_rows = 0;
+};
+
+// A JPEG encoded a row at a time, so that no writer holds the picture:
+// `fill(y, row)` fills row y, width * components bytes, before it is encoded.
+bool write_jpeg_rows(const std::string& path, uint32_t width, uint32_t height, const JpegSettings& settings,
+                     const std::function<void(uint32_t y, uint8_t* row)>& fill);
 
 // A baseline JPEG from width * height * 3 bytes R, G, B; quality 1..100.
 // With `progressive`, libjpeg's standard progressive scans (4:2:0 colour).

@@ -229,17 +229,24 @@ void keep_pixels(Picture& picture, Picture& fresh) {
     fresh.pixels = nullptr;
 }
 
+// Empties `out`, then, when the pass may run, gives it width x height pixels
+// (contents undefined) and the source's alpha flag; false when it may not.
+bool begin_pass(const Picture& source, int32_t width, int32_t height, Picture& out) {
+    out.release();
+    if (!pass_allowed(source, width, height)) return false;
+    out.allocate(width, height);
+    out.width = width;
+    out.height = height;
+    out.has_alpha = source.has_alpha;
+    return true;
+}
+
 }  // namespace
 
 void scale_width_into(const Picture& source, int32_t n, Picture& out) {
-    out.release();
-    if (!pass_allowed(source, n, source.height)) return;
+    if (!begin_pass(source, n, source.height, out)) return;
     int32_t width = source.width;
     int32_t height = source.height;
-    out.allocate(n, height);
-    out.width = n;
-    out.height = height;
-    out.has_alpha = source.has_alpha;
     if (width == 0) {
         std::fill(out.pixels, out.pixels + size_t(n) * size_t(height), Pixel(0));
         return;
@@ -253,14 +260,9 @@ void scale_width_into(const Picture& source, int32_t n, Picture& out) {
 // Row by row: each output row is made from whole source rows, so the pass
 // reads and writes memory in order.
 void scale_height_into(const Picture& source, int32_t n, Picture& out) {
-    out.release();
-    if (!pass_allowed(source, source.width, n)) return;
+    if (!begin_pass(source, source.width, n, out)) return;
     int32_t width = source.width;
     int32_t height = source.height;
-    out.allocate(width, n);
-    out.width = width;
-    out.height = n;
-    out.has_alpha = source.has_alpha;
     if (height == 0) {
         std::fill(out.pixels, out.pixels + size_t(width) * size_t(n), Pixel(0));
         return;

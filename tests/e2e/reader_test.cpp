@@ -157,6 +157,22 @@ protected:
     }
 
     // Presses `keys` and expects the reader to end with exit code 0.
+    // The frame position of the first page's link (target id 12), from the
+    // preview's target-id picture.
+    void find_first_link(int& x, int& y) {
+        std::string ids = dir.file("ids.png");
+        Picture unused;
+        ASSERT_TRUE(render("--ids " + shell_quote(ids), unused));
+        Picture id_picture;
+        ASSERT_EQ(load_picture(id_picture, ids.c_str()), 0);
+        int link = -1;
+        for (int i = 0; i < id_picture.width * id_picture.height && link < 0; ++i)
+            if ((id_picture.pixels[i] & 0xFF) == 12) link = i;
+        ASSERT_GE(link, 0) << "the first page's link is not on screen";
+        x = link % id_picture.width;
+        y = link / id_picture.width;
+    }
+
     void end_on(const std::string& keys) {
         xdotool("key " + keys);
         EXPECT_EQ(wait_for_exit(10), 0);
@@ -219,17 +235,8 @@ TEST_F(ReaderTest, WindowIconIsTheInstalledIcon) {
 }
 
 TEST_F(ReaderTest, ClickOnLinkFollowsIt) {
-    // The preview's target-id picture tells where the link lies.
-    std::string ids = dir.file("ids.png");
-    Picture unused;
-    ASSERT_TRUE(render("--ids " + shell_quote(ids), unused));
-    Picture id_picture;
-    ASSERT_EQ(load_picture(id_picture, ids.c_str()), 0);
-    int link = -1;
-    for (int i = 0; i < id_picture.width * id_picture.height && link < 0; ++i)
-        if ((id_picture.pixels[i] & 0xFF) == 12) link = i;
-    ASSERT_GE(link, 0) << "the first page's link is not on screen";
-    int x = link % id_picture.width, y = link / id_picture.width;
+    int x = -1, y = -1;
+    ASSERT_NO_FATAL_FAILURE(find_first_link(x, y));
 
     start_reader();
     xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
@@ -297,16 +304,8 @@ TEST_F(FullScreenTest, ShowsTheWholeFrameScaledBetweenBars) {
 }
 
 TEST_F(FullScreenTest, ClickLandsOnTheLinkUnderThePointer) {
-    std::string ids = dir.file("ids.png");
-    Picture unused;
-    ASSERT_TRUE(render("--ids " + shell_quote(ids), unused));
-    Picture id_picture;
-    ASSERT_EQ(load_picture(id_picture, ids.c_str()), 0);
-    int link = -1;
-    for (int i = 0; i < id_picture.width * id_picture.height && link < 0; ++i)
-        if ((id_picture.pixels[i] & 0xFF) == 12) link = i;
-    ASSERT_GE(link, 0);
-    int x = link % id_picture.width, y = link / id_picture.width;
+    int x = -1, y = -1;
+    ASSERT_NO_FATAL_FAILURE(find_first_link(x, y));
 
     start_reader();
     xdotool("mousemove " + screen_point(x, y));

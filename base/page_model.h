@@ -77,8 +77,10 @@ struct Target {
     std::string text;     // ALT/TITLE, or the button's help text
 };
 
-// One visited page: working directory, "/", file name and "#anchor" if any.
+// One visit. The history has no limit, so a visit is small: its path (working
+// directory, "/", file name and "#anchor" if any) is kept once for all visits
+// of it, and the entry holds that path's index.
 struct HistoryEntry {
-    std::string path;
+    int32_t path_id = 0;    // index into Screen::history_paths
     float position = 0.0f;  // scroll_pos when the page was last left
 };

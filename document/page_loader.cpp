@@ -6,6 +6,17 @@
 
 namespace {
 
+// The index of `full` in history_paths, added at the end when it is new. A
+// magazine has a few hundred pages and anchors at most, and a visit costs a
+// page load, so a plain search is enough.
+int32_t path_id(Screen& screen, const std::string& full) {
+    std::vector<std::string>& paths = screen.history_paths;
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (paths[i] == full) return int32_t(i);
+    paths.push_back(full);
+    return int32_t(paths.size() - 1);
+}
+
 // Parses and lays out the opened file into the screen's page fields. The
 // previous page is cleared on every load but the first. `chars` holds
 // exactly the N cells, so a page without cells (whose links may still have
@@ -76,7 +87,7 @@ int32_t reload_page(Screen& screen, Pixel* frame) {
     std::vector<HistoryEntry> history = screen.history;
     int32_t index = screen.history_index;
     float position = screen.scroll_pos;
-    std::string path = history[size_t(index)].path;
+    std::string path = history_path(screen, size_t(index));
     size_t slash = path.rfind('/');
     size_t hash = path.rfind('#');
     if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) path.erase(hash);
@@ -94,12 +105,17 @@ int32_t reload_page(Screen& screen, Pixel* frame) {
 void push_history(Screen& screen, const std::string& name) {
     std::string full = current_directory() + "/" + name;
     std::vector<HistoryEntry>& history = screen.history;
-    if (!history.empty() && screen.history_index >= 0 && history[size_t(screen.history_index)].path == full) return;
+    if (!history.empty() && screen.history_index >= 0 && history_path(screen, size_t(screen.history_index)) == full)
+        return;
     history.resize(size_t(screen.history_index + 2));
     if (screen.history_index >= 0) history[size_t(screen.history_index)].position = screen.scroll_pos;
     ++screen.history_index;
-    history[size_t(screen.history_index)].path = full;
+    history[size_t(screen.history_index)].path_id = path_id(screen, full);
     history[size_t(screen.history_index)].position = 0.0f;
+}
+
+const std::string& history_path(const Screen& screen, size_t i) {
+    return screen.history_paths[size_t(screen.history[i].path_id)];
 }
 
 namespace {
@@ -110,7 +126,9 @@ int32_t history_step(Screen& screen, int32_t step, Pixel* frame) {
     screen.history[size_t(screen.history_index)].position = screen.scroll_pos;
     screen.history_index += step;
     HistoryEntry entry = screen.history[size_t(screen.history_index)];
-    int32_t result = load_page(screen, entry.path, frame);
+    // A copy: loading adds to history_paths, which may move its strings.
+    std::string path = screen.history_paths[size_t(entry.path_id)];
+    int32_t result = load_page(screen, path, frame);
     if (result != PAGE_OK) return result;
     screen.scroll_to_position(entry.position);
     return PAGE_OK;

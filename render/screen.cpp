@@ -44,6 +44,7 @@ Screen::~Screen() {
     lines.clear();
     chars.clear();
     history.clear();
+    history_paths.clear();
     targets.clear();
     timer_destroy(view_timer);
 }

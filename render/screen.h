@@ -309,6 +309,8 @@ public:
 
     std::vector<HistoryEntry> history;
     int32_t history_index = HISTORY_NONE;
+    // Every path the history has named, each once, in first-visit order.
+    std::vector<std::string> history_paths;
     std::vector<Target> targets;
 
     float thumb_offset = 0.0f;

@@ -32,7 +32,7 @@ protected:
     }
     std::vector<std::string> history_paths() const {
         std::vector<std::string> paths;
-        for (const HistoryEntry& e : screen.history) paths.push_back(e.path);
+        for (size_t i = 0; i < screen.history.size(); ++i) paths.push_back(history_path(screen, i));
         return paths;
     }
     TempDir dir;
@@ -115,11 +115,28 @@ TEST_F(PageLoading, BackRestoresThePositionNotTheAnchor) {
     EXPECT_EQ(screen.history.size(), 2u);
 }
 
+// The history has no limit, so each path is stored once however often it is
+// visited, and the entries after the current one stay named after a reload.
+TEST_F(PageLoading, RepeatedVisitsShareTheirPath) {
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(load_page(screen, "a.htm", nullptr), 0);
+        ASSERT_EQ(load_page(screen, "b.htm#top", nullptr), 0);
+    }
+    EXPECT_EQ(screen.history.size(), 200u);
+    EXPECT_EQ(screen.history_paths, (std::vector<std::string>{home + "/a.htm", home + "/b.htm#top"}));
+    ASSERT_EQ(history_back(screen, nullptr), 0);
+    ASSERT_EQ(reload_page(screen, nullptr), 0);
+    EXPECT_EQ(screen.history.size(), 200u);
+    EXPECT_EQ(history_path(screen, 199), home + "/b.htm#top");
+    ASSERT_EQ(history_forward(screen, nullptr), 0);
+    EXPECT_EQ(screen.page_name, "b.htm");
+}
+
 TEST_F(PageLoading, HistoryWorksAcrossDirectories) {
     ASSERT_EQ(load_page(screen, "a.htm", nullptr), 0);
     ASSERT_EQ(load_page(screen, "sub/s.htm", nullptr), 0);
     EXPECT_EQ(current_directory(), home + "/sub");
-    EXPECT_EQ(screen.history.back().path, home + "/sub/s.htm");
+    EXPECT_EQ(history_path(screen, screen.history.size() - 1), home + "/sub/s.htm");
     ASSERT_EQ(history_back(screen, nullptr), 0);
     EXPECT_EQ(current_directory(), home);
     ASSERT_EQ(history_forward(screen, nullptr), 0);

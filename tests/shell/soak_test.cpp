@@ -212,10 +212,10 @@ TEST_F(SoakTest, TenThousandPageLoads) {
     check_state();
     long last = resident_kib();
     // The history keeps every visit (it has no limit), so part of the growth
-    // is its entries: the record and the path's heap block each.
-    size_t history_bytes = 0;
-    for (const HistoryEntry& entry : app->screen->history)
-        history_bytes += sizeof(HistoryEntry) + (entry.path.capacity() >= 16 ? entry.path.capacity() + 1 : 0);
+    // is its entries, and each distinct path once.
+    const Screen& screen = *app->screen;
+    size_t history_bytes = screen.history.capacity() * sizeof(HistoryEntry);
+    for (const std::string& path : screen.history_paths) history_bytes += sizeof(path) + path.capacity() + 1;
     std::printf("soak resident KiB: after 100 loads %ld, after 10000 loads %ld, growth %ld, history %zu entries %zu KiB\n",
                 warm, last, last - warm, app->screen->history.size(), history_bytes / 1024);
 }

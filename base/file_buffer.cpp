@@ -47,6 +47,13 @@ void FileBuffer::assign(const uint8_t* bytes, size_t count) {
     ok_ = true;
 }
 
+void FileBuffer::adopt(std::unique_ptr<uint8_t[]> bytes, int32_t count) {
+    release();
+    data_ = std::move(bytes);
+    size_ = count < 0 ? 0 : count;
+    ok_ = true;
+}
+
 void FileBuffer::release() {
     data_.reset();
     size_ = 0;

@@ -20,6 +20,9 @@ public:
     bool read_from(FILE* file);
     // Holds the given bytes as if they had been read from a file.
     void assign(const uint8_t* bytes, size_t count);
+    // Takes over `count` bytes at the start of `bytes` (count <= INT32_MAX)
+    // without copying them: for text made from a file's bytes.
+    void adopt(std::unique_ptr<uint8_t[]> bytes, int32_t count);
     int32_t size() const { return size_; }
     int32_t position() const { return position_; }
     bool ok() const { return ok_; }

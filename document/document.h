@@ -41,6 +41,19 @@ uint8_t decode_entity(uint8_t c, FileBuffer& file);
 // use (the link is then refused). A page link never takes over a button's
 // entry: an address equal to a button keyword gets an entry of its own.
 int32_t add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text);
+// The target table indexed for the links of one page: the entry each address
+// finds and where the free entries begin, so that a page of many links does
+// not search the whole table for each. Valid while only add_target with the
+// index changes the table.
+struct TargetIndex {
+    std::unordered_map<std::string, int32_t> entry;  // address -> lowest entry that is no button
+    size_t free_from = 0;                            // no free entry lies before this one
+};
+TargetIndex index_targets(const Screen& screen);
+// add_target through the index, with the same result, keeping the index in
+// step (a button is added by the search above and the index made again).
+int32_t add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text,
+                   TargetIndex& index);
 // Copies entry id - 1 into `out` and returns 0; 1 for id 0 or beyond the table.
 int32_t get_target(const Screen& screen, int32_t id, Target& out);
 // Empties the cells, frees every picture slot and every non-button target.

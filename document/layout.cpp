@@ -6,6 +6,7 @@
 //   2. Finishing a line: trailing blanks, alignment, height
 //   3. layout_page: the line breaker
 //   4. Dropping trailing short lines
+#include <cstdint>
 #include <vector>
 
 #include "document/document.h"
@@ -19,11 +20,20 @@ namespace {
 
 inline bool is_blank(const CharCell& cell) { return cell.code == 32 && !(cell.style & STYLE_PICTURE); }
 
+// The font and weight row of `known` for a style byte.
+inline int glyph_row(uint8_t style) { return ((style & STYLE_TT) ? 2 : 0) | ((style & STYLE_BOLD) ? 1 : 0); }
+
+constexpr int32_t NOT_PLAIN = INT32_MIN;
+constexpr int PICTURE_ROW = 4;  // a row of `plain` that is never filled
+
 struct Breaker {
     Screen& screen;
     const std::vector<SourceLine>& source;
     const std::vector<CharCell>& chars;
-    Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.chars) {}
+    Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.chars) {
+        for (int style = 0; style < 256; ++style)
+            plain_row[style] = uint8_t((style & STYLE_PICTURE) ? PICTURE_ROW : glyph_row(uint8_t(style)));
+    }
     int32_t n = 0;      // number of cells
     int32_t width = 0;  // W
     int32_t h0 = 0;     // picture height of font 0
@@ -53,6 +63,17 @@ struct Breaker {
     Measured known[4][256];
     Measured picture_size;
 
+    // The whole-number sizes of `known` packed for add_plain_cells: one
+    // lookup, plain[plain_row[style]][code], tells whether a cell may be
+    // added without the general checks (its advance is not NOT_PLAIN) and
+    // gives its sizes. Pictures map to PICTURE_ROW, which stays NOT_PLAIN.
+    struct PlainSize {
+        int32_t advance = NOT_PLAIN;
+        int32_t height = 0;
+    };
+    PlainSize plain[5][256];
+    uint8_t plain_row[256];
+
     static Measured make_measured(GlyphSize size) {
         Measured m;
         m.size = size;
@@ -68,7 +89,7 @@ struct Breaker {
     const Measured& measured(int32_t p) {
         const CharCell& c = chars[size_t(p)];
         if (!(c.style & STYLE_PICTURE)) {
-            const Measured& m = known[((c.style & STYLE_TT) ? 2 : 0) | ((c.style & STYLE_BOLD) ? 1 : 0)][c.code];
+            const Measured& m = known[glyph_row(c.style)][c.code];
             if (m.known) return m;
         }
         return ask_draw_glyph(c);
@@ -79,8 +100,10 @@ struct Breaker {
             picture_size = make_measured(size);
             return picture_size;
         }
-        Measured& m = known[((c.style & STYLE_TT) ? 2 : 0) | ((c.style & STYLE_BOLD) ? 1 : 0)][c.code];
+        int row = glyph_row(c.style);
+        Measured& m = known[row][c.code];
         m = make_measured(size);
+        if (m.whole) plain[row][c.code] = PlainSize{m.advance, m.height};
         return m;
     }
     GlyphSize measure(int32_t p) { return measured(p).size; }
@@ -217,8 +240,8 @@ void add_cell(Breaker& b) {
 }
 
 // The common case of the step, without its general checks: cells that are
-// not pictures, already measured, with whole-number sizes, while x stays
-// exact in integers. Each cell is added only after the same test the step
+// not pictures, already measured, with whole-number sizes (found in one
+// lookup of `plain`), while x stays exact in integers. Each cell is added only after the same test the step
 // makes (x < usable and i != next), so the loop stops before the first cell
 // where the step would break or where a general check is needed, and the
 // step then carries on from exactly that state. The italic test of the
@@ -231,22 +254,25 @@ void add_cell(Breaker& b) {
 void add_plain_cells(Breaker& b, int32_t next) {
     const CharCell* cells = b.chars.data();
     uint8_t* italic_before = b.italic_before.data();
+    const int32_t width = b.width;
     // The usable width after an italic glyph, by the font of cell i.
-    const int32_t narrowed[2] = {b.width - b.h0 / 4, b.width - b.screen.fonts[1].picture.height / 4};
+    const int32_t narrowed[2] = {width - b.h0 / 4, width - b.screen.fonts[1].picture.height / 4};
     int32_t i = b.i;
     int32_t x = b.x;
     int32_t tallest = b.tallest;
     int32_t last_blank = b.last_blank;
     int32_t width_at_last_blank = b.width_at_last_blank;
     bool italic = i > 0 && i <= b.n && b.ends_italic(i - 1);
-    while (i < b.n && i != next && x < 8388608 && x > -8388608) {
+    // i stops at the cell count or at next, whichever it meets first (a next
+    // behind i is never met).
+    const int32_t stop = (next >= i && next < b.n) ? next : b.n;
+    while (i < stop && x < 8388608 && x > -8388608) {
         const CharCell& c = cells[i];
-        if (c.style & STYLE_PICTURE) break;
-        const Breaker::Measured& m = b.known[((c.style & STYLE_TT) ? 2 : 0) | ((c.style & STYLE_BOLD) ? 1 : 0)][c.code];
-        if (!m.known || !m.whole) break;
+        const Breaker::PlainSize m = b.plain[b.plain_row[c.style]][c.code];
+        if (m.advance == NOT_PLAIN) break;
         bool blank = c.code == 32;
         bool italic_here = blank ? italic : (c.style & STYLE_ITALIC) != 0;
-        if (x >= (italic_here ? narrowed[(c.style & STYLE_TT) ? 1 : 0] : b.width)) break;
+        if (x >= (italic_here ? narrowed[(c.style & STYLE_TT) ? 1 : 0] : width)) break;
         italic = italic_here;
         italic_before[i] = italic_here ? 1 : 0;
         x += m.advance;

@@ -89,6 +89,8 @@ struct Parser {
     int32_t step_offset = 0;  // where the byte in hand was read, for the report
     // The pictures of this load: each file decoded once, one budget.
     PagePictures pictures;
+    // The target table as the parse found it, indexed for the page's links.
+    TargetIndex targets;
 
     bool exhausted() const { return file.position() >= file.size(); }
     uint32_t skin_colour(int slot) const { return screen.colors[slot]; }
@@ -325,7 +327,7 @@ void apply_link(Parser& p, std::vector<SourceLine>& lines) {
     if (address.empty()) return;
     p.colour = p.skin_colour(COLOR_LINK);
     p.style |= STYLE_UNDERLINE;
-    int32_t id = add_target(p.screen, kind, address, text);
+    int32_t id = add_target(p.screen, kind, address, text, p.targets);
     p.note(id != 0 ? PAGE_NOTE_LINK : PAGE_NOTE_LINK_REFUSED, p.tag.offset, kind, address);
     p.link = uint8_t(id & 0xFF);
 }
@@ -464,6 +466,16 @@ struct RunCells {
     bool operator<(const RunCells& other) const { return at < other.at; }
 };
 
+// The bytes a text run takes as they stand: every byte above the blank but
+// "<" and "&".
+struct RunBytes {
+    bool glyph[256];
+    constexpr RunBytes() : glyph() {
+        for (int c = 33; c < 256; ++c) glyph[c] = c != '<' && c != '&';
+    }
+};
+constexpr RunBytes RUN_BYTES;
+
 // Ordinary body text, in bulk: a run of bytes that the main loop would store
 // one by one without any rule firing (no tag, entity, control byte, collapsed
 // blank, break request, or the file's last byte, which breaks the line)
@@ -475,19 +487,25 @@ bool store_text_run(Parser& p) {
     int32_t last = p.file.size() - 1;  // the last byte goes through store()
     std::vector<CharCell>& chars = p.screen.chars;
     bool keep_blanks = (p.style & STYLE_PRE) != 0;
-    uint8_t previous = chars.empty() ? 32 : chars.back().code;
+    // A blank joins the run unless it would be collapsed: outside PRE, at
+    // the page's start or after a blank (the last cell may be one).
+    bool after_blank = chars.empty() || chars.back().code == 32;
     bool blank_ok = keep_blanks || !chars.empty();
     int32_t end = start;
     bool seen_glyph = false;
-    for (; end < last; ++end) {
-        uint8_t c = data[end];
-        if (c > 32 && c != '<' && c != '&') {
+    // Words, each followed by at most one blank that joins the run.
+    for (;;) {
+        int32_t word = end;
+        while (end < last && RUN_BYTES.glyph[data[end]]) ++end;
+        if (end > word) {
             seen_glyph = true;
-        } else if (c != 32 || !blank_ok || (!keep_blanks && previous == 32)) {
-            break;
+            after_blank = false;
+            blank_ok = true;
         }
-        previous = c;
+        if (end >= last || data[end] != 32 || !blank_ok || (!keep_blanks && after_blank)) break;
+        after_blank = true;
         blank_ok = true;
+        ++end;
     }
     if (end == start) return false;
     // Appended in one insert into the storage parse_page reserved, so that
@@ -572,6 +590,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     // most of the page faults of that first touch.
     prefer_huge_pages(screen.chars.data(), screen.chars.capacity() * sizeof(CharCell));
     Parser p(screen, file, source_lines, report);
+    p.targets = index_targets(screen);
     int32_t start = markup_start(file);
     if (report) report->markup_start = start;
     p.markup = start >= 0;

@@ -85,32 +85,44 @@ constexpr Fallback FALLBACKS[] = {
     {0x2026, "..."}, {0x2032, "'"}, {0x2033, "\""}, {0x2212, "-"},
 };
 
+// The converted text: `size` bytes written at `bytes`, which has room for
+// the file's length plus one byte per line feed (see converted_bound).
+struct TextOut {
+    uint8_t* bytes;
+    size_t size = 0;
+    void put(uint8_t b) { bytes[size++] = b; }
+    void put(const uint8_t* from, size_t count) {
+        std::memcpy(bytes + size, from, count);
+        size += count;
+    }
+};
+
 // Appends the ISO 8859-1 form of a code point: itself up to U+00FF, its
 // fallback, or "?". Returns false when the character is not in ISO 8859-1.
 // No form is longer than the UTF-8 sequence it replaces ("..." for the three
 // bytes of U+2026), so the text never grows.
-bool append_latin1(std::vector<uint8_t>& out, uint32_t code_point) {
+bool append_latin1(TextOut& out, uint32_t code_point) {
     if (code_point <= 0xFF) {
-        out.push_back(uint8_t(code_point));
+        out.put(uint8_t(code_point));
         return true;
     }
     for (const Fallback& entry : FALLBACKS) {
         if (entry.code_point != code_point) continue;
-        out.insert(out.end(), entry.text, entry.text + std::strlen(entry.text));
+        out.put(reinterpret_cast<const uint8_t*>(entry.text), std::strlen(entry.text));
         return false;
     }
-    out.push_back('?');
+    out.put('?');
     return false;
 }
 
 // Appends a byte, a line feed that does not follow a carriage return as
 // carriage return and line feed.
-void append_byte(std::vector<uint8_t>& out, uint8_t b, PageText& info) {
-    if (b == 10 && (out.empty() || out.back() != 13)) {
-        out.push_back(13);
+void append_byte(TextOut& out, uint8_t b, PageText& info) {
+    if (b == 10 && (out.size == 0 || out.bytes[out.size - 1] != 13)) {
+        out.put(13);
         info.line_feeds = true;
     }
-    out.push_back(b);
+    out.put(b);
 }
 
 // True when any byte has its top bit set. The bytes are OR-ed together eight
@@ -140,8 +152,30 @@ bool has_bare_line_feed(const uint8_t* bytes, size_t count) {
     return false;
 }
 
-bool needs_change(const uint8_t* bytes, size_t count, size_t start) {
-    return start > 0 || has_high_byte(bytes, count) || has_bare_line_feed(bytes, count);
+// Only a line feed grows (by the carriage return put before it), so the
+// file's length plus its line feeds bounds the converted text.
+size_t converted_bound(const uint8_t* bytes, size_t count) {
+    size_t bound = count;
+    const uint8_t* end = bytes + count;
+    for (const uint8_t* p = bytes; p < end; ++p) {
+        p = static_cast<const uint8_t*>(std::memchr(p, 10, size_t(end - p)));
+        if (!p) break;
+        ++bound;
+    }
+    return bound;
+}
+
+// The end of the run from `at` that converts to itself: bytes below 0x80
+// other than the line feed. Without high bytes in the text that is the
+// next line feed, which memchr finds.
+size_t plain_run_end(const uint8_t* bytes, size_t count, size_t at, bool high_bytes) {
+    if (!high_bytes) {
+        const void* feed = std::memchr(bytes + at, 10, count - at);
+        return feed ? size_t(static_cast<const uint8_t*>(feed) - bytes) : count;
+    }
+    size_t end = at;
+    while (end < count && bytes[end] < 0x80 && bytes[end] != 10) ++end;
+    return end;
 }
 
 }  // namespace
@@ -159,33 +193,41 @@ void prepare_page_text(FileBuffer& file, PageText* info_out) {
         start = 3;
         info.byte_order_mark = true;
     }
-    if (!needs_change(bytes, count, start)) {
+    bool high_bytes = has_high_byte(bytes, count);
+    if (start == 0 && !high_bytes && !has_bare_line_feed(bytes, count)) {
         file.seek(0);
         if (info_out) *info_out = info;
         return;
     }
-    info.utf8 = is_utf8_text(bytes, count, start);
-    std::vector<uint8_t> out;
-    out.reserve(count + count / 8);
+    info.utf8 = high_bytes && is_utf8_text(bytes, count, start);
+    // A text that the added carriage returns could take beyond the 32-bit
+    // size of a buffer is read byte for byte rather than cut.
+    size_t bound = converted_bound(bytes, count);
+    if (bound > size_t(INT32_MAX)) {
+        file.seek(0);
+        if (info_out) *info_out = PageText{};
+        return;
+    }
+    std::unique_ptr<uint8_t[]> converted(new uint8_t[bound == 0 ? 1 : bound]);
+    TextOut out{converted.get()};
     for (size_t at = start; at < count;) {
+        size_t run_end = plain_run_end(bytes, count, at, high_bytes);
+        if (run_end > at) {
+            out.put(bytes + at, run_end - at);
+            at = run_end;
+            continue;
+        }
         uint32_t code_point = bytes[at];
         size_t length = info.utf8 ? utf8_sequence(bytes, count, at, code_point) : 1;
         if (length > 1) {
-            int32_t offset = int32_t(out.size());
+            int32_t offset = int32_t(out.size);
             if (!append_latin1(out, code_point)) info.replaced.push_back(PageReplacement{offset, code_point});
         } else {
             append_byte(out, bytes[at], info);
         }
         at += length;
     }
-    // A text that the added carriage returns would take beyond the 32-bit
-    // size of a buffer is read byte for byte rather than cut.
-    if (out.size() > size_t(INT32_MAX)) {
-        file.seek(0);
-        if (info_out) *info_out = PageText{};
-        return;
-    }
-    file.assign(out.data(), out.size());
+    file.adopt(std::move(converted), int32_t(out.size));
     if (info_out) *info_out = info;
 }
 

@@ -1,9 +1,8 @@
 // parse_page and layout_page against the step-by-step reference model of the
 // parser and the layout (reference_model), on random pages and random cell
-// tables. The fast
-// paths (text runs written at once, the per-page link map, the loop over
-// plain cells, the measuring cache, the running italic flag) must give
-// exactly what the rules give.
+// tables. The fast paths (text runs written at once, the target index of a
+// page's links, the loop over plain cells, the measuring cache, the running
+// italic flag) must give exactly what the rules give.
 //
 // ZINBREL_DIFFERENTIAL_ROUNDS=n runs n rounds per test instead of the default.
 #include <gtest/gtest.h>

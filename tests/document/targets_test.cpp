@@ -1,6 +1,8 @@
 // The target table: registering, looking up and freeing with clear_page.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/document/document_fixture.h"
 
 namespace {
@@ -90,6 +92,40 @@ TEST(Targets, LinkToAButtonKeywordGetsAnEntryOfItsOwn) {
     EXPECT_EQ(add_target(screen, TARGET_PAGE, "B_END", ""), 12);
     // A button registered again still finds its own entry.
     EXPECT_EQ(add_target(screen, TARGET_BUTTON, "B_HELP", "help"), 2);
+}
+
+// The index gives every id, kind and text the plain search gives, from a
+// table with buttons, freed entries that keep their addresses and an address
+// written twice by hand, through reuse of freed entries and a full table.
+TEST(Targets, IndexedAddsMatchThePlainSearch) {
+    Screen plain;
+    setup_screen(plain);
+    for (int k = 0; k < 40; ++k) add_target(plain, TARGET_PAGE, "p" + std::to_string(k % 30) + ".htm", "");
+    plain.targets.push_back(Target{TARGET_PAGE, "p3.htm", "twice"});
+    plain.targets.push_back(Target{TARGET_FREE, "", ""});
+    plain.targets.push_back(Target{TARGET_FREE, "", ""});
+    for (size_t k = 0; k < plain.targets.size(); k += 3)
+        if (plain.targets[k].kind != TARGET_BUTTON) plain.targets[k].kind = TARGET_FREE;
+    Screen indexed;
+    indexed.targets = plain.targets;
+    TargetIndex index = index_targets(indexed);
+    std::mt19937 random(18122026);
+    const char* kinds_of_address[] = {"p", "q", "B_END", "http://x/", ""};
+    for (int step = 0; step < 2000; ++step) {
+        std::string address = std::string(kinds_of_address[random() % 5]) + std::to_string(random() % 300);
+        if (random() % 3 == 0) address = "p" + std::to_string(random() % 30) + ".htm";
+        if (random() % 50 == 0) address = "";
+        int32_t kind = (random() % 2) ? TARGET_PAGE : TARGET_MUSIC;
+        std::string text = "t" + std::to_string(step);
+        ASSERT_EQ(add_target(indexed, kind, address, text, index), add_target(plain, kind, address, text))
+            << "step " << step << " address " << address;
+    }
+    ASSERT_EQ(indexed.targets.size(), plain.targets.size());
+    for (size_t k = 0; k < plain.targets.size(); ++k) {
+        EXPECT_EQ(indexed.targets[k].kind, plain.targets[k].kind) << k;
+        EXPECT_EQ(indexed.targets[k].address, plain.targets[k].address) << k;
+        EXPECT_EQ(indexed.targets[k].text, plain.targets[k].text) << k;
+    }
 }
 
 }  // namespace

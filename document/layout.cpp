@@ -21,19 +21,26 @@ namespace {
 inline bool is_blank(const CharCell& cell) { return cell.code == 32 && !(cell.style & STYLE_PICTURE); }
 
 // The font and weight row of `known` for a style byte.
-inline int glyph_row(uint8_t style) { return ((style & STYLE_TT) ? 2 : 0) | ((style & STYLE_BOLD) ? 1 : 0); }
+constexpr int glyph_row(uint8_t style) { return ((style & STYLE_TT) ? 2 : 0) | ((style & STYLE_BOLD) ? 1 : 0); }
 
 constexpr int32_t NOT_PLAIN = INT32_MIN;
 constexpr int PICTURE_ROW = 4;  // a row of `plain` that is never filled
+
+// The row of `plain` for each style byte: glyph_row, or PICTURE_ROW.
+struct PlainRows {
+    uint8_t row[256];
+    constexpr PlainRows() : row() {
+        for (int style = 0; style < 256; ++style)
+            row[style] = uint8_t((style & STYLE_PICTURE) ? PICTURE_ROW : glyph_row(uint8_t(style)));
+    }
+};
+constexpr PlainRows PLAIN_ROWS;
 
 struct Breaker {
     Screen& screen;
     const std::vector<SourceLine>& source;
     const std::vector<CharCell>& chars;
-    Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.chars) {
-        for (int style = 0; style < 256; ++style)
-            plain_row[style] = uint8_t((style & STYLE_PICTURE) ? PICTURE_ROW : glyph_row(uint8_t(style)));
-    }
+    Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.chars) {}
     int32_t n = 0;      // number of cells
     int32_t width = 0;  // W
     int32_t h0 = 0;     // picture height of font 0
@@ -64,15 +71,14 @@ struct Breaker {
     Measured picture_size;
 
     // The whole-number sizes of `known` packed for add_plain_cells: one
-    // lookup, plain[plain_row[style]][code], tells whether a cell may be
-    // added without the general checks (its advance is not NOT_PLAIN) and
+    // lookup, plain[PLAIN_ROWS.row[style]][code], tells whether a cell may
+    // be added without the general checks (its advance is not NOT_PLAIN) and
     // gives its sizes. Pictures map to PICTURE_ROW, which stays NOT_PLAIN.
     struct PlainSize {
         int32_t advance = NOT_PLAIN;
         int32_t height = 0;
     };
     PlainSize plain[5][256];
-    uint8_t plain_row[256];
 
     static Measured make_measured(GlyphSize size) {
         Measured m;
@@ -241,10 +247,11 @@ void add_cell(Breaker& b) {
 
 // The common case of the step, without its general checks: cells that are
 // not pictures, already measured, with whole-number sizes (found in one
-// lookup of `plain`), while x stays exact in integers. Each cell is added only after the same test the step
-// makes (x < usable and i != next), so the loop stops before the first cell
-// where the step would break or where a general check is needed, and the
-// step then carries on from exactly that state. The italic test of the
+// lookup of `plain`), while x stays exact in integers. Each cell is added
+// only after the same test the step makes (x < usable and i != next), so the
+// loop stops before the first cell where the step would break or where a
+// general check is needed, and the step then carries on from exactly that
+// state. The italic test of the
 // usable width is kept as a running flag: the nearest non-blank cell at or
 // before i is cell i itself unless it is a blank. The flag of every cell
 // added is also the italic_before entry of that cell, so the loop fills
@@ -268,7 +275,7 @@ void add_plain_cells(Breaker& b, int32_t next) {
     const int32_t stop = (next >= i && next < b.n) ? next : b.n;
     while (i < stop && x < 8388608 && x > -8388608) {
         const CharCell& c = cells[i];
-        const Breaker::PlainSize m = b.plain[b.plain_row[c.style]][c.code];
+        const Breaker::PlainSize m = b.plain[PLAIN_ROWS.row[c.style]][c.code];
         if (m.advance == NOT_PLAIN) break;
         bool blank = c.code == 32;
         bool italic_here = blank ? italic : (c.style & STYLE_ITALIC) != 0;

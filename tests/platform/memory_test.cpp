@@ -56,14 +56,15 @@ TEST(PageArray, AVectorKeepsItsCellsWhenItMovesBetweenHeapAndMapping) {
 #define HEAP_ONLY_BUILD 1
 #endif
 
-// Built only where page arrays can be mappings of their own.
-#ifndef HEAP_ONLY_BUILD
 TEST(PageArray, ALargeBlockStartsOnAHugePageBoundary) {
+#ifdef HEAP_ONLY_BUILD
+    GTEST_SKIP() << "AddressSanitizer keeps page arrays on the heap";
+#else
     const size_t bytes = PAGE_ARRAY_OWN_MAPPING * 3;
     void* data = allocate_page_array(bytes);
     EXPECT_EQ(uintptr_t(data) % (size_t(2) << 20), 0u);
     free_page_array(data, bytes);
-}
 #endif
+}
 
 }  // namespace

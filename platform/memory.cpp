@@ -39,6 +39,7 @@ bool own_mapping(size_t bytes) { return OWN_MAPPINGS && bytes >= PAGE_ARRAY_OWN_
 // aligned part: mmap itself aligns only to 4 KiB.
 void* allocate_page_array(size_t bytes) {
     if (!own_mapping(bytes)) return ::operator new(bytes);
+#ifndef ZINBREL_HEAP_ONLY
     size_t size = (bytes + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
     if (size < bytes || size > SIZE_MAX - HUGE_PAGE_BYTES) throw std::bad_alloc();
     void* mapped = mmap(nullptr, size + HUGE_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -49,18 +50,21 @@ void* allocate_page_array(size_t bytes) {
     size_t tail = start + size + HUGE_PAGE_BYTES - (aligned + size);
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
     void* data = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
     madvise(data, size, MADV_HUGEPAGE);
-#endif
     return data;
+#else
+    return nullptr;  // not reached: own_mapping() is false
+#endif
 }
 
 void free_page_array(void* data, size_t bytes) noexcept {
     if (!data) return;
+#ifndef ZINBREL_HEAP_ONLY
     if (own_mapping(bytes)) {
         munmap(data, (bytes + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES);
         return;
     }
+#endif
     ::operator delete(data);
 }
 

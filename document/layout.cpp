@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "document/document.h"
-#include "platform/memory.h"
 #include "render/screen.h"
 
 namespace {
@@ -49,9 +48,8 @@ struct Breaker {
     // blank is italic, else 0 (also when there is none). A picture is never
     // a blank, whatever its slot number. Filled up to a cell only when it is
     // first asked for, which is just behind the cells being added, while they
-    // are still in the cache. A large page's comes in huge pages, as its
-    // cells do.
-    std::vector<uint8_t, PageArrayAllocator<uint8_t>> italic_before;
+    // are still in the cache.
+    std::vector<uint8_t> italic_before;
     int32_t italic_filled = 0;
 
     int32_t i = 0, k = 0, j = 0;

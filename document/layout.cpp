@@ -39,7 +39,7 @@ constexpr PlainRows PLAIN_ROWS;
 struct Breaker {
     Screen& screen;
     const std::vector<SourceLine>& source;
-    const CellArray& chars;
+    const std::vector<CharCell>& chars;
     Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.chars) {}
     int32_t n = 0;      // number of cells
     int32_t width = 0;  // W
@@ -312,7 +312,7 @@ void add_plain_cells(Breaker& b, int32_t next) {
 // would also drop a last line with text that follows a short one: a page of
 // an empty line 0 and a centred "Hello" (a page that begins with CENTER)
 // would show nothing.
-void drop_trailing_short_lines(LineArray& lines) {
+void drop_trailing_short_lines(std::vector<LineRecord>& lines) {
     int32_t last_long = -1;
     for (int32_t c = int32_t(lines.size()) - 1; c >= 0; --c) {
         if (lines[size_t(c)].end - lines[size_t(c)].first >= 2) {

@@ -13,6 +13,7 @@
 
 #include "document/document.h"
 #include "image/image.h"
+#include "platform/memory.h"
 #include "render/screen.h"
 
 namespace {
@@ -484,7 +485,7 @@ bool store_text_run(Parser& p) {
     const uint8_t* data = p.file.data();
     int32_t start = p.file.position();
     int32_t last = p.file.size() - 1;  // the last byte goes through store()
-    CellArray& chars = p.screen.chars;
+    std::vector<CharCell>& chars = p.screen.chars;
     bool keep_blanks = (p.style & STYLE_PRE) != 0;
     // A blank joins the run unless it would be collapsed: outside PRE, at
     // the page's start or after a blank (the last cell may be one).
@@ -521,7 +522,7 @@ bool store_text_run(Parser& p) {
 
 // One step of the markup main loop for the byte c just read.
 void markup_step(Parser& p, uint8_t c) {
-    CellArray& chars = p.screen.chars;
+    std::vector<CharCell>& chars = p.screen.chars;
     if (p.mode == MODE_BODY && c == 32 && !(p.style & STYLE_PRE) && (chars.empty() || chars.back().code == 32)) {
         if (!skip_blanks(p.file, c)) return;
     }
@@ -585,6 +586,9 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     source_lines.resize(1);
     screen.chars.clear();
     screen.chars.reserve(size_t(file.size()) + 1);
+    // A large page's cells are written once, front to back: huge pages spare
+    // most of the page faults of that first touch.
+    prefer_huge_pages(screen.chars.data(), screen.chars.capacity() * sizeof(CharCell));
     Parser p(screen, file, source_lines, report);
     p.targets = index_targets(screen);
     int32_t start = markup_start(file);

@@ -1,43 +1,14 @@
-// Advice to the operating system about how the process uses its memory, and
-// the storage of a page's large arrays.
+// Advice to the operating system about how the process uses its memory.
 #pragma once
 
 #include <cstddef>
 
-// Storage for an array that is filled once, front to back, such as the cells
-// of a page. A block of PAGE_ARRAY_OWN_MAPPING bytes or more is a mapping of
-// its own, aligned to and rounded up to whole huge pages and advised for
-// them (Linux transparent huge pages in madvise mode), so that filling it
-// costs one page fault per 2 MiB instead of one per 4 KiB: on this machine a
-// 4 KiB fault costs about 2.5 us, the 140 of a 100 KB page's cells 340 us,
-// one huge page 60 us. Smaller blocks come from the heap. Only touched pages
-// are backed; where the system gives no huge pages the mapping simply has
-// small ones. Throws std::bad_alloc as operator new does when there is no
-// memory.
-void* allocate_page_array(size_t bytes);
-// Frees a block of allocate_page_array; `bytes` as it was allocated.
-void free_page_array(void* data, size_t bytes) noexcept;
-
-constexpr size_t PAGE_ARRAY_OWN_MAPPING = size_t(512) << 10;
-
-// The allocator of std::vector for such arrays.
-template <class T>
-struct PageArrayAllocator {
-    using value_type = T;
-    PageArrayAllocator() = default;
-    template <class U>
-    PageArrayAllocator(const PageArrayAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(allocate_page_array(n * sizeof(T))); }
-    void deallocate(T* data, size_t n) noexcept { free_page_array(data, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const PageArrayAllocator<U>&) const {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const PageArrayAllocator<U>&) const {
-        return false;
-    }
-};
+// Asks that [data, data + bytes) be backed by huge pages where the system
+// offers them on request (Linux transparent huge pages in madvise mode), so
+// that a large array filled once costs a few page faults instead of
+// thousands. Only a hint: the contents and every result stay the same, and
+// arrays too small to hold a huge page are left alone.
+void prefer_huge_pages(void* data, size_t bytes);
 
 // Makes every allocation of 128 KiB or more its own mapping, returned to the
 // system when it is freed. glibc otherwise raises that threshold each time

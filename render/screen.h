@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "base/page_model.h"
-#include "platform/memory.h"
 #include "platform/timer.h"
 #include "base/pixel.h"
 
@@ -118,11 +117,6 @@ void prepare_direct_ink(Font& font, int32_t pitch);
 // ---------------------------------------------------------------------------
 // 2. The Screen record
 // ---------------------------------------------------------------------------
-
-// A page's cells and laid-out lines, in storage that gives a large page huge
-// pages.
-using CellArray = std::vector<CharCell, PageArrayAllocator<CharCell>>;
-using LineArray = std::vector<LineRecord, PageArrayAllocator<LineRecord>>;
 
 constexpr int SCREEN_COLORS = 7;
 constexpr int SCREEN_FONTS = 2;
@@ -291,7 +285,7 @@ public:
     Font fonts[SCREEN_FONTS];
     int32_t underline_offset = 0;
 
-    LineArray lines;
+    std::vector<LineRecord> lines;
     float scroll_pos = 0.0f;
     float drawn_pos = -1.0f;
     // Counts the pages loaded; target ids are handed out anew for each page,
@@ -302,9 +296,8 @@ public:
 
     Picture pictures[SCREEN_PICTURE_SLOTS];
     // The page's cells: exactly the N cells the parser stored (the storage is
-    // reserved for the file length + 1 and kept between pages; a large page's
-    // comes in huge pages).
-    CellArray chars;
+    // reserved for the file length + 1 and kept between pages).
+    std::vector<CharCell> chars;
     std::string title;
     std::string page_name;
 

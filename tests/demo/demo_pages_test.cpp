@@ -69,7 +69,7 @@ TEST_P(DemoPagesInSkin, EveryLineFitsTheTextWindow) {
     for (const std::string& page : demo_pages()) {
         ASSERT_TRUE(change_directory(demo_path("data")));
         ASSERT_EQ(load_page(screen, page, nullptr), 0) << page;
-        const LineArray& lines = screen.lines;
+        const std::vector<LineRecord>& lines = screen.lines;
         for (size_t k = 0; k + 1 < lines.size(); ++k) {
             int32_t tallest = 0;
             for (int32_t p = lines[k].first; p < lines[k + 1].first; ++p) {
@@ -108,7 +108,7 @@ TEST_P(DemoPagesInSkin, NoPageHasTwoEmptyLinesInARow) {
             }
             return true;
         };
-        const LineArray& lines = screen.lines;
+        const std::vector<LineRecord>& lines = screen.lines;
         for (size_t k = 0; k + 1 < lines.size(); ++k) {
             EXPECT_FALSE(empty(lines[k]) && empty(lines[k + 1]))
                 << page << ": lines " << k << " and " << k + 1 << " are both empty";

@@ -157,7 +157,7 @@ std::string random_page(Rng& rng) {
 // Comparing
 // ---------------------------------------------------------------------------
 
-std::string cell_fields(const CellArray& chars) {
+std::string cell_fields(const std::vector<CharCell>& chars) {
     std::string out;
     char buffer[48];
     for (const CharCell& c : chars) {
@@ -346,7 +346,7 @@ TEST_F(Differential, LayoutOfRandomCellsFollowsTheRules) {
                 p.height = sizes[k][1];
             }
         std::vector<SourceLine> lines(1);
-        CellArray cells;
+        std::vector<CharCell> cells;
         int count = pick(rng, 200);
         uint8_t style = 0;
         static const char ALPHABET[] = "   aaab.iM\xE4";

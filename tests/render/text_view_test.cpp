@@ -55,7 +55,7 @@ protected:
     }
     // One line at top 0 with the given cells.
     void one_line(const std::vector<CharCell>& cells, float space_extra = 0.0f) {
-        screen.chars.assign(cells.begin(), cells.end());
+        screen.chars = cells;
         screen.lines.assign(1, LineRecord{});
         screen.lines[0].end = int32_t(cells.size());
         screen.lines[0].space_extra = space_extra;

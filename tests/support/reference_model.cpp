@@ -524,7 +524,7 @@ namespace {
 struct RefLayout {
     Screen& screen;
     const std::vector<SourceLine>& source;
-    const CellArray& chars;
+    const std::vector<CharCell>& chars;
     RefLayout(Screen& s, const std::vector<SourceLine>& l) : screen(s), source(l), chars(s.chars) {}
     int32_t N = 0, W = 0, h0 = 0, h1 = 0;
 
@@ -550,7 +550,7 @@ void reference_layout(Screen& screen, const std::vector<SourceLine>& source_line
     L.W = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
     L.h0 = screen.fonts[0].picture.height;
     L.h1 = screen.fonts[1].picture.height;
-    LineArray& lines = screen.lines;
+    std::vector<LineRecord>& lines = screen.lines;
     int32_t i = 0, k = 0, j = 0, line_start = 0, x = 0, y = 0, tallest = 0, last_blank = 0, width_at_last_blank = 0;
     // Line 0 starts after the leading blanks of source line 0.
     lines.clear();

@@ -7,10 +7,12 @@
 // and a 3 x 2 PNG (pics/b.png), so IMG tags with their WIDTH and HEIGHT
 // scale real pictures.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,7 +39,13 @@ void write_file(const fs::path& path, const uint8_t* data, size_t size) {
 // after static destructors.
 const std::string& data_folder() {
     static const std::string& folder = *new std::string([] {
-        fs::path base = fs::temp_directory_path() / ("zinbrel-fuzz-page-" + std::to_string(std::random_device()()));
+        // The name has the same length in every process: the page's paths
+        // are built on it, and a length that changes from one worker to the
+        // next would change which branches of the string code a page takes,
+        // so that coverage would keep growing by chance.
+        char name[32];
+        std::snprintf(name, sizeof name, "zinbrel-fuzz-page-%08x", unsigned(std::random_device()()));
+        fs::path base = fs::temp_directory_path() / name;
         fs::create_directories(base / "data" / "pics");
         // Uncompressed true-colour TGA, 2 x 2, 32 bits, top-left origin.
         const uint8_t tga[18 + 16] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28,
@@ -55,19 +63,18 @@ const std::string& data_folder() {
     return folder;
 }
 
-Screen& fuzz_screen() {
-    static Screen* screen = [] {
-        set_screen_size(FRAME_WIDTH);
-        Screen* s = new Screen();
-        build_uniform_font(s->fonts[0], 7, 15);
-        build_uniform_font(s->fonts[1], 5, 11);
-        s->set_window(WINDOW_TEXT, 10, 10, 110, 100, 0);
-        s->set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
-        s->set_window(WINDOW_TITLE, 0, 100, 159, 119, ALIGN_CENTER);
-        for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
-        return s;
-    }();
-    return *screen;
+// A new screen for every input, so that what one input leaves behind (the
+// capacity of the cells, lines and strings, the pictures' slots) does not
+// decide which branches the next one takes: coverage must depend on the input
+// alone for a plateau to mean anything.
+void prepare_screen(Screen& s) {
+    set_screen_size(FRAME_WIDTH);
+    build_uniform_font(s.fonts[0], 7, 15);
+    build_uniform_font(s.fonts[1], 5, 11);
+    s.set_window(WINDOW_TEXT, 10, 10, 110, 100, 0);
+    s.set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
+    s.set_window(WINDOW_TITLE, 0, 100, 159, 119, ALIGN_CENTER);
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
 }
 
 }  // namespace
@@ -84,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         write_file(fs::path(folder) / "pics" / name, picture, size_t(end - picture));
 
     if (!change_directory(folder)) std::abort();
-    Screen& s = fuzz_screen();
+    auto screen = std::make_unique<Screen>();
+    Screen& s = *screen;
+    prepare_screen(s);
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight), 0);
     if (load_page(s, "index.htm", frame.data()) != 0) std::abort();
     s.draw_page(frame.data());

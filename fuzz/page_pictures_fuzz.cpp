@@ -7,17 +7,16 @@
 // and a 3 x 2 PNG (pics/b.png), so IMG tags with their WIDTH and HEIGHT
 // scale real pictures.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "document/document.h"
+#include "fuzz/fuzz_input_file.h"
 #include "image/image.h"
 #include "platform/files.h"
 #include "render/screen.h"
@@ -39,13 +38,7 @@ void write_file(const fs::path& path, const uint8_t* data, size_t size) {
 // after static destructors.
 const std::string& data_folder() {
     static const std::string& folder = *new std::string([] {
-        // The name has the same length in every process: the page's paths
-        // are built on it, and a length that changes from one worker to the
-        // next would change which branches of the string code a page takes,
-        // so that coverage would keep growing by chance.
-        char name[32];
-        std::snprintf(name, sizeof name, "zinbrel-fuzz-page-%08x", unsigned(std::random_device()()));
-        fs::path base = fs::temp_directory_path() / name;
+        fs::path base = fs::temp_directory_path() / fuzz_temporary_name("zinbrel-fuzz-page-");
         fs::create_directories(base / "data" / "pics");
         // Uncompressed true-colour TGA, 2 x 2, 32 bits, top-left origin.
         const uint8_t tga[18 + 16] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28,

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
+#include "fuzz/fuzz_input_file.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +28,7 @@ namespace {
 // destroyed, since the exit handler runs after static destructors.
 const std::string& magazine_root() {
     static const std::string& root = *new std::string([] {
-        fs::path base = fs::temp_directory_path() / ("zinbrel-fuzz-paths-" + std::to_string(std::random_device()()));
+        fs::path base = fs::temp_directory_path() / fuzz_temporary_name("zinbrel-fuzz-paths-");
         for (const char* dir : {"Data/Pics", "data2", "skins/Tunes", "with space/x"}) fs::create_directories(base / dir);
         for (const char* file : {"Data/Index.HTM", "Data/index.htm", "Data/Pics/Orb.TGA", "skins/Psy.skn",
                                  "skins/Tunes/song.MOD", "with space/x/y.htm", "ZINBREL.INI"})

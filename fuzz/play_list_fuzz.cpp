@@ -11,11 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "audio/sound.h"
 #include "document/document.h"
+#include "fuzz/fuzz_input_file.h"
 #include "platform/message_box.h"
 #include "skin/skin.h"
 
@@ -31,7 +31,7 @@ const char* const MODULE_FILES[] = {"Song.MOD", "b.s3m", "c.XM", "d.it", "e.mo3"
 const std::string& base_folder() {
     static const std::string& base = *new std::string([] {
         set_message_boxes_headless(true);
-        fs::path path = fs::temp_directory_path() / ("zinbrel-fuzz-music-" + std::to_string(std::random_device()()));
+        fs::path path = fs::temp_directory_path() / fuzz_temporary_name("zinbrel-fuzz-music-");
         fs::create_directories(path / "skins" / "Tunes");
         fs::create_directories(path / "skins" / "g.mod");
         std::atexit([] {

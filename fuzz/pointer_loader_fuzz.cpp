@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input_file.h"
 #include "skin/skin.h"
 
 namespace {
 
 std::string fuzz_file_name() {
     static const std::string name =
-        (std::filesystem::temp_directory_path() / ("zinbrel-fuzz-pointer-" + std::to_string(std::random_device()()) + ".tga"))
+        (std::filesystem::temp_directory_path() / fuzz_temporary_name("zinbrel-fuzz-pointer-", ".tga"))
             .string();
     return name;
 }

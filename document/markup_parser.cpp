@@ -212,13 +212,12 @@ void store(Parser& p, uint8_t c, bool picture) {
     CharCell cell;
     if (p.report) p.report->cell_offsets.push_back(p.step_offset);
     cell.code = (picture || c != '&') ? c : entity(p.file, c, p.report);
-    cell.colour = p.colour;
     cell.style = picture ? uint8_t(p.style | STYLE_PICTURE) : p.style;
     cell.target = p.link;
     bool line_break = (!p.markup && c == 13) || ((p.style & STYLE_PRE) && c == 13 && !picture) ||
                       (p.markup && p.break_request) || p.exhausted();
     if (line_break) break_line(p);
-    p.screen.chars.push_back(cell);
+    p.screen.append_cell(p.colour, cell);
     p.break_request = false;
 }
 
@@ -431,7 +430,7 @@ bool skip_blanks(FileBuffer& file, uint8_t& c) {
 }
 
 // The cells of a text run as an iterator over its bytes: each byte with the
-// run's colour, style and link.
+// run's style and link.
 struct RunCells {
     using iterator_category = std::random_access_iterator_tag;
     using value_type = CharCell;
@@ -440,7 +439,7 @@ struct RunCells {
     using reference = CharCell;
     const uint8_t* at;
     CharCell cell;
-    CharCell operator*() const { return CharCell{cell.colour, *at, cell.style, cell.target}; }
+    CharCell operator*() const { return CharCell{*at, cell.style, cell.target}; }
     RunCells& operator++() {
         ++at;
         return *this;
@@ -511,7 +510,8 @@ bool store_text_run(Parser& p) {
     // Appended in one insert into the storage parse_page reserved, so that
     // each cell is written once (a resize would clear them all first) and the
     // vector's end moves once.
-    CharCell cell{p.colour, 0, p.style, p.link};
+    CharCell cell{0, p.style, p.link};
+    p.screen.colour_cells_from_here(p.colour);
     chars.insert(chars.end(), RunCells{data + start, cell}, RunCells{data + end, cell});
     if (p.report)
         for (int32_t k = start; k < end; ++k) p.report->cell_offsets.push_back(k);
@@ -584,7 +584,7 @@ int32_t markup_start(const FileBuffer& file) {
 void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& source_lines, PageReport* report) {
     if (source_lines.empty()) source_lines.emplace_back();
     source_lines.resize(1);
-    screen.chars.clear();
+    screen.clear_cells();
     screen.chars.reserve(size_t(file.size()) + 1);
     // A large page's cells are written once, front to back: huge pages spare
     // most of the page faults of that first touch.

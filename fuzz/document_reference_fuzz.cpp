@@ -38,7 +38,7 @@ void shape(Screen& s, const uint8_t* head) {
     }
     s.fonts[0].cells[head[3]].width = 1 + head[3] % 16;
     s.colors[COLOR_EM] = (head[3] & 1) ? s.colors[COLOR_DEFAULT] : 0x33AA33;
-    s.chars.clear();
+    s.clear_cells();
     s.lines.clear();
     for (Picture& p : s.pictures) p.release();
     s.targets.resize(SCREEN_BUTTONS);
@@ -50,7 +50,8 @@ bool same_cells(const Screen& a, const Screen& b) {
     if (a.chars.size() != b.chars.size()) return false;
     for (size_t k = 0; k < a.chars.size(); ++k) {
         const CharCell &x = a.chars[k], &y = b.chars[k];
-        if (x.code != y.code || x.colour != y.colour || x.style != y.style || x.target != y.target) return false;
+        if (x.code != y.code || x.style != y.style || x.target != y.target) return false;
+        if (a.cell_colour(int32_t(k)) != b.cell_colour(int32_t(k))) return false;
     }
     return true;
 }

@@ -42,7 +42,7 @@ Screen::~Screen() {
     for (Picture& picture : pictures) picture.release();
     for (Font& font : fonts) font.picture.release();
     lines.clear();
-    chars.clear();
+    clear_cells();
     history.clear();
     history_paths.clear();
     targets.clear();

@@ -258,6 +258,26 @@ public:
     // 7. The text view
     // -----------------------------------------------------------------------
 
+    // The cells appended from now on have `colour` (0x00RRGGBB): a new run
+    // begins at the next cell unless the colour is the one in force. Inline
+    // for that common case, since the parser asks before every cell.
+    void colour_cells_from_here(uint32_t colour) {
+        if (colour_runs.empty() || colour_runs.back().colour != colour) start_colour_run(colour);
+    }
+    // colour_cells_from_here(colour), then the cell appended.
+    void append_cell(uint32_t colour, CharCell cell) {
+        colour_cells_from_here(colour);
+        chars.push_back(cell);
+    }
+    // The colour of cell i (0 <= i < chars.size()); 0 when no run covers it.
+    uint32_t cell_colour(int32_t i) const;
+    // The index of the run holding cell i, -1 when it lies before every run.
+    int32_t colour_run_of(int32_t i) const;
+    // Empties the cells and their colour runs.
+    void clear_cells();
+    // colour_cells_from_here for a colour other than the last run's.
+    void start_colour_run(uint32_t colour);
+
     // Advances the auto-scroll, clamps, draws W_TEXT and W_SCROLL and
     // re-stamps the buttons.
     void draw_page(Pixel* frame);
@@ -298,6 +318,7 @@ public:
     // The page's cells: exactly the N cells the parser stored (the storage is
     // reserved for the file length + 1 and kept between pages).
     std::vector<CharCell> chars;
+    std::vector<ColourRun> colour_runs;  // the colours of `chars`, from cell 0 on
     std::string title;
     std::string page_name;
 

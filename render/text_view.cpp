@@ -3,8 +3,9 @@
 //
 // Contents
 //   1. Helpers: safe truncation, frame-clipped rectangle loops
-//   2. draw_page: advance, clamp, lines, scroll bar
-//   3. has_changed and the scroll commands
+//   2. The page's cells and their colour runs
+//   3. draw_page: advance, clamp, lines, scroll bar
+//   4. has_changed and the scroll commands
 //
 // Positions are document pixels held as floats: D = top of the last line + 1
 // is the document height and M = D + W_TEXT.y1 - W_TEXT.y2 the largest
@@ -74,7 +75,38 @@ float Screen::scroll_range() const {
 }
 
 // ---------------------------------------------------------------------------
-// 2. draw_page
+// 2. The page's cells and their colour runs
+// ---------------------------------------------------------------------------
+
+// A run that no cell has reached yet is replaced, so that colours changed
+// twice between two cells ("<b><font color=1></b>x") leave one run, and a
+// run never repeats the colour of the run before it.
+void Screen::start_colour_run(uint32_t colour) {
+    int32_t here = int32_t(chars.size());
+    if (!colour_runs.empty() && colour_runs.back().first == here) colour_runs.pop_back();
+    if (!colour_runs.empty() && colour_runs.back().colour == colour) return;
+    colour_runs.push_back(ColourRun{here, colour});
+}
+
+// The last run whose first cell is at or before i.
+int32_t Screen::colour_run_of(int32_t i) const {
+    auto after = std::upper_bound(colour_runs.begin(), colour_runs.end(), i,
+                                  [](int32_t cell, const ColourRun& run) { return cell < run.first; });
+    return int32_t(after - colour_runs.begin()) - 1;
+}
+
+uint32_t Screen::cell_colour(int32_t i) const {
+    int32_t run = colour_run_of(i);
+    return run < 0 ? 0 : colour_runs[size_t(run)].colour;
+}
+
+void Screen::clear_cells() {
+    chars.clear();
+    colour_runs.clear();
+}
+
+// ---------------------------------------------------------------------------
+// 3. draw_page
 // ---------------------------------------------------------------------------
 
 // The auto-scroll moves 25 document pixels per second of the view timer: a
@@ -160,13 +192,21 @@ void Screen::draw_lines(Pixel* frame) {
         float x = float(line.indent + text.x1);
         int32_t first = std::max(line.first, 0);
         int32_t end = std::min(line.end, cell_count);
+        // The run of the line's first cell, then the cells where the next
+        // runs begin as the line reaches them.
+        int32_t run = colour_run_of(first);
+        uint32_t colour = run < 0 ? 0 : colour_runs[size_t(run)].colour;
+        int32_t next_run = run + 1 < int32_t(colour_runs.size()) ? colour_runs[size_t(run + 1)].first : INT32_MAX;
         for (int32_t i = first; i < end; ++i) {
+            while (i >= next_run) {
+                colour = colour_runs[size_t(++run)].colour;
+                next_run = run + 1 < int32_t(colour_runs.size()) ? colour_runs[size_t(run + 1)].first : INT32_MAX;
+            }
             const CharCell& cell = chars[i];
             bool picture = (cell.style & STYLE_PICTURE) != 0;
             if (cell.code < 32 && !picture) continue;
             float extra = cell.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
-            x += draw_glyph(cell.code, WINDOW_TEXT, truncate(x), y, cell.colour, cell.style, cell.target,
-                            extra, frame)
+            x += draw_glyph(cell.code, WINDOW_TEXT, truncate(x), y, colour, cell.style, cell.target, extra, frame)
                      .advance;
         }
         if (k + 1 >= n) break;
@@ -229,7 +269,7 @@ void Screen::draw_page(Pixel* frame) {
 }
 
 // ---------------------------------------------------------------------------
-// 3. has_changed and the scroll commands
+// 4. has_changed and the scroll commands
 // ---------------------------------------------------------------------------
 
 bool Screen::has_changed() {

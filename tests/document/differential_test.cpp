@@ -157,11 +157,25 @@ std::string random_page(Rng& rng) {
 // Comparing
 // ---------------------------------------------------------------------------
 
-std::string cell_fields(const std::vector<CharCell>& chars) {
+// Code, colour, style and target of every cell of the screen.
+std::string cell_fields(const Screen& screen) {
     std::string out;
     char buffer[48];
+    for (size_t k = 0; k < screen.chars.size(); ++k) {
+        const CharCell& c = screen.chars[k];
+        std::snprintf(buffer, sizeof buffer, "%02x/%08x/%02x/%d ", c.code, unsigned(screen.cell_colour(int32_t(k))),
+                      c.style, c.target);
+        out += buffer;
+    }
+    return out;
+}
+
+// Code, style and target of cells that have no colour (the layout's inputs).
+std::string cell_fields(const std::vector<CharCell>& chars) {
+    std::string out;
+    char buffer[32];
     for (const CharCell& c : chars) {
-        std::snprintf(buffer, sizeof buffer, "%02x/%08x/%02x/%d ", c.code, unsigned(c.colour), c.style, c.target);
+        std::snprintf(buffer, sizeof buffer, "%02x/%02x/%d ", c.code, c.style, c.target);
         out += buffer;
     }
     return out;
@@ -258,7 +272,7 @@ TEST_F(Differential, ParseAndLayoutFollowTheRules) {
         reference_parse(page, ref, ref_lines);
         SCOPED_TRACE("round " + std::to_string(round) + " W " + std::to_string(shape.width) + " page \"" +
                      printable(page) + "\"");
-        ASSERT_EQ(cell_fields(fast.chars), cell_fields(ref.chars));
+        ASSERT_EQ(cell_fields(fast), cell_fields(ref));
         ASSERT_EQ(source_fields(fast_lines), source_fields(ref_lines));
         ASSERT_EQ(fast.title, ref.title);
         ASSERT_EQ(target_fields(fast), target_fields(ref));
@@ -317,7 +331,7 @@ TEST_F(Differential, SavedPagesReadAsTheRulesSay) {
         std::vector<SourceLine> fast_lines(1), ref_lines(1);
         parse_page(file, fast, fast_lines);
         reference_parse(expected, ref, ref_lines);
-        ASSERT_EQ(cell_fields(fast.chars), cell_fields(ref.chars));
+        ASSERT_EQ(cell_fields(fast), cell_fields(ref));
         ASSERT_EQ(source_fields(fast_lines), source_fields(ref_lines));
         ASSERT_EQ(fast.title, ref.title);
         layout_page(fast, fast_lines);
@@ -352,7 +366,7 @@ TEST_F(Differential, LayoutOfRandomCellsFollowsTheRules) {
         static const char ALPHABET[] = "   aaab.iM\xE4";
         for (int k = 0; k < count; ++k) {
             if (chance(rng, 15)) style = uint8_t(rng() & (STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE | STYLE_TT));
-            CharCell cell{TEST_DEFAULT, uint8_t(ALPHABET[pick(rng, 11)]), style, 0};
+            CharCell cell{uint8_t(ALPHABET[pick(rng, 11)]), style, 0};
             if (chance(rng, 4)) {
                 cell.code = uint8_t(slots[pick(rng, 4)]);
                 cell.style |= STYLE_PICTURE;

@@ -45,7 +45,7 @@ std::string style_letters(uint8_t style) {
     return s.empty() ? s : "[" + s + "]";
 }
 
-std::string cell_token(const CharCell& cell) {
+std::string cell_token(const CharCell& cell, uint32_t colour) {
     char buffer[32];
     std::string token = style_letters(cell.style);
     if (cell.style & STYLE_PICTURE) {
@@ -58,8 +58,8 @@ std::string cell_token(const CharCell& cell) {
     } else {
         token += char(cell.code);
     }
-    if (cell.colour != TEST_DEFAULT && !(cell.style & STYLE_PICTURE)) {
-        std::snprintf(buffer, sizeof buffer, "{%06x}", unsigned(cell.colour));
+    if (colour != TEST_DEFAULT && !(cell.style & STYLE_PICTURE)) {
+        std::snprintf(buffer, sizeof buffer, "{%06x}", unsigned(colour));
         token += buffer;
     }
     if (cell.target != 0) token += "@" + std::to_string(cell.target);
@@ -70,7 +70,8 @@ std::string cell_token(const CharCell& cell) {
 
 std::string dump_cells(const Screen& screen) {
     std::string out;
-    for (const CharCell& cell : screen.chars) out += (out.empty() ? "" : " ") + cell_token(cell);
+    for (size_t i = 0; i < screen.chars.size(); ++i)
+        out += (out.empty() ? "" : " ") + cell_token(screen.chars[i], screen.cell_colour(int32_t(i)));
     return out;
 }
 

@@ -43,9 +43,9 @@ protected:
     // line index + 1.
     void page(const std::vector<int32_t>& tops) {
         screen.lines.clear();
-        screen.chars.clear();
+        screen.clear_cells();
         for (size_t i = 0; i < tops.size(); ++i) {
-            screen.chars.push_back(CharCell{WHITE, 'A', 0, uint8_t(i + 1)});
+            screen.append_cell(WHITE, CharCell{'A', 0, uint8_t(i + 1)});
             LineRecord line;
             line.first = int32_t(i);
             line.end = int32_t(i + 1);
@@ -53,9 +53,10 @@ protected:
             screen.lines.push_back(line);
         }
     }
-    // One line at top 0 with the given cells.
+    // One white line at top 0 with the given cells.
     void one_line(const std::vector<CharCell>& cells, float space_extra = 0.0f) {
         screen.chars = cells;
+        screen.colour_runs.assign(1, ColourRun{0, WHITE});
         screen.lines.assign(1, LineRecord{});
         screen.lines[0].end = int32_t(cells.size());
         screen.lines[0].space_extra = space_extra;
@@ -144,8 +145,8 @@ TEST_F(TextViewTest, FirstLineStartsAboveTheWindowByTheFraction) {
 
 TEST_F(TextViewTest, ControlCodesTakeNoRoomAndPictureCodesDrawTheirSlot) {
     fill_picture(screen.pictures[5], 2, 2, [](int, int) { return 0x00FF0000u; });
-    one_line({CharCell{WHITE, 'A', 0, 1}, CharCell{WHITE, 9, 0, 7}, CharCell{WHITE, 13, STYLE_BOLD, 7},
-              CharCell{WHITE, 5, 0, 7}, CharCell{WHITE, 5, STYLE_PICTURE, 3}, CharCell{WHITE, 'B', 0, 2}});
+    one_line({CharCell{'A', 0, 1}, CharCell{9, 0, 7}, CharCell{13, STYLE_BOLD, 7},
+              CharCell{5, 0, 7}, CharCell{5, STYLE_PICTURE, 3}, CharCell{'B', 0, 2}});
     GuardedFrame frame;
     screen.draw_page(frame.data());
     // 'A' at 10 .. 13 (cell and gap), picture slot 5 at 14, 15, 'B' at 16.
@@ -157,8 +158,8 @@ TEST_F(TextViewTest, ControlCodesTakeNoRoomAndPictureCodesDrawTheirSlot) {
 TEST_F(TextViewTest, JustifiedSpacesAccumulateInFloat) {
     // Spaces advance 3 + 1 + 0.5 = 4.5: 'B' lands at trunc(4 + 3 * 4.5) = 17,
     // not at 16 as truncated advances would give.
-    one_line({CharCell{WHITE, 'A', 0, 1}, CharCell{WHITE, ' ', 0, 0}, CharCell{WHITE, ' ', 0, 0},
-              CharCell{WHITE, ' ', 0, 0}, CharCell{WHITE, 'B', 0, 2}},
+    one_line({CharCell{'A', 0, 1}, CharCell{' ', 0, 0}, CharCell{' ', 0, 0},
+              CharCell{' ', 0, 0}, CharCell{'B', 0, 2}},
              0.5f);
     GuardedFrame frame;
     screen.draw_page(frame.data());
@@ -167,8 +168,55 @@ TEST_F(TextViewTest, JustifiedSpacesAccumulateInFloat) {
     EXPECT_EQ(frame.at(10 + 20, 100) >> 24, 2u);  // its gap column
 }
 
+// Runs from cells 0 (red), 2 (green) and 4 (blue); line 0 holds cells 0 to
+// 2 at x = 10, 14, 18, line 1 cells 3 to 5 at x = 50, 54, 58, on the same
+// row. Line 1 begins inside the green run.
+TEST_F(TextViewTest, CellsTakeTheColourOfTheirRun) {
+    font([](int, int, int) { return uint8_t(255); });
+    const Pixel RED = 0x00FF0000u, GREEN = 0x0000FF00u, BLUE = 0x000000FFu;
+    screen.clear_cells();
+    screen.append_cell(RED, CharCell{'A', 0, 0});
+    screen.append_cell(RED, CharCell{'A', 0, 0});
+    screen.append_cell(GREEN, CharCell{'A', 0, 0});
+    screen.append_cell(GREEN, CharCell{'A', 0, 0});
+    screen.append_cell(BLUE, CharCell{'A', 0, 0});
+    screen.append_cell(BLUE, CharCell{'A', 0, 0});
+    screen.lines.assign(2, LineRecord{});
+    screen.lines[0].end = 3;
+    screen.lines[1].first = 3;
+    screen.lines[1].end = 6;
+    screen.lines[1].indent = 40;
+    GuardedFrame frame;
+    screen.draw_page(frame.data());
+    const int xs[] = {10, 14, 18, 50, 54, 58};
+    const Pixel colours[] = {RED, RED, GREEN, GREEN, BLUE, BLUE};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(frame.at(xs[k], 100), colours[k]) << "cell " << k;
+}
+
+// A run is added only where the colour changes, and a run that no cell has
+// reached yet gives way to the next colour.
+TEST(ColourRuns, ChangeOnlyWhereTheColourDoes) {
+    Screen screen;
+    screen.append_cell(1, CharCell{'a', 0, 0});
+    screen.append_cell(1, CharCell{'b', 0, 0});
+    screen.colour_cells_from_here(2);
+    screen.colour_cells_from_here(3);
+    screen.append_cell(3, CharCell{'c', 0, 0});
+    screen.colour_cells_from_here(4);
+    screen.colour_cells_from_here(3);
+    screen.append_cell(3, CharCell{'d', 0, 0});
+    screen.append_cell(1, CharCell{'e', 0, 0});
+    ASSERT_EQ(screen.colour_runs.size(), 3u);
+    const uint32_t expected[] = {1, 1, 3, 3, 1};
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(screen.cell_colour(i), expected[i]) << "cell " << i;
+    EXPECT_EQ(screen.colour_runs[1].first, 2);
+    EXPECT_EQ(screen.colour_runs[2].first, 4);
+    screen.clear_cells();
+    EXPECT_TRUE(screen.chars.empty() && screen.colour_runs.empty());
+}
+
 TEST_F(TextViewTest, CellRangesBeyondTheCellsAreCut) {
-    one_line({CharCell{WHITE, 'A', 0, 1}});
+    one_line({CharCell{'A', 0, 1}});
     screen.lines[0].first = -3;
     screen.lines[0].end = 50;
     GuardedFrame frame;

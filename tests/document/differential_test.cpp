@@ -210,6 +210,15 @@ std::string picture_fields(const Screen& screen) {
     return out;
 }
 
+// The model knows no picture budget: a page whose pictures the budget left
+// out (a WIDTH that letters make some ten million wide, say) is read
+// differently by design.
+bool over_budget(const PageReport& report) {
+    for (const PageNote& note : report.notes)
+        if (note.kind == PAGE_NOTE_PICTURE && note.value == PICTURE_OVER_BUDGET) return true;
+    return false;
+}
+
 std::string printable(const std::string& bytes) {
     std::string out;
     char buffer[8];
@@ -268,7 +277,9 @@ TEST_F(Differential, ParseAndLayoutFollowTheRules) {
         FileBuffer file;
         file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
         std::vector<SourceLine> fast_lines(1), ref_lines(1);
-        parse_page(file, fast, fast_lines);
+        PageReport report;
+        parse_page(file, fast, fast_lines, &report);
+        if (over_budget(report)) continue;
         reference_parse(page, ref, ref_lines);
         SCOPED_TRACE("round " + std::to_string(round) + " W " + std::to_string(shape.width) + " page \"" +
                      printable(page) + "\"");
@@ -320,6 +331,10 @@ TEST_F(Differential, SavedPagesReadAsTheRulesSay) {
         std::string saved = random_saved_page(rng);
         apply_shape(fast, shape);
         apply_shape(ref, shape);
+        // Each page starts from empty picture slots and links, as a load
+        // does: otherwise the slots the rounds before took fill up.
+        clear_page(fast);
+        clear_page(ref);
         FileBuffer file;
         file.assign(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
         prepare_page_text(file);
@@ -329,7 +344,9 @@ TEST_F(Differential, SavedPagesReadAsTheRulesSay) {
         ASSERT_EQ(printable(prepared), printable(expected));
         ASSERT_EQ(markup_start(file), reference_markup_start(expected));
         std::vector<SourceLine> fast_lines(1), ref_lines(1);
-        parse_page(file, fast, fast_lines);
+        PageReport report;
+        parse_page(file, fast, fast_lines, &report);
+        if (over_budget(report)) continue;
         reference_parse(expected, ref, ref_lines);
         ASSERT_EQ(cell_fields(fast), cell_fields(ref));
         ASSERT_EQ(source_fields(fast_lines), source_fields(ref_lines));

@@ -6,7 +6,9 @@
 //   2. Finishing a line: trailing blanks, alignment, height
 //   3. layout_page: the line breaker
 //   4. Dropping trailing short lines
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/document.h"
@@ -23,15 +25,20 @@ inline bool is_blank(const CharCell& cell) { return cell.code == 32 && !(cell.st
 // The font and weight row of `known` for a style byte.
 constexpr int glyph_row(uint8_t style) { return ((style & STYLE_TT) ? 2 : 0) | ((style & STYLE_BOLD) ? 1 : 0); }
 
-constexpr int32_t NOT_PLAIN = INT32_MIN;
-constexpr int PICTURE_ROW = 4;  // a row of `plain` that is never filled
+constexpr int32_t EXACT_BOUND = 8388608;  // 2^23: add_cell sums x in integers inside +-2^23
+// What plain_advance holds for a cell add_plain_cells leaves to the step, and
+// what it adds to the advance of a blank (see add_plain_cells).
+constexpr int32_t STOP_MARK = 1 << 29;
+constexpr int32_t BLANK_MARK = 1 << 30;
+constexpr int PICTURE_ROW = 4;  // a row of plain_advance that is never filled
 
-// The row of `plain` for each style byte: glyph_row, or PICTURE_ROW.
+// The first entry in plain_advance of the row of each style byte: 256 times
+// glyph_row, or 256 times PICTURE_ROW.
 struct PlainRows {
-    uint8_t row[256];
-    constexpr PlainRows() : row() {
+    uint16_t first[256];
+    constexpr PlainRows() : first() {
         for (int style = 0; style < 256; ++style)
-            row[style] = uint8_t((style & STYLE_PICTURE) ? PICTURE_ROW : glyph_row(uint8_t(style)));
+            first[style] = uint16_t(256 * ((style & STYLE_PICTURE) ? PICTURE_ROW : glyph_row(uint8_t(style))));
     }
 };
 constexpr PlainRows PLAIN_ROWS;
@@ -40,21 +47,33 @@ struct Breaker {
     Screen& screen;
     const std::vector<SourceLine>& source;
     const std::vector<CharCell>& chars;
-    Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.chars) {}
+    Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.chars) {
+        for (int32_t& advance : plain_advance) advance = STOP_MARK;
+    }
     int32_t n = 0;      // number of cells
     int32_t width = 0;  // W
     int32_t h0 = 0;     // picture height of font 0
-    // For every cell p, 1 when the nearest cell at or before p that is not a
-    // blank is italic, else 0 (also when there is none). A picture is never
-    // a blank, whatever its slot number. Filled up to a cell only when it is
-    // first asked for, which is just behind the cells being added, while they
-    // are still in the cache.
-    std::vector<uint8_t> italic_before;
-    int32_t italic_filled = 0;
+    // add_plain_cells adds a cell only while x is below this: the least of
+    // 2^23 and the usable widths the step can ask for (W, and W less a
+    // quarter of either font's height).
+    int32_t plain_limit = 0;
+    // style_at[p] for every cell p: the style of the nearest cell at or
+    // before p that is not a blank, or 0 when there is none, which is also
+    // what style_at[-1] holds. A picture is never a blank, whatever its slot
+    // number. The entries of cells 0 to style_filled - 1 are filled, the
+    // others not yet (nor zeroed): a cell's entry is written when it is
+    // added, or first asked for, while the cell is still in the cache.
+    std::unique_ptr<uint8_t[]> style_table;
+    uint8_t* style_at = nullptr;
+    int32_t style_filled = 0;
 
     int32_t i = 0, k = 0, j = 0;
+    int32_t next = 0;  // the first cell of source line j + 1
     int32_t line_start = 0, x = 0, y = 0, tallest = 0;
     int32_t last_blank = 0, width_at_last_blank = 0;
+    // The blanks among the cells of line k: counted as cells are added, less
+    // the ones a rewind gives back or finish_line cuts.
+    int32_t blanks = 0;
 
     // The measuring form of draw_glyph gives a character a size that depends
     // only on its code, its font and bold, so each of those is asked once per
@@ -70,15 +89,19 @@ struct Breaker {
     Measured known[4][256];
     Measured picture_size;
 
-    // The whole-number sizes of `known` packed for add_plain_cells: one
-    // lookup, plain[PLAIN_ROWS.row[style]][code], tells whether a cell may
-    // be added without the general checks (its advance is not NOT_PLAIN) and
-    // gives its sizes. Pictures map to PICTURE_ROW, which stays NOT_PLAIN.
-    struct PlainSize {
-        int32_t advance = NOT_PLAIN;
-        int32_t height = 0;
-    };
-    PlainSize plain[5][256];
+    // The sizes of `known` packed for add_plain_cells, at entry
+    // e = PLAIN_ROWS.first[style] + code. plain_advance[e] is what the cell
+    // adds to x: its advance when the cell is plain, that is when its sizes
+    // are whole, its advance is 0 or more and its height is row_height of
+    // its row; the advance plus BLANK_MARK for a plain blank; STOP_MARK for
+    // every other cell (pictures, whose row PICTURE_ROW is never filled, and
+    // cells not measured yet included). plain_row_bit[e] is 1 << row for a
+    // plain cell, else 0. The measuring draw_glyph gives all glyphs of a font
+    // one height, so that no glyph is left out for its height.
+    int32_t plain_advance[5 * 256];
+    uint8_t plain_row_bit[5 * 256] = {};
+    int32_t row_height[4] = {};  // the height of the row's first plain cell
+    int32_t rows_filled = 0;     // bit r: row_height[r] is set
 
     static Measured make_measured(GlyphSize size) {
         Measured m;
@@ -109,7 +132,16 @@ struct Breaker {
         int row = glyph_row(c.style);
         Measured& m = known[row][c.code];
         m = make_measured(size);
-        if (m.whole) plain[row][c.code] = PlainSize{m.advance, m.height};
+        if (!m.whole || m.advance < 0) return m;
+        int32_t bit = 1 << row;
+        if (!(rows_filled & bit)) {
+            rows_filled |= bit;
+            row_height[row] = m.height;
+        }
+        if (m.height == row_height[row]) {
+            plain_advance[256 * row + c.code] = m.advance + (c.code == 32 ? BLANK_MARK : 0);
+            plain_row_bit[256 * row + c.code] = uint8_t(bit);
+        }
         return m;
     }
     GlyphSize measure(int32_t p) { return measured(p).size; }
@@ -132,15 +164,12 @@ struct Breaker {
     }
     // p is a cell, 0 <= p < n.
     bool ends_italic(int32_t p) {
-        uint8_t* out = italic_before.data();
-        uint8_t last = italic_filled > 0 ? out[italic_filled - 1] : 0;
-        for (int32_t q = italic_filled; q <= p; ++q) {
+        for (int32_t q = style_filled; q <= p; ++q) {
             const CharCell& c = chars[size_t(q)];
-            if (!is_blank(c)) last = (c.style & STYLE_ITALIC) ? 1 : 0;
-            out[q] = last;
+            style_at[q] = is_blank(c) ? style_at[q - 1] : c.style;
         }
-        if (p >= italic_filled) italic_filled = p + 1;
-        return out[p] != 0;
+        if (p >= style_filled) style_filled = p + 1;
+        return (style_at[p] & STYLE_ITALIC) != 0;
     }
 };
 
@@ -160,10 +189,8 @@ void align_line(Breaker& b, LineRecord& line, int32_t avail, bool last_of_source
     if (align == ALIGN_RIGHT) line.indent = avail - b.x - 1;
     else if (align == ALIGN_CENTER) line.indent = (avail - b.x) / 2;
     if (align != ALIGN_JUSTIFY || last_of_source) return;
-    int32_t blanks = 0;
-    for (int32_t p = line.first; p < line.end; ++p)
-        if (is_blank(b.chars[size_t(p)])) ++blanks;
-    if (blanks > 0 && 0.7f * float(avail) < float(b.x)) line.space_extra = float(avail - b.x - 1) / float(blanks);
+    if (b.blanks > 0 && 0.7f * float(avail) < float(b.x))
+        line.space_extra = float(avail - b.x - 1) / float(b.blanks);
 }
 
 // The top of the line after one of `height` at y. The sum is taken in 64
@@ -177,12 +204,16 @@ int32_t next_line_top(int32_t y, int32_t height) {
 // Finishes line k at cell i. Returns false when the page ends here: at the
 // last cell, or when the next line would start at PAGE_HEIGHT_MAX or below
 // (the cells after it are not laid out).
-bool finish_line(Breaker& b, int32_t hf, int32_t next) {
+bool finish_line(Breaker& b, int32_t hf) {
+    const int32_t next = b.next;
     LineRecord& line = b.screen.lines[size_t(b.k)];
     int32_t avail = b.usable_width(b.i, hf);
     // Trailing blanks are cut; a picture in slot 32 is no blank and stays.
     line.end = b.i;
-    while (line.end > line.first && is_blank(b.chars[size_t(line.end - 1)])) --line.end;
+    while (line.end > line.first && is_blank(b.chars[size_t(line.end - 1)])) {
+        --line.end;
+        --b.blanks;
+    }
     line.top = b.y;
     line.space_extra = 0.0f;
     line.indent = 0;
@@ -195,13 +226,15 @@ bool finish_line(Breaker& b, int32_t hf, int32_t next) {
         // The anchor of a source line marks the first line of the next one.
         following.anchor = b.j < int32_t(b.source.size()) ? b.source[size_t(b.j)].anchor : std::string();
         ++b.j;
+        b.next = b.source_first(b.j + 1);
     }
-    int32_t bound = b.source_first(b.j + 1) - 1;
+    int32_t bound = b.next - 1;
     while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < bound) ++b.i;
     following.first = b.i;
     b.screen.lines.push_back(std::move(following));
     b.line_start = b.i;
     b.x = 0;
+    b.blanks = 0;
     ++b.k;
     return true;
 }
@@ -216,12 +249,13 @@ bool finish_line(Breaker& b, int32_t hf, int32_t next) {
 //   "abcd efgh" is line 0 and "ijkl" starts line 1 at cell 10.
 // Without a blank the line ends before the cell that overflowed, except that
 // a single over-wide cell stands alone on its line.
-void decide_break(Breaker& b, int32_t usable, int32_t next) {
+void decide_break(Breaker& b, int32_t usable) {
     if (b.x < usable) return;  // forced break at the source line's end
     if (b.line_start < b.last_blank) {
         b.i = b.last_blank;
         b.x = int32_t(float(b.width_at_last_blank) - b.measure(b.last_blank).advance);
-    } else if (b.i != next) {
+        --b.blanks;
+    } else if (b.i != b.next) {
         if (b.i - 1 > b.screen.lines[size_t(b.k)].first) {
             b.i -= 1;
             b.x = usable;
@@ -229,10 +263,20 @@ void decide_break(Breaker& b, int32_t usable, int32_t next) {
     }
 }
 
+// The least of 2^23 and the usable widths W, W - h0 / 4 and W - h1 / 4,
+// computed as usable_width computes them. W = 600, fonts 23 and 17 high:
+// 600 - 5 = 595.
+int32_t plain_limit(int32_t width, int32_t h0, int32_t h1) {
+    int32_t limit = EXACT_BOUND;
+    for (int32_t usable : {width, width - h0 / 4, width - h1 / 4})
+        if (usable < limit) limit = usable;
+    return limit;
+}
+
 // x = x + advance, truncated; exact in integers while x stays below 2^23.
 void add_cell(Breaker& b) {
     const Breaker::Measured& m = b.measured(b.i);
-    if (m.whole && b.x < 8388608 && b.x > -8388608) {
+    if (m.whole && b.x < EXACT_BOUND && b.x > -EXACT_BOUND) {
         b.x += m.advance;
         if (b.tallest < m.height) b.tallest = m.height;
     } else {
@@ -242,58 +286,85 @@ void add_cell(Breaker& b) {
     if (is_blank(b.chars[size_t(b.i)])) {
         b.last_blank = b.i;
         b.width_at_last_blank = b.x;
+        ++b.blanks;
     }
 }
 
-// The common case of the step, without its general checks: cells that are
-// not pictures, already measured, with whole-number sizes (found in one
-// lookup of `plain`), while x stays exact in integers. Each cell is added
-// only after the same test the step makes (x < usable and i != next), so the
-// loop stops before the first cell where the step would break or where a
-// general check is needed, and the step then carries on from exactly that
-// state. The italic test of the
-// usable width is kept as a running flag: the nearest non-blank cell at or
-// before i is cell i itself unless it is a blank. The flag of every cell
-// added is also the italic_before entry of that cell, so the loop fills
-// that table as it goes (an entry written again after a rewind gets the
-// same value). Blanks are chosen by selects, not branches: they come every
-// few cells, too irregularly for the branch predictor.
-void add_plain_cells(Breaker& b, int32_t next) {
+// Raises tallest to the heights of the rows whose bits are set in `rows`.
+void raise_tallest(Breaker& b, uint8_t rows) {
+    for (int row = 0; row < 4; ++row)
+        if ((rows & (1 << row)) && b.tallest < b.row_height[row]) b.tallest = b.row_height[row];
+}
+
+// The common case of the step, without its general checks: plain cells (see
+// plain_advance) while x is below b.plain_limit and i has not reached next.
+// That limit is no more than any usable width the step can ask for, so every
+// cell added here is one the step would add too (x < usable and i != next),
+// with the same sums, and the run stops before the first cell where the step
+// could break or where a general check is needed; the step then carries on
+// from exactly that state, the last few cells of a line included.
+//
+// The sums are exact in integers, as in add_cell: x enters above -2^23 (the
+// caller's test), every plain advance is 0 or more, and before each cell
+// x < plain_limit <= 2^23, so x stays inside +-2^23 before every add. With
+// W = 2^24 the limit is 2^23: at x = 8388600 a cell of advance 10 is added,
+// x = 8388610 ends the run, and the step sums in floats from there, as
+// add_cell always did.
+//
+// The inner loop adds plain_advance without looking at the cell. A mark lifts
+// x far past the limit and so ends it too: after plain cells alone x is below
+// 2^23 + 2^23 = 2^24, after a stop mark it lies between 2^29 - 2^23 and
+// 2^29 + 2^23, after a blank between 2^30 - 2^23 and 2^30 + 2^24, three
+// ranges apart from each other, and taking the mark off gives back exactly
+// the x before (stop) or after (blank) that cell. W = 100, cells 10 wide,
+// "ab c": after "ab" x = 20, the blank makes it 30 + 2^30, the loop ends,
+// x = 30 is the blank's width_at_last_blank, and the loop goes on with "c".
+// A stop mark is taken back with its cell, which is left to the step.
+//
+// Each cell added writes its own style into style_at; a blank's entry is
+// set to the one before it when its mark is taken off (an entry written
+// again after a rewind gets the same value). Heights are not compared cell
+// by cell: a plain cell has its row's height, so the run collects the rows
+// it added and raises tallest to their heights at its end.
+void add_plain_cells(Breaker& b) {
     const CharCell* cells = b.chars.data();
-    uint8_t* italic_before = b.italic_before.data();
-    const int32_t width = b.width;
-    // The usable width after an italic glyph, by the font of cell i.
-    const int32_t narrowed[2] = {width - b.h0 / 4, width - b.screen.fonts[1].picture.height / 4};
-    int32_t i = b.i;
-    int32_t x = b.x;
-    int32_t tallest = b.tallest;
-    int32_t last_blank = b.last_blank;
-    int32_t width_at_last_blank = b.width_at_last_blank;
-    bool italic = i > 0 && i <= b.n && b.ends_italic(i - 1);
+    uint8_t* style_at = b.style_at;
+    const int32_t* plain_advance = b.plain_advance;
+    const uint8_t* plain_row_bit = b.plain_row_bit;
+    const int32_t limit = b.plain_limit;
+    if (b.i > 0) b.ends_italic(b.i - 1);
     // i stops at the cell count or at next, whichever it meets first (a next
     // behind i is never met).
-    const int32_t stop = (next >= i && next < b.n) ? next : b.n;
-    while (i < stop && x < 8388608 && x > -8388608) {
-        const CharCell& c = cells[i];
-        const Breaker::PlainSize m = b.plain[PLAIN_ROWS.row[c.style]][c.code];
-        if (m.advance == NOT_PLAIN) break;
-        bool blank = c.code == 32;
-        bool italic_here = blank ? italic : (c.style & STYLE_ITALIC) != 0;
-        if (x >= (italic_here ? narrowed[(c.style & STYLE_TT) ? 1 : 0] : width)) break;
-        italic = italic_here;
-        italic_before[i] = italic_here ? 1 : 0;
-        x += m.advance;
-        tallest = tallest < m.height ? m.height : tallest;
-        last_blank = blank ? i : last_blank;
-        width_at_last_blank = blank ? x : width_at_last_blank;
-        ++i;
+    const ptrdiff_t stop = (b.next >= b.i && b.next < b.n) ? b.next : b.n;
+    ptrdiff_t i = b.i;
+    int32_t x = b.x;
+    uint8_t rows = 0;
+    for (;;) {
+        while (i < stop && x < limit) {
+            const CharCell& c = cells[i];
+            style_at[i] = c.style;
+            const size_t e = size_t(PLAIN_ROWS.first[c.style]) + c.code;
+            x += plain_advance[e];
+            rows |= plain_row_bit[e];
+            ++i;
+        }
+        if (x < STOP_MARK / 2) break;  // at stop or at the limit
+        if (x < BLANK_MARK - STOP_MARK / 2) {
+            x -= STOP_MARK;
+            --i;
+            if (is_blank(cells[i])) style_at[i] = style_at[i - 1];
+            break;
+        }
+        x -= BLANK_MARK;
+        style_at[i - 1] = style_at[i - 2];
+        b.last_blank = int32_t(i - 1);
+        b.width_at_last_blank = x;
+        ++b.blanks;
     }
-    if (i > b.italic_filled) b.italic_filled = i;
-    b.i = i;
+    if (i > b.style_filled) b.style_filled = int32_t(i);
+    b.i = int32_t(i);
     b.x = x;
-    b.tallest = tallest;
-    b.last_blank = last_blank;
-    b.width_at_last_blank = width_at_last_blank;
+    raise_tallest(b, rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -333,23 +404,27 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
     b.n = int32_t(screen.chars.size());
     b.width = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
     b.h0 = screen.fonts[0].picture.height;
-    b.italic_before.resize(size_t(b.n));
+    b.plain_limit = plain_limit(b.width, b.h0, screen.fonts[1].picture.height);
+    b.style_table.reset(new uint8_t[size_t(b.n) + 1]);
+    b.style_table[0] = 0;
+    b.style_at = b.style_table.get() + 1;
     screen.lines.clear();
     // A generous guess (a line every 16 cells) reserved once, so that a large
     // page's lines are not copied while the table grows.
     screen.lines.reserve(size_t(b.n) / 16 + 2);
     screen.lines.emplace_back();
-    int32_t bound = b.source_first(1) - 1;
-    while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < bound) ++b.i;
+    b.next = b.source_first(1);
+    while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < b.next - 1) ++b.i;
     screen.lines[0].first = b.i;
     while (b.i <= b.n) {
-        add_plain_cells(b, b.source_first(b.j + 1));
+        // The plain cells ahead, while x is below the limit; the step below
+        // then goes on from the cell the run stopped at.
+        if (b.x < b.plain_limit && b.x > -EXACT_BOUND) add_plain_cells(b);
         int32_t hf = b.font_height_at(b.i);
         int32_t usable = b.usable_width(b.i, hf);
-        int32_t next = b.source_first(b.j + 1);
-        if (b.x >= usable || b.i == next) {
-            decide_break(b, usable, next);
-            if (!finish_line(b, hf, next)) break;
+        if (b.x >= usable || b.i == b.next) {
+            decide_break(b, usable);
+            if (!finish_line(b, hf)) break;
         }
         if (b.i >= b.n) break;
         add_cell(b);

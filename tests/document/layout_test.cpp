@@ -50,6 +50,9 @@ const LayoutCase LAYOUT_CASES[] = {
     {"centre 5", {{"abcdefghi", ALIGN_CENTER}}, "0 9 0 5 0"},
     {"justify 80 of 100", {{"abc dddd eeeeeeee", ALIGN_JUSTIFY}}, "0 8 0 0 19 | 9 17 16 0 0"},
     {"justify 60 of 100 gets none", {{"ab ddd eeeeeeeee", ALIGN_JUSTIFY}}, "0 6 0 0 0 | 7 16 16 0 0"},
+    // The break rewinds to the third blank and cuts the two before it: one
+    // blank is left to share (100 - 90 - 1) / 1 = 9.
+    {"justify shares among the blanks left", {{"ab cdef   hij", ALIGN_JUSTIFY}}, "0 7 0 0 9 | 10 13 16 0 0"},
     {"justify last line gets none", {{"abcd efgh", ALIGN_JUSTIFY}}, "0 9 0 0 0"},
     {"forced breaks", {{"ab"}, {"cd"}, {"ef"}}, "0 2 0 0 0 | 2 4 16 0 0 | 4 6 32 0 0"},
     {"leading and wrapped blanks skipped", {{"  ab"}, {"   cd"}}, "2 4 0 0 0 | 7 9 16 0 0"},

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,13 +47,17 @@ int32_t add_target(Screen& screen, int32_t kind, const std::string& address, con
 // not search the whole table for each. Valid while only add_target with the
 // index changes the table.
 struct TargetIndex {
-    std::unordered_map<std::string, int32_t> entry;  // address -> lowest entry that is no button
-    size_t free_from = 0;                            // no free entry lies before this one
+    // Open addressing by the hash of the address, probing the next slot on a
+    // collision: a slot holds 1 + an entry that is no button, 0 when empty.
+    // A slot is checked against its entry's address as it is now, so the slot
+    // an entry kept under its old address finds nothing but that entry again.
+    std::vector<int32_t> slots;  // a power of two of them, at most half in use
+    size_t free_from = 0;        // no free entry lies before this one
 };
 TargetIndex index_targets(const Screen& screen);
 // add_target through the index, with the same result, keeping the index in
 // step (a button is added by the search above and the index made again).
-int32_t add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text,
+int32_t add_target(Screen& screen, int32_t kind, std::string_view address, std::string_view text,
                    TargetIndex& index);
 // Copies entry id - 1 into `out` and returns 0; 1 for id 0 or beyond the table.
 int32_t get_target(const Screen& screen, int32_t id, Target& out);

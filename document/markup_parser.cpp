@@ -8,8 +8,9 @@
 //   4. The tag table: styles, paragraphs, pictures, links
 //   5. parse_page: where the markup starts, and the main loop
 #include <cstddef>
-#include <cstring>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "document/document.h"
 #include "image/image.h"
@@ -27,22 +28,95 @@ constexpr int MODE_TITLE = 1;
 constexpr int MODE_BODY = 2;
 constexpr int NONE = -1;  // no pending mode or alignment
 
-// Exact comparison with a literal; the length is compared first, so most
-// names are told apart without looking at their bytes.
-template <size_t L>
-inline bool name_is(const std::string& name, const char (&wanted)[L]) {
-    return name.size() == L - 1 && std::memcmp(name.data(), wanted, L - 1) == 0;
+// Names as numbers, so that a name is told by one comparison: the bytes of a
+// name of at most NAME_KEY_BYTES bytes, the first in the lowest byte, and its
+// length in the top byte (a name ending in zero bytes differs from a shorter
+// one). Every longer name is LONG_NAME, which no name of the table is.
+constexpr size_t NAME_KEY_BYTES = 7;
+constexpr uint64_t LONG_NAME = ~uint64_t(0);
+constexpr uint64_t EMPTY_NAME = 0;
+
+constexpr uint64_t pack_name(std::string_view name) {
+    if (name.size() > NAME_KEY_BYTES) return LONG_NAME;
+    uint64_t key = uint64_t(name.size()) << (8 * NAME_KEY_BYTES);
+    for (size_t k = 0; k < name.size(); ++k) key |= uint64_t(uint8_t(name[k])) << (8 * k);
+    return key;
+}
+static_assert(pack_name("") == EMPTY_NAME, "a zeroed key is the empty name's");
+
+// A name's key with the case of its letters folded: bit 5 (0x20) of every
+// name byte is cleared, which makes a to z the upper-case letters, and the
+// length byte is kept. Other bytes change too ("{" gives "["), so a key tells
+// a name in any letter case only from names of letters alone, as all names
+// of the table are; a long name's key still has the length byte of none.
+constexpr uint64_t FOLD_CASE = 0xFFDFDFDFDFDFDFDFu;
+
+uint64_t name_key(std::string_view name) { return pack_name(name) & FOLD_CASE; }
+
+constexpr bool letters_only(std::string_view name) {
+    for (char c : name)
+        if (c < 'A' || c > 'Z') return false;
+    return true;
 }
 
+// Not constexpr, so that a table name outside A to Z or longer than
+// NAME_KEY_BYTES stops the compilation.
+uint64_t not_a_table_name() { return LONG_NAME; }
+
+// The key of a name of the table, written in upper case.
+constexpr uint64_t table_key(std::string_view name) {
+    return letters_only(name) && name.size() <= NAME_KEY_BYTES ? pack_name(name) : not_a_table_name();
+}
+
+// The tags, attributes and ALIGN values the table knows.
+constexpr uint64_t TAG_TITLE = table_key("TITLE");
+constexpr uint64_t TAG_BODY = table_key("BODY");
+constexpr uint64_t TAG_BR = table_key("BR");
+constexpr uint64_t TAG_CENTER = table_key("CENTER");
+constexpr uint64_t TAG_P = table_key("P");
+constexpr uint64_t TAG_DIV = table_key("DIV");
+constexpr uint64_t TAG_IMG = table_key("IMG");
+constexpr uint64_t TAG_A = table_key("A");
+constexpr uint64_t TAG_STRONG = table_key("STRONG");
+constexpr uint64_t TAG_EM = table_key("EM");
+constexpr uint64_t TAG_B = table_key("B");
+constexpr uint64_t TAG_I = table_key("I");
+constexpr uint64_t TAG_U = table_key("U");
+constexpr uint64_t TAG_TT = table_key("TT");
+constexpr uint64_t TAG_PRE = table_key("PRE");
+constexpr uint64_t TAG_FONT = table_key("FONT");
+
+constexpr uint64_t ATTRIBUTE_ALIGN = table_key("ALIGN");
+constexpr uint64_t ATTRIBUTE_SRC = table_key("SRC");
+constexpr uint64_t ATTRIBUTE_WIDTH = table_key("WIDTH");
+constexpr uint64_t ATTRIBUTE_HEIGHT = table_key("HEIGHT");
+constexpr uint64_t ATTRIBUTE_HREF = table_key("HREF");
+constexpr uint64_t ATTRIBUTE_ALT = table_key("ALT");
+constexpr uint64_t ATTRIBUTE_TITLE = table_key("TITLE");
+constexpr uint64_t ATTRIBUTE_NAME = table_key("NAME");
+constexpr uint64_t ATTRIBUTE_MUSIC = table_key("MUSIC");
+constexpr uint64_t ATTRIBUTE_COLOR = table_key("COLOR");
+constexpr uint64_t VALUE_LEFT = table_key("LEFT");
+constexpr uint64_t VALUE_CENTER = table_key("CENTER");
+constexpr uint64_t VALUE_RIGHT = table_key("RIGHT");
+constexpr uint64_t VALUE_JUSTIFY = table_key("JUSTIFY");
+
+// Names and values are views into the page text, which outlives the tag; a
+// value holding an entity is kept decoded in `decoded` instead.
 struct Attribute {
-    std::string name;
-    std::string value;
+    std::string_view name;
+    uint64_t key = EMPTY_NAME;  // name_key of the name
+    std::string_view written;   // the value as written, when it holds no entity
+    std::string decoded;        // the value with its entities decoded
+    bool has_decoded = false;
+    std::string_view value() const { return has_decoded ? std::string_view(decoded) : written; }
 };
 
-// Strings and attributes are kept between steps so that their storage is
-// reused: `count` attributes of `attributes` are in use.
+// Attributes are kept between steps so that their decoded strings' storage
+// is reused: `count` attributes of `attributes` are in use.
 struct Tag {
-    std::string name;
+    std::string_view name;
+    uint64_t key = EMPTY_NAME;  // name_key of the name
     bool closing = false;
     int32_t offset = 0;  // of its "<"
 
@@ -50,20 +124,19 @@ struct Tag {
     size_t count = 0;
 
     void reset() {
-        name.clear();
+        name = std::string_view();
+        key = EMPTY_NAME;
         closing = false;
         count = 0;
     }
     Attribute& add() {
         if (count == attributes.size()) attributes.emplace_back();
         Attribute& a = attributes[count++];
-        a.name.clear();
-        a.value.clear();
+        a.name = std::string_view();
+        a.key = EMPTY_NAME;
+        a.written = std::string_view();
+        a.has_decoded = false;
         return a;
-    }
-    template <size_t L>
-    bool is(const char (&wanted)[L]) const {
-        return name_is(name, wanted);
     }
 };
 
@@ -96,8 +169,12 @@ struct Parser {
     uint32_t skin_colour(int slot) const { return screen.colors[slot]; }
     // W, the width of the text window.
     int32_t text_width() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
-    void note(int32_t kind, int32_t offset, int32_t value, const std::string& text) {
-        if (report) report->notes.push_back(PageNote{kind, offset, value, text});
+    void note(int32_t kind, int32_t offset, int32_t value, std::string_view text) {
+        if (report) report->notes.push_back(PageNote{kind, offset, value, std::string(text)});
+    }
+    // A note whose text is the tag's name, upper-cased.
+    void note_tag(int32_t kind) {
+        if (report) report->notes.push_back(PageNote{kind, tag.offset, 0, upper_copy(std::string(tag.name))});
     }
 };
 
@@ -121,68 +198,141 @@ uint8_t entity(FileBuffer& file, uint8_t c, PageReport* report) {
 // anywhere, also inside a quoted value. Every loop looks at ">" first and
 // then at the end of the file, so "<B>" as the file's last bytes is a
 // complete tag, while "<B" is cut off. Returns false when the file ended
-// inside the tag; the tag is still applied with what was collected.
+// inside the tag; the tag is still applied with what was collected. The file
+// position is left after the last byte read.
 
-// Reads the next byte into c; false when none is left.
-inline bool next(FileBuffer& file, uint8_t& c) {
-    if (file.position() >= file.size()) return false;
-    c = file.read_byte();
+// The tag's bytes, read through a pointer: `at` is the next byte.
+struct Cursor {
+    FileBuffer& file;
+    const uint8_t* data;
+    const uint8_t* at;
+    const uint8_t* end;
+
+    // Reads the next byte into c; false when none is left.
+    bool next(uint8_t& c) {
+        if (at >= end) return false;
+        c = *at++;
+        return true;
+    }
+    // The byte in hand was the file's last.
+    bool exhausted() const { return at >= end; }
+    // From `start` up to the byte in hand, which is left out.
+    std::string_view since(const uint8_t* start) const {
+        return std::string_view(reinterpret_cast<const char*>(start), size_t(at - 1 - start));
+    }
+    // The name_key of since(start).
+    uint64_t key_since(const uint8_t* start) const { return name_key(since(start)); }
+    // entity() for the "&" in hand, reading on from the cursor.
+    uint8_t entity_here(uint8_t c, PageReport* report) {
+        file.seek(int32_t(at - data));
+        uint8_t code = entity(file, c, report);
+        at = data + file.position();
+        return code;
+    }
+};
+
+// The rest of a value once an "&" is in hand: the bytes so far and every
+// entity from here on go into `decoded`.
+bool read_decoded_value(Cursor& in, Attribute& a, uint8_t& c, bool quoted, const uint8_t* start,
+                        PageReport* report) {
+    std::string_view before = in.since(start);
+    a.decoded.assign(before.data(), before.size());
+    a.has_decoded = true;
+    while (c != '>') {
+        if (in.exhausted()) return false;
+        if (c == ' ' && !quoted) break;
+        a.decoded.push_back(char(in.entity_here(c, report)));
+        if (!in.next(c)) return false;
+        if (c == '"') return in.next(c);
+    }
     return true;
+}
+
+// The value from the byte in hand on, up to ">", a quote, or outside quotes a
+// blank. Leaves c at the byte after the value.
+bool read_value(Cursor& in, Attribute& a, uint8_t& c, bool quoted, PageReport* report) {
+    const uint8_t* start = in.at - 1;
+    bool complete = true;
+    while (c != '>') {
+        if (in.exhausted()) {
+            complete = false;
+            break;
+        }
+        if (c == ' ' && !quoted) break;
+        if (c == '&') return read_decoded_value(in, a, c, quoted, start, report);
+        c = *in.at++;  // not exhausted: a byte is left
+        if (c == '"') {
+            a.written = in.since(start);
+            return in.next(c);
+        }
+    }
+    a.written = in.since(start);
+    return complete;
 }
 
 // Attribute steps: name, then blanks and "=", then the value. Leaves c at
 // the byte after the value.
-bool read_attribute(FileBuffer& file, Attribute& a, uint8_t& c, PageReport* report) {
+bool read_attribute(Cursor& in, Attribute& a, uint8_t& c, PageReport* report) {
     do {
-        if (!next(file, c)) return false;
+        if (!in.next(c)) return false;
     } while (c == ' ');
+    const uint8_t* start = in.at - 1;
+    bool complete = true;
     while (c != '=' && c != ' ' && c != '>') {
-        if (file.position() >= file.size()) return false;
-        a.name.push_back(char(c));
-        c = file.read_byte();
+        if (in.exhausted()) {
+            complete = false;
+            break;
+        }
+        c = *in.at++;
     }
-    if (c == ' ' && !next(file, c)) return false;
+    a.name = in.since(start);
+    a.key = in.key_since(start);
+    if (!complete) return false;
+    if (c == ' ' && !in.next(c)) return false;
     while (c == ' ' || c == '=')
-        if (!next(file, c)) return false;
+        if (!in.next(c)) return false;
     bool quoted = false;
     if (c == '"') {
         quoted = true;
-        if (!next(file, c)) return false;
+        if (!in.next(c)) return false;
     }
-    if (c == '"') return next(file, c);
+    if (c == '"') return in.next(c);
+    return read_value(in, a, c, quoted, report);
+}
+
+// The "/" of a closing tag and the name, up to a blank or ">".
+bool read_name(Cursor& in, Tag& tag, uint8_t& c) {
+    if (!in.next(c)) return false;
+    if (c == '/') {
+        tag.closing = true;
+        if (!in.next(c)) return false;
+    }
+    if (c == ' ') return true;
+    const uint8_t* start = in.at - 1;
+    bool complete = true;
     while (c != '>') {
-        if (file.position() >= file.size()) return false;
-        if (c == ' ' && !quoted) break;
-        a.value.push_back(char(entity(file, c, report)));
-        if (!next(file, c)) return false;
-        if (c == '"') return next(file, c);
+        if (in.exhausted()) {
+            complete = false;
+            break;
+        }
+        c = *in.at++;
+        if (c == ' ') break;
     }
-    return true;
+    tag.name = in.since(start);
+    tag.key = in.key_since(start);
+    return complete;
 }
 
 bool read_tag(FileBuffer& file, Tag& tag, uint8_t& c, PageReport* report) {
-    if (!next(file, c)) return false;
-    if (c == '/') {
-        tag.closing = true;
-        if (!next(file, c)) return false;
-    }
-    if (c != ' ') {
-        while (c != '>') {
-            if (file.position() >= file.size()) return false;
-            tag.name.push_back(char(c));
-            c = file.read_byte();
-            if (c == ' ') break;
-        }
-    }
-    while (c != '>') {
-        if (!read_attribute(file, tag.add(), c, report)) return false;
-    }
-    return true;
-}
-
-void upper_case_names(Tag& tag) {
-    to_upper(tag.name);
-    for (size_t k = 0; k < tag.count; ++k) to_upper(tag.attributes[k].name);
+    Cursor in{file, file.data(), file.data() + file.position(), file.data() + file.size()};
+    // A byte of its own, not c: the compiler keeps it in a register only
+    // while no store through a byte pointer may change it.
+    uint8_t byte = c;
+    bool complete = read_name(in, tag, byte);
+    while (complete && byte != '>') complete = read_attribute(in, tag.add(), byte, report);
+    c = byte;
+    file.seek(int32_t(in.at - in.data));
+    return complete;
 }
 
 // ---------------------------------------------------------------------------
@@ -228,16 +378,16 @@ void store(Parser& p, uint8_t c, bool picture) {
 // An opening tag starts from the pending alignment and may set one by ALIGN;
 // a closing tag returns to the left. Before anything visible is stored the
 // alignment applies to the current source line at once, without a break.
+// ALIGN values count in any letter case.
 void apply_paragraph(Parser& p) {
     int a = p.tag.closing ? ALIGN_LEFT : p.pending_alignment;
     for (size_t k = 0; !p.tag.closing && k < p.tag.count; ++k) {
-        if (!name_is(p.tag.attributes[k].name, "ALIGN")) continue;
-        std::string value = p.tag.attributes[k].value;
-        to_upper(value);
-        if (value == "LEFT") a = ALIGN_LEFT;
-        else if (value == "CENTER") a = ALIGN_CENTER;
-        else if (value == "RIGHT") a = ALIGN_RIGHT;
-        else if (value == "JUSTIFY") a = ALIGN_JUSTIFY;
+        if (p.tag.attributes[k].key != ATTRIBUTE_ALIGN) continue;
+        uint64_t value = name_key(p.tag.attributes[k].value());
+        if (value == VALUE_LEFT) a = ALIGN_LEFT;
+        else if (value == VALUE_CENTER) a = ALIGN_CENTER;
+        else if (value == VALUE_RIGHT) a = ALIGN_RIGHT;
+        else if (value == VALUE_JUSTIFY) a = ALIGN_JUSTIFY;
     }
     p.pending_alignment = a;
     if (p.visible) p.break_request = true;
@@ -245,10 +395,10 @@ void apply_paragraph(Parser& p) {
 }
 
 // The last SRC value of a tag, for the report.
-std::string src_of(const Tag& tag) {
-    std::string src;
+std::string_view src_of(const Tag& tag) {
+    std::string_view src;
     for (size_t k = 0; k < tag.count; ++k)
-        if (name_is(tag.attributes[k].name, "SRC")) src = tag.attributes[k].value;
+        if (tag.attributes[k].key == ATTRIBUTE_SRC) src = tag.attributes[k].value();
     return src;
 }
 
@@ -275,13 +425,13 @@ int apply_picture(Parser& p) {
     int32_t height = -1;
     for (size_t k = 0; k < p.tag.count; ++k) {
         const Attribute& a = p.tag.attributes[k];
-        if (name_is(a.name, "SRC")) {
-            source = &p.pictures.decode(a.value);
-            p.note(PAGE_NOTE_PICTURE, p.tag.offset, source->result, a.value);
-        } else if (name_is(a.name, "WIDTH")) {
-            width = parse_number(a.value);
-        } else if (name_is(a.name, "HEIGHT")) {
-            height = parse_number(a.value);
+        if (a.key == ATTRIBUTE_SRC) {
+            source = &p.pictures.decode(std::string(a.value()));
+            p.note(PAGE_NOTE_PICTURE, p.tag.offset, source->result, a.value());
+        } else if (a.key == ATTRIBUTE_WIDTH) {
+            width = parse_number(std::string(a.value()));
+        } else if (a.key == ATTRIBUTE_HEIGHT) {
+            height = parse_number(std::string(a.value()));
         }
     }
     if (!source || source->result != PICTURE_OK) return -1;
@@ -296,30 +446,35 @@ int apply_picture(Parser& p) {
 }
 
 // MUSIC wins over HREF whatever their order; only NAME and the saved link
-// colour change when there is no address.
+// colour change when there is no address. The last of each attribute counts,
+// ALT and TITLE counting as one.
 void apply_link(Parser& p, std::vector<SourceLine>& lines) {
-    std::string address;
-    std::string text;
-    int32_t kind = TARGET_FREE;
+    std::string_view href;
+    std::string_view music;
+    std::string_view text;
+    bool has_music = false;
     const Tag& tag = p.tag;
-    for (size_t k = 0; k < tag.count; ++k)
-        if (name_is(tag.attributes[k].name, "HREF")) address = tag.attributes[k].value;
-    for (size_t k = 0; k < tag.count; ++k)
-        if (name_is(tag.attributes[k].name, "ALT") || name_is(tag.attributes[k].name, "TITLE"))
-            text = tag.attributes[k].value;
     for (size_t k = 0; k < tag.count; ++k) {
-        if (!name_is(tag.attributes[k].name, "NAME")) continue;
-        lines.back().anchor = tag.attributes[k].value;
-        to_upper(lines.back().anchor);
-        p.note(PAGE_NOTE_ANCHOR, tag.offset, 0, lines.back().anchor);
+        const Attribute& a = tag.attributes[k];
+        if (a.key == ATTRIBUTE_HREF) {
+            href = a.value();
+        } else if (a.key == ATTRIBUTE_ALT || a.key == ATTRIBUTE_TITLE) {
+            text = a.value();
+        } else if (a.key == ATTRIBUTE_NAME) {
+            std::string& anchor = lines.back().anchor;
+            anchor.assign(a.value().data(), a.value().size());
+            to_upper(anchor);
+            p.note(PAGE_NOTE_ANCHOR, tag.offset, 0, anchor);
+        } else if (a.key == ATTRIBUTE_MUSIC) {
+            music = a.value();
+            has_music = true;
+        }
     }
-    for (size_t k = 0; k < tag.count; ++k) {
-        if (!name_is(tag.attributes[k].name, "MUSIC")) continue;
-        address = tag.attributes[k].value;
-        kind = TARGET_MUSIC;
-    }
-    if (kind == TARGET_FREE) {
-        bool external = address.find("://") != std::string::npos || address.find("mailto:") != std::string::npos;
+    std::string_view address = has_music ? music : href;
+    int32_t kind = TARGET_MUSIC;
+    if (!has_music) {
+        bool external = address.find("://") != std::string_view::npos ||
+                        address.find("mailto:") != std::string_view::npos;
         kind = external ? TARGET_EXTERNAL : TARGET_PAGE;
     }
     p.link_colour = p.colour;
@@ -341,30 +496,39 @@ bool apply_style_tag(Parser& p) {
     const Tag& tag = p.tag;
     bool open = !tag.closing;
     uint32_t normal = p.skin_colour(COLOR_DEFAULT);
-    if (tag.is("STRONG")) {
+    switch (tag.key) {
+    case TAG_STRONG:
         set_style(p, STYLE_BOLD, open);
         p.colour = open ? p.skin_colour(COLOR_STRONG) : normal;
-    } else if (tag.is("EM")) {
+        return true;
+    case TAG_EM:
         if (p.skin_colour(COLOR_EM) != normal) p.colour = open ? p.skin_colour(COLOR_EM) : normal;
         else set_style(p, STYLE_ITALIC, open);
-    } else if (tag.is("B")) {
+        return true;
+    case TAG_B:
         set_style(p, STYLE_BOLD, open);
-    } else if (tag.is("I")) {
+        return true;
+    case TAG_I:
         set_style(p, STYLE_ITALIC, open);
-    } else if (tag.is("U")) {
+        return true;
+    case TAG_U:
         set_style(p, STYLE_UNDERLINE, open);
-    } else if (tag.is("TT")) {
+        return true;
+    case TAG_TT:
         set_style(p, STYLE_TT, open);
-    } else if (tag.is("PRE")) {
+        return true;
+    case TAG_PRE:
         set_style(p, STYLE_PRE | STYLE_TT, open);
-    } else if (tag.is("FONT")) {
+        return true;
+    case TAG_FONT:
         if (!open) p.colour = normal;
         for (size_t k = 0; open && k < tag.count; ++k)
-            if (name_is(tag.attributes[k].name, "COLOR")) p.colour = uint32_t(parse_number(tag.attributes[k].value));
-    } else {
+            if (tag.attributes[k].key == ATTRIBUTE_COLOR)
+                p.colour = uint32_t(parse_number(std::string(tag.attributes[k].value())));
+        return true;
+    default:
         return false;
     }
-    return true;
 }
 
 // Applies the tag; returns the slot of a picture to store, or -1.
@@ -372,26 +536,33 @@ int apply_tag(Parser& p) {
     Tag& tag = p.tag;
     bool open = !tag.closing;
     if (tag.name.empty()) return -1;
-    if (tag.is("TITLE")) {
+    switch (tag.key) {
+    case TAG_TITLE:
         p.mode = open ? MODE_TITLE : MODE_IGNORE;
         if (open) p.screen.title.clear();
-    } else if (tag.is("BODY")) {
+        break;
+    case TAG_BODY:
         if (open) {
             p.mode = MODE_BODY;
         } else {
             p.pending_mode = MODE_IGNORE;
             p.break_request = true;
         }
-    } else if (tag.is("BR")) {
+        break;
+    case TAG_BR:
         p.break_request = true;
-    } else if (tag.is("CENTER")) {
+        break;
+    case TAG_CENTER:
         p.break_request = true;
         p.pending_alignment = open ? ALIGN_CENTER : ALIGN_LEFT;
-    } else if (tag.is("P") || tag.is("DIV")) {
+        break;
+    case TAG_P:
+    case TAG_DIV:
         apply_paragraph(p);
-    } else if (tag.is("IMG")) {
+        break;
+    case TAG_IMG:
         return apply_picture(p);
-    } else if (tag.is("A")) {
+    case TAG_A:
         if (open) {
             apply_link(p, p.lines);
         } else {
@@ -399,18 +570,19 @@ int apply_tag(Parser& p) {
             p.link = 0;
             p.colour = p.link_colour;
         }
-    } else if (!apply_style_tag(p)) {
-        p.note(PAGE_NOTE_UNKNOWN_TAG, tag.offset, 0, tag.name);
+        break;
+    default:
+        if (!apply_style_tag(p)) p.note_tag(PAGE_NOTE_UNKNOWN_TAG);
     }
     return -1;
 }
 
 // A tag that holds a carriage return or line feed was written over two lines.
 bool holds_line_end(const Tag& tag) {
-    auto has = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
+    auto has = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
     if (has(tag.name)) return true;
     for (size_t k = 0; k < tag.count; ++k)
-        if (has(tag.attributes[k].name) || has(tag.attributes[k].value)) return true;
+        if (has(tag.attributes[k].name) || has(tag.attributes[k].value())) return true;
     return false;
 }
 
@@ -578,23 +750,25 @@ void markup_step(Parser& p, uint8_t c) {
     if (p.mode == MODE_BODY && c == 32 && !(p.style & STYLE_PRE) && (chars.empty() || chars.back().code == 32)) {
         if (!skip_blanks(p.file, c)) return;
     }
-    p.tag.reset();
     p.step_offset = p.file.position() - 1;
     bool complete = true;
+    bool named = false;
     int picture_slot = -1;
     if (c == '<') {
+        p.tag.reset();
         p.tag.offset = p.step_offset;
         complete = read_tag(p.file, p.tag, c, p.report);
-        upper_case_names(p.tag);
-        if (p.report && holds_line_end(p.tag)) p.note(PAGE_NOTE_BROKEN_TAG, p.tag.offset, 0, p.tag.name);
+        named = !p.tag.name.empty();
+        if (p.report && holds_line_end(p.tag)) p.note_tag(PAGE_NOTE_BROKEN_TAG);
         picture_slot = apply_tag(p);
     }
     if (picture_slot >= 0) {
         store(p, uint8_t(picture_slot), true);
         return;
     }
-    // A tag cut off by the end of the file stores nothing as text.
-    if (!complete || !p.tag.name.empty()) return;
+    // A tag cut off by the end of the file stores nothing as text, nor does
+    // a tag with a name.
+    if (!complete || named) return;
     if (p.mode == MODE_TITLE) p.screen.title.push_back(char(entity(p.file, c, p.report)));
     else if (p.mode == MODE_BODY) store(p, c, false);
     else if (c > 32) p.note(PAGE_NOTE_DROPPED_TEXT, p.step_offset, 0, std::string());

@@ -30,60 +30,89 @@ int32_t add_target(Screen& screen, int32_t kind, const std::string& address, con
     return int32_t(targets.size());
 }
 
-TargetIndex index_targets(const Screen& screen) {
-    TargetIndex index;
-    for (size_t k = 0; k < screen.targets.size(); ++k)
-        if (screen.targets[k].kind != TARGET_BUTTON) index.entry.emplace(screen.targets[k].address, int32_t(k));
-    return index;
-}
-
 namespace {
 
-// Entry k is about to get another address: its old one now finds the next
-// entry holding it, if any (only a table written by hand holds an address
-// twice outside the buttons).
-void forget_address(TargetIndex& index, const std::vector<Target>& targets, size_t k) {
-    auto found = index.entry.find(targets[k].address);
-    if (found == index.entry.end() || found->second != int32_t(k)) return;
-    for (size_t j = k + 1; j < targets.size(); ++j) {
-        if (targets[j].kind != TARGET_BUTTON && targets[j].address == targets[k].address) {
-            found->second = int32_t(j);
-            return;
-        }
+constexpr uint32_t FNV_OFFSET_BASIS = 2166136261u;
+constexpr uint32_t FNV_PRIME = 16777619u;
+constexpr size_t INDEX_MIN_SLOTS = 16;
+
+// FNV-1a: every byte changes the low bits the slot is taken from.
+uint32_t address_hash(std::string_view address) {
+    uint32_t hash = FNV_OFFSET_BASIS;
+    for (char c : address) hash = (hash ^ uint8_t(c)) * FNV_PRIME;
+    return hash;
+}
+
+void place(TargetIndex& index, uint32_t hash, size_t k) {
+    size_t mask = index.slots.size() - 1;
+    size_t s = hash & mask;
+    while (index.slots[s] != 0) s = (s + 1) & mask;
+    index.slots[s] = int32_t(k + 1);
+}
+
+// The lowest entry that is no button and holds the address, or -1.
+int32_t find_entry(const TargetIndex& index, const std::vector<Target>& targets, std::string_view address,
+                   uint32_t hash) {
+    int32_t found = -1;
+    size_t mask = index.slots.size() - 1;
+    for (size_t s = hash & mask; index.slots[s] != 0; s = (s + 1) & mask) {
+        int32_t k = index.slots[s] - 1;
+        const Target& entry = targets[size_t(k)];
+        if (entry.kind != TARGET_BUTTON && entry.address == address && (found < 0 || k < found)) found = k;
     }
-    index.entry.erase(found);
+    return found;
 }
 
 }  // namespace
 
+// A slot for every entry and for each address add_target can give an entry
+// while the index is valid: each free entry takes one once, and new entries
+// one each up to TARGET_MAX_ID. Twice that many slots keep at most half in
+// use, so every probe ends at an empty slot soon.
+TargetIndex index_targets(const Screen& screen) {
+    TargetIndex index;
+    size_t entries = screen.targets.size();
+    size_t room = entries + (entries > size_t(TARGET_MAX_ID) ? entries : size_t(TARGET_MAX_ID));
+    size_t slots = INDEX_MIN_SLOTS;
+    while (slots < 2 * room) slots *= 2;
+    index.slots.assign(slots, 0);
+    for (size_t k = 0; k < entries; ++k)
+        if (screen.targets[k].kind != TARGET_BUTTON) place(index, address_hash(screen.targets[k].address), k);
+    return index;
+}
+
 // The steps of the search above: the address's entry, else the first free
 // entry, else a new one. Entries only leave the free state while a page is
 // parsed, so the first free one is found by moving free_from forward.
-int32_t add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text,
+int32_t add_target(Screen& screen, int32_t kind, std::string_view address, std::string_view text,
                    TargetIndex& index) {
     if (kind == TARGET_BUTTON) {
-        int32_t id = add_target(screen, kind, address, text);
+        int32_t id = add_target(screen, kind, std::string(address), std::string(text));
         index = index_targets(screen);
         return id;
     }
+    if (index.slots.empty()) index = index_targets(screen);  // made by default, not by index_targets
     std::vector<Target>& targets = screen.targets;
-    auto found = index.entry.find(address);
-    if (found != index.entry.end()) {
-        Target& entry = targets[size_t(found->second)];
+    uint32_t hash = address_hash(address);
+    int32_t found = find_entry(index, targets, address, hash);
+    if (found >= 0) {
+        Target& entry = targets[size_t(found)];
         entry.kind = kind;
-        entry.text = text;
-        return found->second + 1;
+        entry.text.assign(text.data(), text.size());
+        return found + 1;
     }
     while (index.free_from < targets.size() && targets[index.free_from].kind != TARGET_FREE) ++index.free_from;
     size_t k = index.free_from;
-    if (k < targets.size()) {
-        forget_address(index, targets, k);
-        targets[k] = Target{kind, address, text};
-    } else {
+    if (k == targets.size()) {
         if (int32_t(targets.size()) >= TARGET_MAX_ID) return 0;
-        targets.push_back(Target{kind, address, text});
+        targets.reserve(size_t(TARGET_MAX_ID));  // the page's links in one allocation
+        targets.emplace_back();
     }
-    index.entry.emplace(address, int32_t(k));
+    Target& entry = targets[k];
+    entry.kind = kind;
+    entry.address.assign(address.data(), address.size());
+    entry.text.assign(text.data(), text.size());
+    place(index, hash, k);
     return int32_t(k + 1);
 }
 

@@ -84,6 +84,86 @@ INSTANTIATE_TEST_SUITE_P(Markup, ParseTable, ::testing::ValuesIn(PARSE_CASES),
                              return name;
                          });
 
+// The tokenizer's edge cases with what the report notes of them: each note
+// as "kind@offset:text", the text's bytes below 32 or above 126 as "\xNN".
+// Every page starts with "<html><body>" (12 bytes), whose unknown HTML tag
+// is left out.
+struct TokenizerCase {
+    const char* name;
+    std::string body;
+    const char* cells;
+    const char* lines;
+    const char* notes;
+};
+
+const TokenizerCase TOKENIZER_CASES[] = {
+    {"cut off tag keeps its name but the last byte", "x<xyz", "x", "0:L 1:L", "1@13:XY"},
+    {"cut off after one byte has no name", "x<q", "x", "0:L 1:L", ""},
+    {"cut off value keeps its bytes but the last", "<a href=x.htm", "", "0:L 0:L", "7@12:x.ht"},
+    {"quoted value ends at greater-than", "<a href=\"a>b\">x</a>",
+     "[U]b{2222ff}@12 [U]\"{2222ff}@12 [U]>{2222ff}@12 [U]x{2222ff}@12", "0:L 4:L", "7@12:a"},
+    {"entity decoded in a value", "<a href=\"a&amp;b.htm\">x</a>", "[U]x{2222ff}@12", "0:L 1:L", "7@12:a&b.htm"},
+    {"entity in a value reads past greater-than", "<a href=p&x>q;r>y</a>", "[U]y{2222ff}@12", "0:L 1:L",
+     "3@21:&x>q; 7@12:p;r"},
+    {"entity in a value at the end of the file", "<a href=p&amp", "", "0:L 0:L", "7@12:pp"},
+    {"names and values in any letter case", "<StRoNg>a</sTrOnG><A HrEf=X.htm>b</a><P ALIGN=cEnTeR>c",
+     "[B]a{aa4444} [U]b{2222ff}@12 c", "0:L 2:C 3:L", "7@30:X.htm"},
+    {"empty names", "<>a</>b< c>d<a =x.htm>e</a>", "> a > b > d e", "0:L 7:L", ""},
+    {"name longer than any of the table", "<strongest>a<emphasis>b", "a b", "0:L 1:L 2:L",
+     "1@12:STRONGEST 1@24:EMPHASIS"},
+    {"bytes above 127 are no letters", "<\xE2>a<\xC2>b", "a b", "0:L 1:L 2:L", "1@12:\\xE2 1@16:\\xC2"},
+    {"a zero byte is part of the name", std::string("<b\0>a", 5), "a", "0:L 0:L 1:L", "1@12:B\\x00"},
+    {"tag holding line ends", "<b\r\n>a<a href=x\r\n>b", "a [U]b{2222ff}@12", "0:L 1:L 2:L",
+     "2@12:B\\x0D\\x0A 1@12:B\\x0D\\x0A 2@18:A 7@18:x\\x0D\\x0A"},
+};
+
+std::string printable_text(const std::string& text) {
+    std::string out;
+    char buffer[8];
+    for (char ch : text) {
+        uint8_t c = uint8_t(ch);
+        if (c >= 32 && c < 127) {
+            out += ch;
+        } else {
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+class TokenizerTable : public ::testing::TestWithParam<TokenizerCase> {};
+
+TEST_P(TokenizerTable, CellsAndNotes) {
+    Screen screen;
+    setup_screen(screen);
+    std::string page = "<html><body>" + GetParam().body;
+    FileBuffer file;
+    file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
+    screen.page_name = "page.htm";
+    std::vector<SourceLine> lines(1);
+    PageReport report;
+    parse_page(file, screen, lines, &report);
+    ASSERT_FALSE(report.notes.empty());
+    EXPECT_EQ(report.notes[0].text, "HTML");
+    std::string notes;
+    for (size_t k = 1; k < report.notes.size(); ++k) {
+        const PageNote& note = report.notes[k];
+        if (!notes.empty()) notes += " ";
+        notes += std::to_string(note.kind) + "@" + std::to_string(note.offset) + ":" + printable_text(note.text);
+    }
+    EXPECT_EQ(dump_cells(screen), GetParam().cells);
+    EXPECT_EQ(dump_source(lines), GetParam().lines);
+    EXPECT_EQ(notes, GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Markup, TokenizerTable, ::testing::ValuesIn(TOKENIZER_CASES),
+                         [](const ::testing::TestParamInfo<TokenizerCase>& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.name)) name += isalnum(uint8_t(c)) ? c : '_';
+                             return name;
+                         });
+
 TEST(Parser, MarkerInLowerCaseIsMarkup) {
     FileBuffer file;
     const std::string page = "<hTmL>";

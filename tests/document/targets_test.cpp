@@ -94,22 +94,10 @@ TEST(Targets, LinkToAButtonKeywordGetsAnEntryOfItsOwn) {
     EXPECT_EQ(add_target(screen, TARGET_BUTTON, "B_HELP", "help"), 2);
 }
 
-// The index gives every id, kind and text the plain search gives, from a
-// table with buttons, freed entries that keep their addresses and an address
-// written twice by hand, through reuse of freed entries and a full table.
-TEST(Targets, IndexedAddsMatchThePlainSearch) {
-    Screen plain;
-    setup_screen(plain);
-    for (int k = 0; k < 40; ++k) add_target(plain, TARGET_PAGE, "p" + std::to_string(k % 30) + ".htm", "");
-    plain.targets.push_back(Target{TARGET_PAGE, "p3.htm", "twice"});
-    plain.targets.push_back(Target{TARGET_FREE, "", ""});
-    plain.targets.push_back(Target{TARGET_FREE, "", ""});
-    for (size_t k = 0; k < plain.targets.size(); k += 3)
-        if (plain.targets[k].kind != TARGET_BUTTON) plain.targets[k].kind = TARGET_FREE;
-    Screen indexed;
-    indexed.targets = plain.targets;
-    TargetIndex index = index_targets(indexed);
-    std::mt19937 random(18122026);
+// Random adds through the index and through the plain search give the same
+// ids, and the tables end the same.
+void expect_indexed_adds_match(Screen& plain, Screen& indexed, TargetIndex& index, uint32_t seed) {
+    std::mt19937 random(seed);
     const char* kinds_of_address[] = {"p", "q", "B_END", "http://x/", ""};
     for (int step = 0; step < 2000; ++step) {
         std::string address = std::string(kinds_of_address[random() % 5]) + std::to_string(random() % 300);
@@ -126,6 +114,48 @@ TEST(Targets, IndexedAddsMatchThePlainSearch) {
         EXPECT_EQ(indexed.targets[k].address, plain.targets[k].address) << k;
         EXPECT_EQ(indexed.targets[k].text, plain.targets[k].text) << k;
     }
+}
+
+// The index gives every id, kind and text the plain search gives, from a
+// table with buttons, freed entries that keep their addresses and an address
+// written twice by hand, through reuse of freed entries and a full table.
+TEST(Targets, IndexedAddsMatchThePlainSearch) {
+    Screen plain;
+    setup_screen(plain);
+    for (int k = 0; k < 40; ++k) add_target(plain, TARGET_PAGE, "p" + std::to_string(k % 30) + ".htm", "");
+    plain.targets.push_back(Target{TARGET_PAGE, "p3.htm", "twice"});
+    plain.targets.push_back(Target{TARGET_FREE, "", ""});
+    plain.targets.push_back(Target{TARGET_FREE, "", ""});
+    for (size_t k = 0; k < plain.targets.size(); k += 3)
+        if (plain.targets[k].kind != TARGET_BUTTON) plain.targets[k].kind = TARGET_FREE;
+    Screen indexed;
+    indexed.targets = plain.targets;
+    TargetIndex index = index_targets(indexed);
+    expect_indexed_adds_match(plain, indexed, index, 18122026);
+}
+
+// A table written by hand beyond TARGET_MAX_ID entries, all freed, some
+// addresses twice: every freed entry can take an address through the index.
+TEST(Targets, IndexedAddsMatchThePlainSearchBeyondTheIds) {
+    Screen plain;
+    setup_screen(plain);
+    for (int k = 0; k < 400; ++k) plain.targets.push_back(Target{TARGET_FREE, "p" + std::to_string(k % 250), ""});
+    Screen indexed;
+    indexed.targets = plain.targets;
+    TargetIndex index = index_targets(indexed);
+    expect_indexed_adds_match(plain, indexed, index, 7);
+}
+
+// An index made by default is made from the table on its first use.
+TEST(Targets, IndexMadeByDefaultMatchesThePlainSearch) {
+    Screen plain;
+    setup_screen(plain);
+    add_target(plain, TARGET_PAGE, "a.htm", "");
+    clear_page(plain);
+    Screen indexed;
+    indexed.targets = plain.targets;
+    TargetIndex index;
+    expect_indexed_adds_match(plain, indexed, index, 99);
 }
 
 }  // namespace

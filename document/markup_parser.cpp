@@ -637,12 +637,17 @@ struct RunCells {
     bool operator<(const RunCells& other) const { return at < other.at; }
 };
 
-// The bytes a text run takes as they stand: every byte above the blank but
-// "<" and "&".
+// What each byte is to a text run: a glyph, which it takes as it stands
+// (every byte above the blank but "<" and "&"), a blank, which it takes
+// unless the blank would be collapsed, or a byte where it ends.
+constexpr uint8_t RUN_GLYPH = 0;
+constexpr uint8_t RUN_BLANK = 1;
+constexpr uint8_t RUN_END = 2;
 struct RunBytes {
-    bool glyph[256];
-    constexpr RunBytes() : glyph() {
-        for (int c = 33; c < 256; ++c) glyph[c] = c != '<' && c != '&';
+    uint8_t kind[256];
+    constexpr RunBytes() : kind() {
+        for (int c = 0; c < 256; ++c)
+            kind[c] = c == 32 ? RUN_BLANK : (c < 32 || c == '<' || c == '&') ? RUN_END : RUN_GLYPH;
     }
 };
 constexpr RunBytes RUN_BYTES;
@@ -660,23 +665,21 @@ void append_plain_bytes(Parser& p) {
     // A blank joins the run unless it would be collapsed: outside PRE, at
     // the page's start or after a blank (the last cell may be one).
     bool after_blank = chars.empty() || chars.back().code == 32;
-    bool blank_ok = keep_blanks || !chars.empty();
-    int32_t end = start;
+    const uint8_t* at = data + start;
+    const uint8_t* stop = data + last;
     bool seen_glyph = false;
-    // Words, each followed by at most one blank that joins the run.
-    for (;;) {
-        int32_t word = end;
-        while (end < last && RUN_BYTES.glyph[data[end]]) ++end;
-        if (end > word) {
-            seen_glyph = true;
+    for (; at < stop; ++at) {
+        uint8_t kind = RUN_BYTES.kind[*at];
+        if (kind == RUN_GLYPH) {
             after_blank = false;
-            blank_ok = true;
+            seen_glyph = true;
+        } else if (kind == RUN_END || (after_blank && !keep_blanks)) {
+            break;
+        } else {
+            after_blank = true;
         }
-        if (end >= last || data[end] != 32 || !blank_ok || (!keep_blanks && after_blank)) break;
-        after_blank = true;
-        blank_ok = true;
-        ++end;
     }
+    int32_t end = int32_t(at - data);
     if (end == start) return;
     // Appended in one insert into the storage parse_page reserved, so that
     // each cell is written once (a resize would clear them all first) and the

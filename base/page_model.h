@@ -44,19 +44,20 @@ constexpr int32_t TARGET_ID_THUMB = 255;
 constexpr int32_t PAGE_HEIGHT_MAX = int32_t(1) << 22;
 
 // One character, or with STYLE_PICTURE one inline picture (code = its slot).
-// Three bytes: the cells are a page's largest array (one per byte of text),
-// so their colour is kept apart, once per run of cells (ColourRun).
+// Two bytes: the cells are a page's largest array (one per byte of text),
+// so their colour and link are kept apart, once per run of cells (CellRun).
 struct CharCell {
     uint8_t code = 0;
     uint8_t style = 0;
-    uint8_t target = 0;  // target id of the link, 0 when not part of one
 };
 
-// The colour in force when the cells from `first` on were read, up to the
-// first cell of the next run. Runs are kept in the order of their cells.
-struct ColourRun {
+// The colour and link in force when the cells from `first` on were read, up
+// to the first cell of the next run. Runs are kept in the order of their
+// cells.
+struct CellRun {
     int32_t first = 0;
     uint32_t colour = 0;  // 0x00RRGGBB
+    uint8_t target = 0;   // target id of the link, 0 when not part of one
 };
 
 // One line as the markup forces it, before wrapping. Lives only while a page

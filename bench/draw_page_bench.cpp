@@ -107,14 +107,15 @@ void build_synthetic_page(Screen& screen, int line_count, int line_width) {
         line.first = int32_t(screen.chars.size());
         for (int j = 0; j < per_line; ++j) {
             CharCell cell;
+            uint8_t target = 0;
             cell.code = uint8_t(j % 7 == 6 ? ' ' : 33 + (i * 31 + j * 7) % 90);
             if (i % 5 == 1) cell.style = STYLE_BOLD;
             if (i % 5 == 3) cell.style = STYLE_ITALIC;
             if (i % 7 == 2) {
                 cell.style = STYLE_UNDERLINE;
-                cell.target = 12;
+                target = 12;
             }
-            screen.append_cell(0x00E0E0E0u, cell);
+            screen.append_cell(0x00E0E0E0u, target, cell);
         }
         line.end = int32_t(screen.chars.size());
         line.top = 17 * i;

@@ -124,7 +124,7 @@ struct Breaker {
         return ask_draw_glyph(c);
     }
     const Measured& ask_draw_glyph(const CharCell& c) {
-        GlyphSize size = screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, 0, c.style, c.target, 1.0f, nullptr);
+        GlyphSize size = screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, 0, c.style, 0, 1.0f, nullptr);
         if (c.style & STYLE_PICTURE) {
             picture_size = make_measured(size);
             return picture_size;

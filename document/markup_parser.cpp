@@ -363,11 +363,10 @@ void store(Parser& p, uint8_t c, bool picture) {
     if (p.report) p.report->cell_offsets.push_back(p.step_offset);
     cell.code = (picture || c != '&') ? c : entity(p.file, c, p.report);
     cell.style = picture ? uint8_t(p.style | STYLE_PICTURE) : p.style;
-    cell.target = p.link;
     bool line_break = (!p.markup && c == 13) || ((p.style & STYLE_PRE) && c == 13 && !picture) ||
                       (p.markup && p.break_request) || p.exhausted();
     if (line_break) break_line(p);
-    p.screen.append_cell(p.colour, cell);
+    p.screen.append_cell(p.colour, p.link, cell);
     p.break_request = false;
 }
 
@@ -602,7 +601,7 @@ bool skip_blanks(FileBuffer& file, uint8_t& c) {
 }
 
 // The cells of a text run as an iterator over its bytes: each byte with the
-// run's style and link.
+// run's style.
 struct RunCells {
     using iterator_category = std::random_access_iterator_tag;
     using value_type = CharCell;
@@ -611,7 +610,7 @@ struct RunCells {
     using reference = CharCell;
     const uint8_t* at;
     CharCell cell;
-    CharCell operator*() const { return CharCell{*at, cell.style, cell.target}; }
+    CharCell operator*() const { return CharCell{*at, cell.style}; }
     RunCells& operator++() {
         ++at;
         return *this;
@@ -684,8 +683,8 @@ void append_plain_bytes(Parser& p) {
     // Appended in one insert into the storage parse_page reserved, so that
     // each cell is written once (a resize would clear them all first) and the
     // vector's end moves once.
-    CharCell cell{0, p.style, p.link};
-    p.screen.colour_cells_from_here(p.colour);
+    CharCell cell{0, p.style};
+    p.screen.mark_cells_from_here(p.colour, p.link);
     chars.insert(chars.end(), RunCells{data + start, cell}, RunCells{data + end, cell});
     if (p.report)
         for (int32_t k = start; k < end; ++k) p.report->cell_offsets.push_back(k);
@@ -700,9 +699,9 @@ void append_entity(Parser& p) {
     p.file.seek(at + 1);
     p.visible = true;
     if (p.report) p.report->cell_offsets.push_back(at);
-    CharCell cell{entity(p.file, '&', p.report), p.style, p.link};
+    CharCell cell{entity(p.file, '&', p.report), p.style};
     if (p.exhausted()) break_line(p);
-    p.screen.append_cell(p.colour, cell);
+    p.screen.append_cell(p.colour, p.link, cell);
 }
 
 // Outside PRE, a carriage return and line feed followed by a blank or a
@@ -719,7 +718,7 @@ bool append_line_end(Parser& p) {
     if (p.style & STYLE_PRE) return false;
     if (at + 2 >= size || data[at] != 13 || data[at + 1] != 10 || data[at + 2] < 32) return false;
     if (p.report) p.report->cell_offsets.push_back(at);
-    p.screen.append_cell(p.colour, CharCell{32, p.style, p.link});
+    p.screen.append_cell(p.colour, p.link, CharCell{32, p.style});
     at += 2;
     if (data[at] == 32)
         while (at < size && data[at] <= 32) ++at;

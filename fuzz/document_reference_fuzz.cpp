@@ -50,8 +50,9 @@ bool same_cells(const Screen& a, const Screen& b) {
     if (a.chars.size() != b.chars.size()) return false;
     for (size_t k = 0; k < a.chars.size(); ++k) {
         const CharCell &x = a.chars[k], &y = b.chars[k];
-        if (x.code != y.code || x.style != y.style || x.target != y.target) return false;
+        if (x.code != y.code || x.style != y.style) return false;
         if (a.cell_colour(int32_t(k)) != b.cell_colour(int32_t(k))) return false;
+        if (a.cell_target(int32_t(k)) != b.cell_target(int32_t(k))) return false;
     }
     return true;
 }

@@ -258,25 +258,29 @@ public:
     // 7. The text view
     // -----------------------------------------------------------------------
 
-    // The cells appended from now on have `colour` (0x00RRGGBB): a new run
-    // begins at the next cell unless the colour is the one in force. Inline
-    // for that common case, since the parser asks before every cell.
-    void colour_cells_from_here(uint32_t colour) {
-        if (colour_runs.empty() || colour_runs.back().colour != colour) start_colour_run(colour);
+    // The cells appended from now on have `colour` (0x00RRGGBB) and link
+    // `target`: a new run begins at the next cell unless both are the ones
+    // in force. Inline for that common case, since the parser asks before
+    // every cell.
+    void mark_cells_from_here(uint32_t colour, uint8_t target) {
+        if (cell_runs.empty() || cell_runs.back().colour != colour || cell_runs.back().target != target)
+            start_cell_run(colour, target);
     }
-    // colour_cells_from_here(colour), then the cell appended.
-    void append_cell(uint32_t colour, CharCell cell) {
-        colour_cells_from_here(colour);
+    // mark_cells_from_here(colour, target), then the cell appended.
+    void append_cell(uint32_t colour, uint8_t target, CharCell cell) {
+        mark_cells_from_here(colour, target);
         chars.push_back(cell);
     }
-    // The colour of cell i (0 <= i < chars.size()); 0 when no run covers it.
-    uint32_t cell_colour(int32_t i) const;
     // The index of the run holding cell i, -1 when it lies before every run.
-    int32_t colour_run_of(int32_t i) const;
-    // Empties the cells and their colour runs.
+    int32_t cell_run_of(int32_t i) const;
+    // The colour and the link of cell i (0 <= i < chars.size()); 0 when no
+    // run covers it.
+    uint32_t cell_colour(int32_t i) const;
+    uint8_t cell_target(int32_t i) const;
+    // Empties the cells and their runs.
     void clear_cells();
-    // colour_cells_from_here for a colour other than the last run's.
-    void start_colour_run(uint32_t colour);
+    // mark_cells_from_here for a colour or link other than the last run's.
+    void start_cell_run(uint32_t colour, uint8_t target);
 
     // Advances the auto-scroll, clamps, draws W_TEXT and W_SCROLL and
     // re-stamps the buttons.
@@ -318,7 +322,7 @@ public:
     // The page's cells: exactly the N cells the parser stored (the storage is
     // reserved for the file length + 1 and kept between pages).
     std::vector<CharCell> chars;
-    std::vector<ColourRun> colour_runs;  // the colours of `chars`, from cell 0 on
+    std::vector<CellRun> cell_runs;  // the colours and links of `chars`, from cell 0 on
     std::string title;
     std::string page_name;
 

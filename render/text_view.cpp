@@ -3,7 +3,7 @@
 //
 // Contents
 //   1. Helpers: safe truncation, frame-clipped rectangle loops
-//   2. The page's cells and their colour runs
+//   2. The page's cells and their runs
 //   3. draw_page: advance, clamp, lines, scroll bar
 //   4. has_changed and the scroll commands
 //
@@ -75,34 +75,39 @@ float Screen::scroll_range() const {
 }
 
 // ---------------------------------------------------------------------------
-// 2. The page's cells and their colour runs
+// 2. The page's cells and their runs
 // ---------------------------------------------------------------------------
 
-// A run that no cell has reached yet is replaced, so that colours changed
-// twice between two cells ("<b><font color=1></b>x") leave one run, and a
-// run never repeats the colour of the run before it.
-void Screen::start_colour_run(uint32_t colour) {
+// A run that no cell has reached yet is replaced, so that a colour or link
+// changed twice between two cells ("<b><font color=1></b>x") leaves one run,
+// and a run never repeats the colour and link of the run before it.
+void Screen::start_cell_run(uint32_t colour, uint8_t target) {
     int32_t here = int32_t(chars.size());
-    if (!colour_runs.empty() && colour_runs.back().first == here) colour_runs.pop_back();
-    if (!colour_runs.empty() && colour_runs.back().colour == colour) return;
-    colour_runs.push_back(ColourRun{here, colour});
+    if (!cell_runs.empty() && cell_runs.back().first == here) cell_runs.pop_back();
+    if (!cell_runs.empty() && cell_runs.back().colour == colour && cell_runs.back().target == target) return;
+    cell_runs.push_back(CellRun{here, colour, target});
 }
 
 // The last run whose first cell is at or before i.
-int32_t Screen::colour_run_of(int32_t i) const {
-    auto after = std::upper_bound(colour_runs.begin(), colour_runs.end(), i,
-                                  [](int32_t cell, const ColourRun& run) { return cell < run.first; });
-    return int32_t(after - colour_runs.begin()) - 1;
+int32_t Screen::cell_run_of(int32_t i) const {
+    auto after = std::upper_bound(cell_runs.begin(), cell_runs.end(), i,
+                                  [](int32_t cell, const CellRun& run) { return cell < run.first; });
+    return int32_t(after - cell_runs.begin()) - 1;
 }
 
 uint32_t Screen::cell_colour(int32_t i) const {
-    int32_t run = colour_run_of(i);
-    return run < 0 ? 0 : colour_runs[size_t(run)].colour;
+    int32_t run = cell_run_of(i);
+    return run < 0 ? 0 : cell_runs[size_t(run)].colour;
+}
+
+uint8_t Screen::cell_target(int32_t i) const {
+    int32_t run = cell_run_of(i);
+    return run < 0 ? 0 : cell_runs[size_t(run)].target;
 }
 
 void Screen::clear_cells() {
     chars.clear();
-    colour_runs.clear();
+    cell_runs.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -194,19 +199,20 @@ void Screen::draw_lines(Pixel* frame) {
         int32_t end = std::min(line.end, cell_count);
         // The run of the line's first cell, then the cells where the next
         // runs begin as the line reaches them.
-        int32_t run = colour_run_of(first);
-        uint32_t colour = run < 0 ? 0 : colour_runs[size_t(run)].colour;
-        int32_t next_run = run + 1 < int32_t(colour_runs.size()) ? colour_runs[size_t(run + 1)].first : INT32_MAX;
+        int32_t run = cell_run_of(first);
+        CellRun look = run < 0 ? CellRun{} : cell_runs[size_t(run)];
+        int32_t next_run = run + 1 < int32_t(cell_runs.size()) ? cell_runs[size_t(run + 1)].first : INT32_MAX;
         for (int32_t i = first; i < end; ++i) {
             while (i >= next_run) {
-                colour = colour_runs[size_t(++run)].colour;
-                next_run = run + 1 < int32_t(colour_runs.size()) ? colour_runs[size_t(run + 1)].first : INT32_MAX;
+                look = cell_runs[size_t(++run)];
+                next_run = run + 1 < int32_t(cell_runs.size()) ? cell_runs[size_t(run + 1)].first : INT32_MAX;
             }
             const CharCell& cell = chars[i];
             bool picture = (cell.style & STYLE_PICTURE) != 0;
             if (cell.code < 32 && !picture) continue;
             float extra = cell.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
-            x += draw_glyph(cell.code, WINDOW_TEXT, truncate(x), y, colour, cell.style, cell.target, extra, frame)
+            x += draw_glyph(cell.code, WINDOW_TEXT, truncate(x), y, look.colour, cell.style, look.target, extra,
+                            frame)
                      .advance;
         }
         if (k + 1 >= n) break;

@@ -74,8 +74,7 @@ TEST_P(DemoPagesInSkin, EveryLineFitsTheTextWindow) {
             int32_t tallest = 0;
             for (int32_t p = lines[k].first; p < lines[k + 1].first; ++p) {
                 const CharCell& c = screen.chars[size_t(p)];
-                GlyphSize size = screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, 0, c.style,
-                                                   c.target, 1.0f, nullptr);
+                GlyphSize size = screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, 0, c.style, 0, 1.0f, nullptr);
                 tallest = std::max(tallest, int32_t(size.height));
             }
             if (tallest == 0) tallest = empty_height;

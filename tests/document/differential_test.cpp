@@ -164,18 +164,18 @@ std::string cell_fields(const Screen& screen) {
     for (size_t k = 0; k < screen.chars.size(); ++k) {
         const CharCell& c = screen.chars[k];
         std::snprintf(buffer, sizeof buffer, "%02x/%08x/%02x/%d ", c.code, unsigned(screen.cell_colour(int32_t(k))),
-                      c.style, c.target);
+                      c.style, screen.cell_target(int32_t(k)));
         out += buffer;
     }
     return out;
 }
 
-// Code, style and target of cells that have no colour (the layout's inputs).
+// Code and style of cells without runs (the layout's inputs).
 std::string cell_fields(const std::vector<CharCell>& chars) {
     std::string out;
     char buffer[32];
     for (const CharCell& c : chars) {
-        std::snprintf(buffer, sizeof buffer, "%02x/%02x/%d ", c.code, c.style, c.target);
+        std::snprintf(buffer, sizeof buffer, "%02x/%02x ", c.code, c.style);
         out += buffer;
     }
     return out;
@@ -383,7 +383,7 @@ TEST_F(Differential, LayoutOfRandomCellsFollowsTheRules) {
         static const char ALPHABET[] = "   aaab.iM\xE4";
         for (int k = 0; k < count; ++k) {
             if (chance(rng, 15)) style = uint8_t(rng() & (STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE | STYLE_TT));
-            CharCell cell{uint8_t(ALPHABET[pick(rng, 11)]), style, 0};
+            CharCell cell{uint8_t(ALPHABET[pick(rng, 11)]), style};
             if (chance(rng, 4)) {
                 cell.code = uint8_t(slots[pick(rng, 4)]);
                 cell.style |= STYLE_PICTURE;

@@ -45,7 +45,7 @@ std::string style_letters(uint8_t style) {
     return s.empty() ? s : "[" + s + "]";
 }
 
-std::string cell_token(const CharCell& cell, uint32_t colour) {
+std::string cell_token(const CharCell& cell, uint32_t colour, uint8_t target) {
     char buffer[32];
     std::string token = style_letters(cell.style);
     if (cell.style & STYLE_PICTURE) {
@@ -62,7 +62,7 @@ std::string cell_token(const CharCell& cell, uint32_t colour) {
         std::snprintf(buffer, sizeof buffer, "{%06x}", unsigned(colour));
         token += buffer;
     }
-    if (cell.target != 0) token += "@" + std::to_string(cell.target);
+    if (target != 0) token += "@" + std::to_string(target);
     return token;
 }
 
@@ -71,7 +71,8 @@ std::string cell_token(const CharCell& cell, uint32_t colour) {
 std::string dump_cells(const Screen& screen) {
     std::string out;
     for (size_t i = 0; i < screen.chars.size(); ++i)
-        out += (out.empty() ? "" : " ") + cell_token(screen.chars[i], screen.cell_colour(int32_t(i)));
+        out += (out.empty() ? "" : " ") +
+               cell_token(screen.chars[i], screen.cell_colour(int32_t(i)), screen.cell_target(int32_t(i)));
     return out;
 }
 

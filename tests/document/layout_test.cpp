@@ -22,7 +22,7 @@ std::vector<SourceLine> fill(Screen& screen, const std::vector<Source>& sources)
     screen.clear_cells();
     for (const Source& s : sources) {
         lines.push_back(SourceLine{int32_t(screen.chars.size()), s.align, s.anchor});
-        for (char c : s.text) screen.chars.push_back(CharCell{uint8_t(c), s.style, 0});
+        for (char c : s.text) screen.chars.push_back(CharCell{uint8_t(c), s.style});
     }
     lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
     return lines;
@@ -120,9 +120,9 @@ protected:
         screen.pictures[slot].height = h;
     }
     void add(const char* text, uint8_t style = 0) {
-        for (const char* c = text; *c; ++c) screen.chars.push_back(CharCell{uint8_t(*c), style, 0});
+        for (const char* c = text; *c; ++c) screen.chars.push_back(CharCell{uint8_t(*c), style});
     }
-    void add_picture(uint8_t slot) { screen.chars.push_back(CharCell{slot, STYLE_PICTURE, 0}); }
+    void add_picture(uint8_t slot) { screen.chars.push_back(CharCell{slot, STYLE_PICTURE}); }
     Screen screen;
 };
 
@@ -210,7 +210,7 @@ TEST_F(PictureLayout, PictureSlot32StartsALine) {
 TEST_F(PictureLayout, ItalicPictureSlot32NarrowsTheLine) {
     set_picture(32, 5, 10);
     add("aaaaaaaaa");
-    screen.chars.push_back(CharCell{32, STYLE_PICTURE | STYLE_ITALIC, 0});
+    screen.chars.push_back(CharCell{32, STYLE_PICTURE | STYLE_ITALIC});
     add(" b");
     std::vector<SourceLine> lines = {{0, ALIGN_RIGHT, ""}, {10, ALIGN_LEFT, ""}, {12, ALIGN_LEFT, ""}};
     layout_page(screen, lines);

@@ -227,7 +227,7 @@ TEST(Parser, LinkKinds) {
         EXPECT_EQ(screen.targets[11].kind, c.kind) << c.tag;
         EXPECT_EQ(screen.targets[11].address, c.address) << c.tag;
         EXPECT_EQ(screen.targets[11].text, c.text) << c.tag;
-        EXPECT_EQ(screen.chars[0].target, 12) << c.tag;
+        EXPECT_EQ(screen.cell_target(0), 12) << c.tag;
     }
 }
 
@@ -238,9 +238,9 @@ TEST(Parser, LinksBeyond254IdsGetTargetZero) {
     for (int k = 0; k < 250; ++k) page += "<a href=p" + std::to_string(k) + ".htm>x</a>";
     parse_text(screen, page + "</body>");
     EXPECT_EQ(screen.targets.size(), 254u);
-    EXPECT_EQ(screen.chars[242].target, 254);
-    EXPECT_EQ(screen.chars[243].target, 0);
-    EXPECT_EQ(screen.chars[249].target, 0);
+    EXPECT_EQ(screen.cell_target(242), 254);
+    EXPECT_EQ(screen.cell_target(243), 0);
+    EXPECT_EQ(screen.cell_target(249), 0);
 }
 
 // A page link never takes over a button's entry.
@@ -248,7 +248,7 @@ TEST(Parser, LinkToButtonKeywordDoesNotTouchTheButton) {
     Screen screen;
     setup_screen(screen);
     parse_text(screen, "<html><body><a href=B_END>x</a></body>");
-    EXPECT_EQ(screen.chars[0].target, 12);
+    EXPECT_EQ(screen.cell_target(0), 12);
     EXPECT_EQ(screen.targets[0].kind, TARGET_BUTTON);
     EXPECT_EQ(screen.targets[11].address, "B_END");
 }

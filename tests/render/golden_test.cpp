@@ -107,7 +107,7 @@ protected:
     }
 
     void add_text(const std::string& text, uint32_t colour, uint8_t style, uint8_t target = 0) {
-        for (char ch : text) screen.append_cell(colour, CharCell{uint8_t(ch), style, target});
+        for (char ch : text) screen.append_cell(colour, target, CharCell{uint8_t(ch), style});
     }
     void end_line(int32_t top, int32_t indent = 0, float space_extra = 0.0f) {
         LineRecord line;
@@ -128,7 +128,7 @@ protected:
         add_text("A ", TEXT_COLOUR, 0);
         add_text("LINK", LINK_COLOUR, STYLE_UNDERLINE, LINK_ID);
         end_line(14);
-        screen.append_cell(0, CharCell{0, STYLE_PICTURE, 0});
+        screen.append_cell(0, 0, CharCell{0, STYLE_PICTURE});
         add_text(" GEM", TEXT_COLOUR, STYLE_TT);
         end_line(21, 4);
         add_text("A B C D", TEXT_COLOUR, 0);

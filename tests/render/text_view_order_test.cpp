@@ -53,7 +53,7 @@ void plain_lines(const Screen& screen_in, Pixel* frame) {
             bool picture = (cell.style & STYLE_PICTURE) != 0;
             if (cell.code < 32 && !picture) continue;
             float extra = cell.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
-            x += screen.draw_glyph(cell.code, WINDOW_TEXT, int32_t(x), y, screen.cell_colour(i), cell.style, cell.target, extra,
+            x += screen.draw_glyph(cell.code, WINDOW_TEXT, int32_t(x), y, screen.cell_colour(i), cell.style, screen.cell_target(i), extra,
                                    frame)
                      .advance;
         }
@@ -82,12 +82,12 @@ TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
         LineRecord line;
         line.first = int32_t(screen.chars.size());
         line.top = c.tops[i];
-        if (c.picture_height > 0 && i % 3 == 0) screen.append_cell(0, CharCell{3, STYLE_PICTURE, 0});
+        if (c.picture_height > 0 && i % 3 == 0) screen.append_cell(0, 0, CharCell{3, STYLE_PICTURE});
         for (int j = 0; j < 14; ++j) {
             uint8_t style = uint8_t((i + j) % 4 == 0 ? STYLE_UNDERLINE : (i + j) % 4 == 1 ? STYLE_TT : 0);
             if (j % 5 == 4) style = uint8_t(style | STYLE_ITALIC);
-            screen.append_cell(0x00E0C0A0u, CharCell{uint8_t(j % 6 == 5 ? ' ' : 'A' + (i * 7 + j) % 26), style,
-                                                     uint8_t(j % 3 == 0 ? i + 1 : 0)});
+            screen.append_cell(0x00E0C0A0u, uint8_t(j % 3 == 0 ? i + 1 : 0),
+                               CharCell{uint8_t(j % 6 == 5 ? ' ' : 'A' + (i * 7 + j) % 26), style});
         }
         line.end = int32_t(screen.chars.size());
         screen.lines.push_back(line);

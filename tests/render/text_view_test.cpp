@@ -14,6 +14,13 @@ constexpr Pixel WHITE = 0x00FFFFFFu;
 constexpr int32_t PREV_ID = 5;
 constexpr int32_t NEXT_ID = 6;
 
+// A cell with its link, as a page's cell and its run give it.
+struct TestCell {
+    uint8_t code;
+    uint8_t style;
+    uint8_t target;
+};
+
 Pixel background_pixel(int x, int y) { return 0x00400000u | Pixel(x << 8) | Pixel(y); }
 
 // Sets the clock to manual time before the Screen's view timer is made.
@@ -45,7 +52,7 @@ protected:
         screen.lines.clear();
         screen.clear_cells();
         for (size_t i = 0; i < tops.size(); ++i) {
-            screen.append_cell(WHITE, CharCell{'A', 0, uint8_t(i + 1)});
+            screen.append_cell(WHITE, uint8_t(i + 1), CharCell{'A', 0});
             LineRecord line;
             line.first = int32_t(i);
             line.end = int32_t(i + 1);
@@ -54,9 +61,9 @@ protected:
         }
     }
     // One white line at top 0 with the given cells.
-    void one_line(const std::vector<CharCell>& cells, float space_extra = 0.0f) {
-        screen.chars = cells;
-        screen.colour_runs.assign(1, ColourRun{0, WHITE});
+    void one_line(const std::vector<TestCell>& cells, float space_extra = 0.0f) {
+        screen.clear_cells();
+        for (const TestCell& c : cells) screen.append_cell(WHITE, c.target, CharCell{c.code, c.style});
         screen.lines.assign(1, LineRecord{});
         screen.lines[0].end = int32_t(cells.size());
         screen.lines[0].space_extra = space_extra;
@@ -145,8 +152,8 @@ TEST_F(TextViewTest, FirstLineStartsAboveTheWindowByTheFraction) {
 
 TEST_F(TextViewTest, ControlCodesTakeNoRoomAndPictureCodesDrawTheirSlot) {
     fill_picture(screen.pictures[5], 2, 2, [](int, int) { return 0x00FF0000u; });
-    one_line({CharCell{'A', 0, 1}, CharCell{9, 0, 7}, CharCell{13, STYLE_BOLD, 7},
-              CharCell{5, 0, 7}, CharCell{5, STYLE_PICTURE, 3}, CharCell{'B', 0, 2}});
+    one_line({TestCell{'A', 0, 1}, TestCell{9, 0, 7}, TestCell{13, STYLE_BOLD, 7},
+              TestCell{5, 0, 7}, TestCell{5, STYLE_PICTURE, 3}, TestCell{'B', 0, 2}});
     GuardedFrame frame;
     screen.draw_page(frame.data());
     // 'A' at 10 .. 13 (cell and gap), picture slot 5 at 14, 15, 'B' at 16.
@@ -158,8 +165,8 @@ TEST_F(TextViewTest, ControlCodesTakeNoRoomAndPictureCodesDrawTheirSlot) {
 TEST_F(TextViewTest, JustifiedSpacesAccumulateInFloat) {
     // Spaces advance 3 + 1 + 0.5 = 4.5: 'B' lands at trunc(4 + 3 * 4.5) = 17,
     // not at 16 as truncated advances would give.
-    one_line({CharCell{'A', 0, 1}, CharCell{' ', 0, 0}, CharCell{' ', 0, 0},
-              CharCell{' ', 0, 0}, CharCell{'B', 0, 2}},
+    one_line({TestCell{'A', 0, 1}, TestCell{' ', 0, 0}, TestCell{' ', 0, 0},
+              TestCell{' ', 0, 0}, TestCell{'B', 0, 2}},
              0.5f);
     GuardedFrame frame;
     screen.draw_page(frame.data());
@@ -175,12 +182,12 @@ TEST_F(TextViewTest, CellsTakeTheColourOfTheirRun) {
     font([](int, int, int) { return uint8_t(255); });
     const Pixel RED = 0x00FF0000u, GREEN = 0x0000FF00u, BLUE = 0x000000FFu;
     screen.clear_cells();
-    screen.append_cell(RED, CharCell{'A', 0, 0});
-    screen.append_cell(RED, CharCell{'A', 0, 0});
-    screen.append_cell(GREEN, CharCell{'A', 0, 0});
-    screen.append_cell(GREEN, CharCell{'A', 0, 0});
-    screen.append_cell(BLUE, CharCell{'A', 0, 0});
-    screen.append_cell(BLUE, CharCell{'A', 0, 0});
+    screen.append_cell(RED, 0, CharCell{'A', 0});
+    screen.append_cell(RED, 0, CharCell{'A', 0});
+    screen.append_cell(GREEN, 0, CharCell{'A', 0});
+    screen.append_cell(GREEN, 0, CharCell{'A', 0});
+    screen.append_cell(BLUE, 0, CharCell{'A', 0});
+    screen.append_cell(BLUE, 0, CharCell{'A', 0});
     screen.lines.assign(2, LineRecord{});
     screen.lines[0].end = 3;
     screen.lines[1].first = 3;
@@ -193,30 +200,36 @@ TEST_F(TextViewTest, CellsTakeTheColourOfTheirRun) {
     for (int k = 0; k < 6; ++k) EXPECT_EQ(frame.at(xs[k], 100), colours[k]) << "cell " << k;
 }
 
-// A run is added only where the colour changes, and a run that no cell has
-// reached yet gives way to the next colour.
-TEST(ColourRuns, ChangeOnlyWhereTheColourDoes) {
+// A run is added only where the colour or the link changes, and a run that
+// no cell has reached yet gives way to the next one.
+TEST(CellRuns, ChangeOnlyWhereColourOrLinkDoes) {
     Screen screen;
-    screen.append_cell(1, CharCell{'a', 0, 0});
-    screen.append_cell(1, CharCell{'b', 0, 0});
-    screen.colour_cells_from_here(2);
-    screen.colour_cells_from_here(3);
-    screen.append_cell(3, CharCell{'c', 0, 0});
-    screen.colour_cells_from_here(4);
-    screen.colour_cells_from_here(3);
-    screen.append_cell(3, CharCell{'d', 0, 0});
-    screen.append_cell(1, CharCell{'e', 0, 0});
-    ASSERT_EQ(screen.colour_runs.size(), 3u);
-    const uint32_t expected[] = {1, 1, 3, 3, 1};
-    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(screen.cell_colour(i), expected[i]) << "cell " << i;
-    EXPECT_EQ(screen.colour_runs[1].first, 2);
-    EXPECT_EQ(screen.colour_runs[2].first, 4);
+    screen.append_cell(1, 0, CharCell{'a', 0});
+    screen.append_cell(1, 0, CharCell{'b', 0});
+    screen.mark_cells_from_here(2, 0);
+    screen.mark_cells_from_here(3, 0);
+    screen.append_cell(3, 0, CharCell{'c', 0});
+    screen.mark_cells_from_here(4, 0);
+    screen.mark_cells_from_here(3, 5);
+    screen.mark_cells_from_here(3, 0);
+    screen.append_cell(3, 0, CharCell{'d', 0});
+    screen.append_cell(3, 7, CharCell{'e', 0});
+    screen.append_cell(1, 7, CharCell{'f', 0});
+    ASSERT_EQ(screen.cell_runs.size(), 4u);
+    const uint32_t colours[] = {1, 1, 3, 3, 3, 1};
+    const uint8_t targets[] = {0, 0, 0, 0, 7, 7};
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(screen.cell_colour(i), colours[i]) << "cell " << i;
+        EXPECT_EQ(screen.cell_target(i), targets[i]) << "cell " << i;
+    }
+    const int32_t firsts[] = {0, 2, 4, 5};
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(screen.cell_runs[size_t(r)].first, firsts[r]) << "run " << r;
     screen.clear_cells();
-    EXPECT_TRUE(screen.chars.empty() && screen.colour_runs.empty());
+    EXPECT_TRUE(screen.chars.empty() && screen.cell_runs.empty());
 }
 
 TEST_F(TextViewTest, CellRangesBeyondTheCellsAreCut) {
-    one_line({CharCell{'A', 0, 1}});
+    one_line({TestCell{'A', 0, 1}});
     screen.lines[0].first = -3;
     screen.lines[0].end = 50;
     GuardedFrame frame;

@@ -152,7 +152,8 @@ void three_hundred_links(HostileFiles& t) {
     for (int k = 0; k < 300; ++k) page += "<A HREF=\"p" + std::to_string(k) + ".htm\">l</A> ";
     ASSERT_EQ(t.load("links.htm", page + "</BODY>"), PAGE_OK);
     int linked = 0;
-    for (const CharCell& c : t.screen.chars) linked += (c.code == 'l' && c.target != 0) ? 1 : 0;
+    for (size_t k = 0; k < t.screen.chars.size(); ++k)
+        linked += (t.screen.chars[k].code == 'l' && t.screen.cell_target(int32_t(k)) != 0) ? 1 : 0;
     EXPECT_EQ(linked, TARGET_MAX_ID - SCREEN_BUTTONS);
 }
 

@@ -218,13 +218,12 @@ void ref_store(RefParser& p, uint8_t c, bool picture) {
     CharCell cell;                                                // the cell
     cell.code = picture ? c : ref_decode_entity(c, p.file);
     cell.style = picture ? uint8_t(p.style | STYLE_PICTURE) : p.style;
-    cell.target = p.link;
     // A line break before the cell: CR in plain text or in PRE, a pending break,
     // the end of the file.
     bool line_break = (!p.markup && c == 13) || ((p.style & STYLE_PRE) && c == 13 && !picture) ||
                       (p.markup && p.break_request) || p.file.position >= p.file.size();
     if (line_break) ref_break_line(p);
-    p.screen.append_cell(p.colour, cell);                         // the cell stored, in its colour
+    p.screen.append_cell(p.colour, p.link, cell);                 // the cell stored, in its colour and link
     p.break_request = false;
 }
 
@@ -531,7 +530,7 @@ struct RefLayout {
     int32_t first_of(int32_t s) const { return source[size_t(s)].first; }
     GlyphSize measure(int32_t p) const {
         const CharCell& c = chars[size_t(p)];
-        return screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, 0, c.style, c.target, 1.0f, nullptr);
+        return screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, 0, c.style, 0, 1.0f, nullptr);
     }
     int32_t usable(int32_t p, int32_t hf) const {
         int32_t q = p < N - 1 ? p : N - 1;

@@ -651,11 +651,12 @@ struct RunBytes {
 };
 constexpr RunBytes RUN_BYTES;
 
-// Appends the bytes from the position on that the main loop would store one
-// by one without any rule firing (no tag, entity, control byte, collapsed
-// blank, or the file's last byte, which breaks the line), and moves the
-// position past them.
-void append_plain_bytes(Parser& p) {
+// Ordinary body text, in bulk: a run of bytes that the main loop would store
+// one by one without any rule firing (no tag, entity, control byte, collapsed
+// blank, break request, or the file's last byte, which breaks the line)
+// becomes cells at once. Returns false when there was no such run.
+bool store_text_run(Parser& p) {
+    if (p.mode != MODE_BODY || p.break_request) return false;
     const uint8_t* data = p.file.data();
     int32_t start = p.file.position();
     int32_t last = p.file.size() - 1;  // the last byte goes through store()
@@ -679,7 +680,7 @@ void append_plain_bytes(Parser& p) {
         }
     }
     int32_t end = int32_t(at - data);
-    if (end == start) return;
+    if (end == start) return false;
     // Appended in one insert into the storage parse_page reserved, so that
     // each cell is written once (a resize would clear them all first) and the
     // vector's end moves once.
@@ -690,60 +691,7 @@ void append_plain_bytes(Parser& p) {
         for (int32_t k = start; k < end; ++k) p.report->cell_offsets.push_back(k);
     if (seen_glyph) p.visible = true;
     p.file.seek(end);
-}
-
-// Stores the cell of the entity whose "&" is at the position, as store()
-// does: the file may end inside it, which then breaks the line.
-void append_entity(Parser& p) {
-    int32_t at = p.file.position();
-    p.file.seek(at + 1);
-    p.visible = true;
-    if (p.report) p.report->cell_offsets.push_back(at);
-    CharCell cell{entity(p.file, '&', p.report), p.style};
-    if (p.exhausted()) break_line(p);
-    p.screen.append_cell(p.colour, p.link, cell);
-}
-
-// Outside PRE, a carriage return and line feed followed by a blank or a
-// byte above it, as the main loop takes them: the carriage return is stored
-// as a blank, the line feed skipped, and a blank after it collapsed with
-// every byte up to the next one above the blank (so a line end and the next
-// line's indentation give one blank). Leaves the position at that byte, or
-// at the end of the file when it runs out while skipping. Returns false,
-// the position unchanged, for anything else at the position.
-bool append_line_end(Parser& p) {
-    const uint8_t* data = p.file.data();
-    int32_t at = p.file.position();
-    int32_t size = p.file.size();
-    if (p.style & STYLE_PRE) return false;
-    if (at + 2 >= size || data[at] != 13 || data[at + 1] != 10 || data[at + 2] < 32) return false;
-    if (p.report) p.report->cell_offsets.push_back(at);
-    p.screen.append_cell(p.colour, p.link, CharCell{32, p.style});
-    at += 2;
-    if (data[at] == 32)
-        while (at < size && data[at] <= 32) ++at;
-    p.file.seek(at);
     return true;
-}
-
-// Ordinary body text, in bulk: plain bytes, entities and line ends that the
-// main loop would store one by one, each rule applied as store() and the
-// main loop apply it, become cells without going through a step each. Ends
-// before a tag, a control byte it does not take, or the file's last byte.
-// Returns false when it stored nothing.
-bool store_text_run(Parser& p) {
-    if (p.mode != MODE_BODY || p.break_request) return false;
-    int32_t start = p.file.position();
-    int32_t last = p.file.size() - 1;
-    for (;;) {
-        append_plain_bytes(p);
-        int32_t at = p.file.position();
-        if (at >= last) break;
-        uint8_t c = p.file.data()[at];
-        if (c == '&') append_entity(p);
-        else if (c != 13 || !append_line_end(p)) break;
-    }
-    return p.file.position() != start;
 }
 
 // One step of the markup main loop for the byte c just read.

@@ -8,7 +8,6 @@
 //   4. Dropping trailing short lines
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "document/document.h"
@@ -214,7 +213,7 @@ bool finish_line(Breaker& b, int32_t hf) {
     LineRecord following;
     if (b.i == next) {
         // The anchor of a source line marks the first line of the next one.
-        following.anchor = b.j < int32_t(b.source.size()) ? b.source[size_t(b.j)].anchor : std::string();
+        if (b.j < int32_t(b.source.size())) following.anchor = b.source[size_t(b.j)].anchor;
         ++b.j;
         b.next = b.source_first(b.j + 1);
     }
@@ -222,7 +221,7 @@ bool finish_line(Breaker& b, int32_t hf) {
     while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < bound) ++b.i;
     following.first = b.i;
     b.solid_before_line = b.solid_style;  // the cells skipped are blanks
-    b.screen.lines.push_back(std::move(following));
+    b.screen.lines.push_back(following);
     b.line_start = b.i;
     b.x = 0;
     b.blanks = 0;

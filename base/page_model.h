@@ -60,12 +60,17 @@ struct CellRun {
     uint8_t target = 0;   // target id of the link, 0 when not part of one
 };
 
+// The anchor of a source line or line record: ANCHOR_NONE, or a > 0 for the
+// upper-cased NAME Screen::anchors[a - 1]. Few lines have one, so the name is
+// kept apart and the records stay small (a page can have tens of thousands).
+constexpr int32_t ANCHOR_NONE = 0;
+
 // One line as the markup forces it, before wrapping. Lives only while a page
 // is loaded; the table always ends with an entry whose first is the cell count.
 struct SourceLine {
     int32_t first = 0;
     uint8_t align = ALIGN_LEFT;
-    std::string anchor;  // upper-cased NAME, or empty
+    int32_t anchor = ANCHOR_NONE;
 };
 
 // One laid-out line: cells first .. end - 1, trailing blanks already cut.
@@ -75,7 +80,7 @@ struct LineRecord {
     int32_t top = 0;     // page y of the line's top edge
     int32_t indent = 0;  // x offset from the text window's left edge
     float space_extra = 0.0f;
-    std::string anchor;  // upper-cased, found by jump_to_anchor
+    int32_t anchor = ANCHOR_NONE;  // found by jump_to_anchor
 };
 
 // A link of the current page or one of the eleven skin buttons.

@@ -8,7 +8,6 @@
 //   4. Dropping trailing short lines
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "document/document.h"
@@ -57,20 +56,17 @@ struct Breaker {
     // 2^23 and the usable widths the step can ask for (W, and W less a
     // quarter of either font's height).
     int32_t plain_limit = 0;
-    // style_at[p] for every cell p: the style of the nearest cell at or
-    // before p that is not a blank, or 0 when there is none, which is also
-    // what style_at[-1] holds. A picture is never a blank, whatever its slot
-    // number. The entries of cells 0 to style_filled - 1 are filled, the
-    // others not yet (nor zeroed): a cell's entry is written when it is
-    // added, or first asked for, while the cell is still in the cache.
-    std::unique_ptr<uint8_t[]> style_table;
-    uint8_t* style_at = nullptr;
-    int32_t style_filled = 0;
-
     int32_t i = 0, k = 0, j = 0;
     int32_t next = 0;  // the first cell of source line j + 1
     int32_t line_start = 0, x = 0, y = 0, tallest = 0;
     int32_t last_blank = 0, width_at_last_blank = 0;
+    // The style of the nearest cell before i that is not a blank, or 0 when
+    // there is none; a picture is never a blank, whatever its slot number.
+    // Kept as i moves, and set back by the rewinds of decide_break from the
+    // two values below, so the italic question needs no table over the cells.
+    int32_t solid_style = 0;
+    int32_t solid_before_blank = 0;  // solid_style when last_blank was added
+    int32_t solid_before_line = 0;   // solid_style at the first cell of line k
     // The blanks among the cells of line k: counted as cells are added, less
     // the ones a rewind gives back or finish_line cuts.
     int32_t blanks = 0;
@@ -156,20 +152,13 @@ struct Breaker {
     }
     // A line whose last glyph is italic is narrowed by a quarter of the font
     // height (hf, the font of the cell the step began at), so that the slant
-    // of that glyph stays inside the window.
-    int32_t usable_width(int32_t p, int32_t hf) {
-        if (p >= n) p = n - 1;
-        if (p < 0) return width;
-        return ends_italic(p) ? width - hf / 4 : width;
-    }
-    // p is a cell, 0 <= p < n.
-    bool ends_italic(int32_t p) {
-        for (int32_t q = style_filled; q <= p; ++q) {
-            const CharCell& c = chars[size_t(q)];
-            style_at[q] = is_blank(c) ? style_at[q - 1] : c.style;
-        }
-        if (p >= style_filled) style_filled = p + 1;
-        return (style_at[p] & STYLE_ITALIC) != 0;
+    // of that glyph stays inside the window. The glyph asked about is the
+    // nearest cell at or before cell i (n - 1 when i = n) that is not a
+    // blank: cell i itself, or the one solid_style stands for.
+    int32_t usable_width(int32_t hf) const {
+        int32_t style = solid_style;
+        if (i < n && !is_blank(chars[size_t(i)])) style = chars[size_t(i)].style;
+        return (style & STYLE_ITALIC) ? width - hf / 4 : width;
     }
 };
 
@@ -207,7 +196,7 @@ int32_t next_line_top(int32_t y, int32_t height) {
 bool finish_line(Breaker& b, int32_t hf) {
     const int32_t next = b.next;
     LineRecord& line = b.screen.lines[size_t(b.k)];
-    int32_t avail = b.usable_width(b.i, hf);
+    int32_t avail = b.usable_width(hf);
     // Trailing blanks are cut; a picture in slot 32 is no blank and stays.
     line.end = b.i;
     while (line.end > line.first && is_blank(b.chars[size_t(line.end - 1)])) {
@@ -224,14 +213,15 @@ bool finish_line(Breaker& b, int32_t hf) {
     LineRecord following;
     if (b.i == next) {
         // The anchor of a source line marks the first line of the next one.
-        following.anchor = b.j < int32_t(b.source.size()) ? b.source[size_t(b.j)].anchor : std::string();
+        if (b.j < int32_t(b.source.size())) following.anchor = b.source[size_t(b.j)].anchor;
         ++b.j;
         b.next = b.source_first(b.j + 1);
     }
     int32_t bound = b.next - 1;
     while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < bound) ++b.i;
     following.first = b.i;
-    b.screen.lines.push_back(std::move(following));
+    b.solid_before_line = b.solid_style;  // the cells skipped are blanks
+    b.screen.lines.push_back(following);
     b.line_start = b.i;
     b.x = 0;
     b.blanks = 0;
@@ -255,10 +245,16 @@ void decide_break(Breaker& b, int32_t usable) {
         b.i = b.last_blank;
         b.x = int32_t(float(b.width_at_last_blank) - b.measure(b.last_blank).advance);
         --b.blanks;
+        b.solid_style = b.solid_before_blank;
     } else if (b.i != b.next) {
         if (b.i - 1 > b.screen.lines[size_t(b.k)].first) {
             b.i -= 1;
             b.x = usable;
+            // No blank was added to this line after line_start (last_blank
+            // would lie past it), so cell i - 1, which is not before the
+            // line's first cell, is a blank only when it is that first cell.
+            const CharCell& c = b.chars[size_t(b.i - 1)];
+            b.solid_style = is_blank(c) ? b.solid_before_line : c.style;
         }
     }
 }
@@ -283,10 +279,14 @@ void add_cell(Breaker& b) {
         b.x = int32_t(float(b.x) + m.size.advance);
         if (float(b.tallest) < m.size.height) b.tallest = int32_t(m.size.height);
     }
-    if (is_blank(b.chars[size_t(b.i)])) {
+    const CharCell& c = b.chars[size_t(b.i)];
+    if (is_blank(c)) {
         b.last_blank = b.i;
         b.width_at_last_blank = b.x;
+        b.solid_before_blank = b.solid_style;
         ++b.blanks;
+    } else {
+        b.solid_style = c.style;
     }
 }
 
@@ -321,49 +321,54 @@ void raise_tallest(Breaker& b, uint8_t rows) {
 // x = 30 is the blank's width_at_last_blank, and the loop goes on with "c".
 // A stop mark is taken back with its cell, which is left to the step.
 //
-// Each cell added writes its own style into style_at; a blank's entry is
-// set to the one before it when its mark is taken off (an entry written
-// again after a rewind gets the same value). Heights are not compared cell
-// by cell: a plain cell has its row's height, so the run collects the rows
-// it added and raises tallest to their heights at its end.
+// Since a mark ends the inner loop, every cell it adds but the last is a
+// plain cell that is not a blank; so solid_style is taken once per pass from
+// the last such cell, if the pass added one. "ab c" from cell 0: the pass
+// ends on the blank, cell 1 ("b") is the last one before it, and the next
+// pass adds "c". Heights are not compared cell by cell: a plain cell has
+// its row's height, so the run collects the rows it added and raises
+// tallest to their heights at its end.
 void add_plain_cells(Breaker& b) {
     const CharCell* cells = b.chars.data();
-    uint8_t* style_at = b.style_at;
     const int32_t* plain_advance = b.plain_advance;
     const uint8_t* plain_row_bit = b.plain_row_bit;
     const int32_t limit = b.plain_limit;
-    if (b.i > 0) b.ends_italic(b.i - 1);
     // i stops at the cell count or at next, whichever it meets first (a next
     // behind i is never met).
     const ptrdiff_t stop = (b.next >= b.i && b.next < b.n) ? b.next : b.n;
     ptrdiff_t i = b.i;
     int32_t x = b.x;
+    int32_t solid = b.solid_style;
     uint8_t rows = 0;
     for (;;) {
+        const ptrdiff_t from = i;
         while (i < stop && x < limit) {
             const CharCell& c = cells[i];
-            style_at[i] = c.style;
             const size_t e = size_t(PLAIN_ROWS.first[c.style]) + c.code;
             x += plain_advance[e];
             rows |= plain_row_bit[e];
             ++i;
         }
-        if (x < STOP_MARK / 2) break;  // at stop or at the limit
+        if (x < STOP_MARK / 2) {  // at stop or at the limit
+            if (i > from) solid = cells[i - 1].style;
+            break;
+        }
         if (x < BLANK_MARK - STOP_MARK / 2) {
             x -= STOP_MARK;
             --i;
-            if (is_blank(cells[i])) style_at[i] = style_at[i - 1];
+            if (i > from) solid = cells[i - 1].style;
             break;
         }
         x -= BLANK_MARK;
-        style_at[i - 1] = style_at[i - 2];
+        if (i - 1 > from) solid = cells[i - 2].style;
         b.last_blank = int32_t(i - 1);
         b.width_at_last_blank = x;
+        b.solid_before_blank = solid;
         ++b.blanks;
     }
-    if (i > b.style_filled) b.style_filled = int32_t(i);
     b.i = int32_t(i);
     b.x = x;
+    b.solid_style = solid;
     raise_tallest(b, rows);
 }
 
@@ -405,9 +410,6 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
     b.width = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
     b.h0 = screen.fonts[0].picture.height;
     b.plain_limit = plain_limit(b.width, b.h0, screen.fonts[1].picture.height);
-    b.style_table.reset(new uint8_t[size_t(b.n) + 1]);
-    b.style_table[0] = 0;
-    b.style_at = b.style_table.get() + 1;
     screen.lines.clear();
     // A generous guess (a line every 16 cells) reserved once, so that a large
     // page's lines are not copied while the table grows.
@@ -421,7 +423,7 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
         // then goes on from the cell the run stopped at.
         if (b.x < b.plain_limit && b.x > -EXACT_BOUND) add_plain_cells(b);
         int32_t hf = b.font_height_at(b.i);
-        int32_t usable = b.usable_width(b.i, hf);
+        int32_t usable = b.usable_width(hf);
         if (b.x >= usable || b.i == b.next) {
             decide_break(b, usable);
             if (!finish_line(b, hf)) break;

@@ -444,6 +444,17 @@ int apply_picture(Parser& p) {
     return -1;
 }
 
+// The anchor name of `line`, an entry of screen.anchors made when the line
+// meets its first NAME; a later NAME on the line writes over it.
+std::string& anchor_of(Parser& p, SourceLine& line) {
+    std::vector<std::string>& anchors = p.screen.anchors;
+    if (line.anchor == ANCHOR_NONE) {
+        anchors.emplace_back();
+        line.anchor = int32_t(anchors.size());
+    }
+    return anchors[size_t(line.anchor - 1)];
+}
+
 // MUSIC wins over HREF whatever their order; only NAME and the saved link
 // colour change when there is no address. The last of each attribute counts,
 // ALT and TITLE counting as one.
@@ -460,7 +471,7 @@ void apply_link(Parser& p, std::vector<SourceLine>& lines) {
         } else if (a.key == ATTRIBUTE_ALT || a.key == ATTRIBUTE_TITLE) {
             text = a.value();
         } else if (a.key == ATTRIBUTE_NAME) {
-            std::string& anchor = lines.back().anchor;
+            std::string& anchor = anchor_of(p, lines.back());
             anchor.assign(a.value().data(), a.value().size());
             to_upper(anchor);
             p.note(PAGE_NOTE_ANCHOR, tag.offset, 0, anchor);
@@ -760,6 +771,7 @@ int32_t markup_start(const FileBuffer& file) {
 void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& source_lines, PageReport* report) {
     if (source_lines.empty()) source_lines.emplace_back();
     source_lines.resize(1);
+    screen.anchors.clear();
     screen.clear_cells();
     screen.chars.reserve(size_t(file.size()) + 1);
     // A large page's cells are written once, front to back: huge pages spare

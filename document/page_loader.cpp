@@ -153,5 +153,6 @@ void jump_to_anchor(Screen& screen, const std::string& name) {
     to_upper(wanted);
     if (wanted.empty() || wanted[0] != '#') return;
     for (const LineRecord& line : screen.lines)
-        if (wanted.compare(1, std::string::npos, line.anchor) == 0) screen.scroll_to_position(float(line.top));
+        if (wanted.compare(1, std::string::npos, screen.anchor_name(line.anchor)) == 0)
+            screen.scroll_to_position(float(line.top));
 }

@@ -57,10 +57,13 @@ bool same_cells(const Screen& a, const Screen& b) {
     return true;
 }
 
-bool same_sources(const std::vector<SourceLine>& a, const std::vector<SourceLine>& b) {
+bool same_sources(const Screen& sa, const std::vector<SourceLine>& a, const Screen& sb,
+                  const std::vector<SourceLine>& b) {
     if (a.size() != b.size()) return false;
     for (size_t k = 0; k < a.size(); ++k)
-        if (a[k].first != b[k].first || a[k].align != b[k].align || a[k].anchor != b[k].anchor) return false;
+        if (a[k].first != b[k].first || a[k].align != b[k].align ||
+            sa.anchor_name(a[k].anchor) != sb.anchor_name(b[k].anchor))
+            return false;
     return true;
 }
 
@@ -78,7 +81,7 @@ bool same_lines(const Screen& a, const Screen& b) {
     for (size_t k = 0; k < a.lines.size(); ++k) {
         const LineRecord &x = a.lines[k], &y = b.lines[k];
         if (x.first != y.first || x.end != y.end || x.top != y.top || x.indent != y.indent ||
-            x.space_extra != y.space_extra || x.anchor != y.anchor)
+            x.space_extra != y.space_extra || a.anchor_name(x.anchor) != b.anchor_name(y.anchor))
             return false;
     }
     return true;
@@ -100,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<SourceLine> fast_lines(1), ref_lines(1);
     parse_page(file, *fast, fast_lines);
     reference_parse(page, *ref, ref_lines);
-    if (!same_cells(*fast, *ref) || !same_sources(fast_lines, ref_lines) || fast->title != ref->title ||
+    if (!same_cells(*fast, *ref) || !same_sources(*fast, fast_lines, *ref, ref_lines) || fast->title != ref->title ||
         !same_targets(*fast, *ref))
         std::abort();
     layout_page(*fast, fast_lines);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/page_model.h"
@@ -299,6 +300,12 @@ public:
     // D = top of the last line + 1, and M = D + W_TEXT.y1 - W_TEXT.y2.
     int32_t document_height() const;
     float scroll_range() const;
+    // The name of `anchor` (see ANCHOR_NONE); empty for none, as for an
+    // index the table does not hold.
+    std::string_view anchor_name(int32_t anchor) const {
+        if (anchor <= ANCHOR_NONE || anchor > int32_t(anchors.size())) return std::string_view();
+        return anchors[size_t(anchor - 1)];
+    }
 
     // -----------------------------------------------------------------------
     // Fields, in the Screen's order. Public: the document engine fills the
@@ -310,6 +317,10 @@ public:
     int32_t underline_offset = 0;
 
     std::vector<LineRecord> lines;
+    // The NAMEs of the page, upper-cased, one per source line that has any
+    // (the last NAME of the line); the anchors of source lines and line
+    // records index it. Made anew by each parse; a name may mark no line.
+    std::vector<std::string> anchors;
     float scroll_pos = 0.0f;
     float drawn_pos = -1.0f;
     // Counts the pages loaded; target ids are handed out anew for each page,

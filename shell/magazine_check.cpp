@@ -620,7 +620,11 @@ void check_page(Checker& c, const std::string& path) {
     ++c.result.pages;
     c.read_ok.insert(path);
     std::set<std::string>& anchors = c.anchors[path];
-    for (const LineRecord& line : c.screen->lines) anchors.insert("#" + line.anchor);
+    for (const LineRecord& line : c.screen->lines) {
+        std::string name = "#";
+        name.append(c.screen->anchor_name(line.anchor));
+        anchors.insert(name);
+    }
     for (const PageNote& note : report.notes)
         if (note.kind == PAGE_NOTE_ANCHOR) c.names[path].insert("#" + note.text);
     PageCheck p{c, path, report};

@@ -154,7 +154,8 @@ void print_lines(const Screen& screen) {
         out.append(numbers, end);
         append_fixed_2(out, line.space_extra);
         out.push_back(' ');
-        out.append(line.anchor.empty() ? std::string_view("-") : std::string_view(line.anchor));
+        std::string_view anchor = screen.anchor_name(line.anchor);
+        out.append(anchor.empty() ? std::string_view("-") : anchor);
         out.push_back('\n');
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

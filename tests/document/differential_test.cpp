@@ -181,7 +181,9 @@ std::string cell_fields(const std::vector<CharCell>& chars) {
     return out;
 }
 
-std::string source_fields(const std::vector<SourceLine>& lines) { return dump_source(lines); }
+std::string source_fields(const Screen& screen, const std::vector<SourceLine>& lines) {
+    return dump_source(screen, lines);
+}
 
 // Every field exactly, space_extra in hexadecimal floating point.
 std::string line_fields(const Screen& screen) {
@@ -189,7 +191,7 @@ std::string line_fields(const Screen& screen) {
     char buffer[96];
     for (const LineRecord& l : screen.lines) {
         std::snprintf(buffer, sizeof buffer, "%d %d %d %d %a", l.first, l.end, l.top, l.indent, double(l.space_extra));
-        out += std::string(buffer) + " " + l.anchor + " | ";
+        out += std::string(buffer) + " " + std::string(screen.anchor_name(l.anchor)) + " | ";
     }
     return out;
 }
@@ -284,7 +286,7 @@ TEST_F(Differential, ParseAndLayoutFollowTheRules) {
         SCOPED_TRACE("round " + std::to_string(round) + " W " + std::to_string(shape.width) + " page \"" +
                      printable(page) + "\"");
         ASSERT_EQ(cell_fields(fast), cell_fields(ref));
-        ASSERT_EQ(source_fields(fast_lines), source_fields(ref_lines));
+        ASSERT_EQ(source_fields(fast, fast_lines), source_fields(ref, ref_lines));
         ASSERT_EQ(fast.title, ref.title);
         ASSERT_EQ(target_fields(fast), target_fields(ref));
         ASSERT_EQ(picture_fields(fast), picture_fields(ref));
@@ -349,7 +351,7 @@ TEST_F(Differential, SavedPagesReadAsTheRulesSay) {
         if (over_budget(report)) continue;
         reference_parse(expected, ref, ref_lines);
         ASSERT_EQ(cell_fields(fast), cell_fields(ref));
-        ASSERT_EQ(source_fields(fast_lines), source_fields(ref_lines));
+        ASSERT_EQ(source_fields(fast, fast_lines), source_fields(ref, ref_lines));
         ASSERT_EQ(fast.title, ref.title);
         layout_page(fast, fast_lines);
         reference_layout(ref, ref_lines);
@@ -378,6 +380,7 @@ TEST_F(Differential, LayoutOfRandomCellsFollowsTheRules) {
             }
         std::vector<SourceLine> lines(1);
         std::vector<CharCell> cells;
+        fast.anchors.clear();  // an anchored source line is named after its first cell
         int count = pick(rng, 200);
         uint8_t style = 0;
         static const char ALPHABET[] = "   aaab.iM\xE4";
@@ -391,19 +394,20 @@ TEST_F(Differential, LayoutOfRandomCellsFollowsTheRules) {
             // A source line starts at this cell: line 0 may be empty, the
             // others hold one cell or more, as the parser makes them.
             if (chance(rng, 8) && (k > 0 || lines.size() == 1) && lines.back().first != k)
-                lines.push_back(SourceLine{k, uint8_t(pick(rng, 4)), chance(rng, 30) ? "A" : ""});
+                lines.push_back(SourceLine{k, uint8_t(pick(rng, 4)), chance(rng, 30) ? add_anchor(fast, "A" + std::to_string(k)) : ANCHOR_NONE});
             else if (k == 0 && chance(rng, 10))
-                lines.push_back(SourceLine{0, uint8_t(pick(rng, 4)), ""});
+                lines.push_back(SourceLine{0, uint8_t(pick(rng, 4)), ANCHOR_NONE});
             cells.push_back(cell);
         }
         for (SourceLine& l : lines) l.align = uint8_t(pick(rng, 4));
-        lines.push_back(SourceLine{int32_t(cells.size()), ALIGN_LEFT, ""});
+        lines.push_back(SourceLine{int32_t(cells.size()), ALIGN_LEFT, ANCHOR_NONE});
         fast.chars = cells;
         ref.chars = cells;
+        ref.anchors = fast.anchors;
         layout_page(fast, lines);
         reference_layout(ref, lines);
         SCOPED_TRACE("round " + std::to_string(round) + " W " + std::to_string(shape.width) + " cells " +
-                     cell_fields(cells) + " source " + dump_source(lines));
+                     cell_fields(cells) + " source " + dump_source(fast, lines));
         ASSERT_EQ(line_fields(fast), line_fields(ref));
     }
 }

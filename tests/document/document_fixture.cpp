@@ -76,13 +76,14 @@ std::string dump_cells(const Screen& screen) {
     return out;
 }
 
-std::string dump_source(const std::vector<SourceLine>& lines) {
+std::string dump_source(const Screen& screen, const std::vector<SourceLine>& lines) {
     static const char ALIGNS[] = "LRCJ";
     std::string out;
     for (const SourceLine& line : lines) {
         if (!out.empty()) out += " ";
         out += std::to_string(line.first) + ":" + (line.align < 4 ? ALIGNS[line.align] : '?');
-        if (!line.anchor.empty()) out += ":" + line.anchor;
+        std::string_view anchor = screen.anchor_name(line.anchor);
+        if (!anchor.empty()) out.append(":").append(anchor);
     }
     return out;
 }
@@ -95,9 +96,16 @@ std::string dump_lines(const Screen& screen) {
                       double(line.space_extra));
         if (!out.empty()) out += " | ";
         out += buffer;
-        if (!line.anchor.empty()) out += " " + line.anchor;
+        std::string_view anchor = screen.anchor_name(line.anchor);
+        if (!anchor.empty()) out.append(" ").append(anchor);
     }
     return out;
+}
+
+int32_t add_anchor(Screen& screen, const std::string& name) {
+    if (name.empty()) return ANCHOR_NONE;
+    screen.anchors.push_back(name);
+    return int32_t(screen.anchors.size());
 }
 
 std::vector<SourceLine> parse_text(Screen& screen, const std::string& page) {

@@ -29,10 +29,15 @@ void setup_screen(Screen& screen);
 // for picture slot n), "{rrggbb}" when the colour is not TEST_DEFAULT and
 // "@id" for a link target.
 std::string dump_cells(const Screen& screen);
-// Source lines as "first:align[:ANCHOR]", align one of L R C J.
-std::string dump_source(const std::vector<SourceLine>& lines);
+// Source lines as "first:align[:ANCHOR]", align one of L R C J; the anchor
+// names are screen's.
+std::string dump_source(const Screen& screen, const std::vector<SourceLine>& lines);
 // Laid-out lines as "first end top indent space_extra[ anchor]", joined by " | ".
 std::string dump_lines(const Screen& screen);
+
+// The anchor for `name` in screen.anchors, added at the end; ANCHOR_NONE for
+// an empty name.
+int32_t add_anchor(Screen& screen, const std::string& name);
 
 // Parses `page` as a file named "page.htm" into `screen`; returns the source
 // lines.

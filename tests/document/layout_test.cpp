@@ -21,10 +21,10 @@ std::vector<SourceLine> fill(Screen& screen, const std::vector<Source>& sources)
     std::vector<SourceLine> lines;
     screen.clear_cells();
     for (const Source& s : sources) {
-        lines.push_back(SourceLine{int32_t(screen.chars.size()), s.align, s.anchor});
+        lines.push_back(SourceLine{int32_t(screen.chars.size()), s.align, add_anchor(screen, s.anchor)});
         for (char c : s.text) screen.chars.push_back(CharCell{uint8_t(c), s.style});
     }
-    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
     return lines;
 }
 
@@ -60,6 +60,11 @@ const LayoutCase LAYOUT_CASES[] = {
     {"anchor carried to the next source line",
      {{"aa"}, {"bb"}, {"cc"}, {"dd", ALIGN_LEFT, "X"}, {"ee"}, {"ff"}},
      "0 2 0 0 0 | 2 4 16 0 0 | 4 6 32 0 0 | 6 8 48 0 0 | 8 10 64 0 0 X | 10 12 80 0 0"},
+    // The wrapped lines of P's source line get no anchor; R, on the last
+    // source line, marks none.
+    {"anchors of wrapped and last source lines",
+     {{"abcd efgh ijkl", ALIGN_LEFT, "P"}, {"mm", ALIGN_LEFT, "Q"}, {"nn", ALIGN_LEFT, "R"}},
+     "0 9 0 0 0 | 10 14 16 0 0 | 14 16 32 0 0 P | 16 18 48 0 0 Q"},
     {"trailing empty lines keep one", {{"abc"}, {" "}, {" "}, {" "}}, "0 3 0 0 0 | 3 3 16 0 0"},
     {"para two after an empty line is kept", {{"Para one."}, {" "}, {"Para two."}},
      "0 9 0 0 0 | 9 9 16 0 0 | 10 19 32 0 0"},
@@ -131,7 +136,7 @@ TEST_F(PictureLayout, PictureOf120MakesTheLine120High) {
     add("ab");
     add_picture(0);
     add("cdef");
-    std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {4, ALIGN_LEFT, ""}, {7, ALIGN_LEFT, ""}};
+    std::vector<SourceLine> lines = {{0, ALIGN_LEFT}, {4, ALIGN_LEFT}, {7, ALIGN_LEFT}};
     layout_page(screen, lines);
     EXPECT_EQ(dump_lines(screen), "0 4 0 0 0 | 4 7 120 0 0");
 }
@@ -141,7 +146,7 @@ TEST_F(PictureLayout, SingleOverWideCellStandsAlone) {
     add("ab");
     add_picture(0);
     add("cd");
-    std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {5, ALIGN_LEFT, ""}};
+    std::vector<SourceLine> lines = {{0, ALIGN_LEFT}, {5, ALIGN_LEFT}};
     layout_page(screen, lines);
     EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 3 16 0 0 | 3 5 26 0 0");
 }
@@ -154,11 +159,11 @@ TEST_F(PictureLayout, PageStopsGrowingAtTheHeightBound) {
     set_picture(0, 0, int32_t(1) << 26);
     std::vector<SourceLine> lines;
     for (int32_t k = 0; k < 40; ++k) {
-        lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+        lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
         add_picture(0);
         add("xy");
     }
-    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
     layout_page(screen, lines);
     ASSERT_EQ(screen.lines.size(), 1u);
     EXPECT_EQ(dump_lines(screen), "0 3 0 0 0");
@@ -171,10 +176,10 @@ TEST_F(PictureLayout, TallTextPageEndsBeforeTheBound) {
     const int32_t line_count = PAGE_HEIGHT_MAX / 16 + 10;
     std::vector<SourceLine> lines;
     for (int32_t k = 0; k < line_count; ++k) {
-        lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+        lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
         add("ab");
     }
-    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ""});
+    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
     layout_page(screen, lines);
     ASSERT_EQ(screen.lines.size(), size_t(PAGE_HEIGHT_MAX / 16));
     EXPECT_EQ(screen.lines.back().top, PAGE_HEIGHT_MAX - 16);
@@ -187,7 +192,7 @@ TEST_F(PictureLayout, PictureSlot32IsNotABlank) {
     add("ab");
     add_picture(32);
     add("cd");
-    std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {3, ALIGN_LEFT, ""}, {5, ALIGN_LEFT, ""}};
+    std::vector<SourceLine> lines = {{0, ALIGN_LEFT}, {3, ALIGN_LEFT}, {5, ALIGN_LEFT}};
     layout_page(screen, lines);
     EXPECT_EQ(dump_lines(screen), "0 3 0 0 0 | 3 5 16 0 0");
 }
@@ -198,7 +203,7 @@ TEST_F(PictureLayout, PictureSlot32StartsALine) {
     add("ab");
     add_picture(32);
     add("cd");
-    std::vector<SourceLine> lines = {{0, ALIGN_LEFT, ""}, {2, ALIGN_LEFT, ""}, {5, ALIGN_LEFT, ""}};
+    std::vector<SourceLine> lines = {{0, ALIGN_LEFT}, {2, ALIGN_LEFT}, {5, ALIGN_LEFT}};
     layout_page(screen, lines);
     EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 5 16 0 0");
 }
@@ -212,7 +217,7 @@ TEST_F(PictureLayout, ItalicPictureSlot32NarrowsTheLine) {
     add("aaaaaaaaa");
     screen.chars.push_back(CharCell{32, STYLE_PICTURE | STYLE_ITALIC});
     add(" b");
-    std::vector<SourceLine> lines = {{0, ALIGN_RIGHT, ""}, {10, ALIGN_LEFT, ""}, {12, ALIGN_LEFT, ""}};
+    std::vector<SourceLine> lines = {{0, ALIGN_RIGHT}, {10, ALIGN_LEFT}, {12, ALIGN_LEFT}};
     layout_page(screen, lines);
     EXPECT_EQ(dump_lines(screen), "0 10 0 0 0 | 11 12 16 0 0");
 }

@@ -38,6 +38,8 @@ const ParseCase PARSE_CASES[] = {
      "0:L 3:L"},
     {"empty quoted href registers nothing", "<html><body><a href=\"\">xy</a>z</body>", "x y z", "0:L 3:L"},
     {"name only sets the anchor", "<html><body>ab<a name=part2></a>c</body>", "a b c", "0:L:PART2 3:L"},
+    {"the last name of a line counts", "<html><body>a<a name=one></a>b<a name=two></a><br>c<a name=3></a></body>",
+     "a b c", "0:L:TWO 2:L:3 3:L"},
     {"closing a removes an underline of u", "<html><body><u>a<a href=x.htm>b</a>c</body>",
      "[U]a [U]b{2222ff}@12 c", "0:L 3:L"},
     {"p align after visible text", "<html><body>ab<p align=center>cd</body>", "a b c d", "0:L 2:C 4:L"},
@@ -74,7 +76,7 @@ TEST_P(ParseTable, CellsAndSourceLines) {
     setup_screen(screen);
     std::vector<SourceLine> lines = parse_text(screen, GetParam().page);
     EXPECT_EQ(dump_cells(screen), GetParam().cells);
-    EXPECT_EQ(dump_source(lines), GetParam().lines);
+    EXPECT_EQ(dump_source(screen, lines), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Markup, ParseTable, ::testing::ValuesIn(PARSE_CASES),
@@ -153,7 +155,7 @@ TEST_P(TokenizerTable, CellsAndNotes) {
         notes += std::to_string(note.kind) + "@" + std::to_string(note.offset) + ":" + printable_text(note.text);
     }
     EXPECT_EQ(dump_cells(screen), GetParam().cells);
-    EXPECT_EQ(dump_source(lines), GetParam().lines);
+    EXPECT_EQ(dump_source(screen, lines), GetParam().lines);
     EXPECT_EQ(notes, GetParam().notes);
 }
 
@@ -186,7 +188,7 @@ TEST(Parser, PlainTextIsPreformattedWithTheFileNameAsTitle) {
     setup_screen(screen);
     std::vector<SourceLine> lines = parse_text(screen, "hi\r\nab");
     EXPECT_EQ(dump_cells(screen), "[PT]h [PT]i [PT]\\x0D [PT]a [PT]b");
-    EXPECT_EQ(dump_source(lines), "0:L 2:L 4:L 5:L");
+    EXPECT_EQ(dump_source(screen, lines), "0:L 2:L 4:L 5:L");
 }
 
 TEST(Parser, TitleDecodesEntitiesAndKeepsCarriageReturns) {

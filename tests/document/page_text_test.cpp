@@ -23,7 +23,7 @@ std::string read_and_lay_out(const std::string& bytes) {
     setup_screen(screen);
     std::vector<SourceLine> lines = parse_text(screen, prepared(bytes));
     layout_page(screen, lines);
-    return dump_cells(screen) + " / " + dump_source(lines) + " / " + dump_lines(screen) + " / " + screen.title;
+    return dump_cells(screen) + " / " + dump_source(screen, lines) + " / " + dump_lines(screen) + " / " + screen.title;
 }
 
 // Writes every "\n" of a page with CR LF line ends as another line end.

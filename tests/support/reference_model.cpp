@@ -274,6 +274,17 @@ int picture_rule(RefParser& p) {
     return slot;                                                  // the slot the byte becomes
 }
 
+// The anchor of a source line whose NAME is now `name`: its entry in the
+// screen's table, made for the line's first NAME.
+int32_t name_anchor(RefParser& p, int32_t anchor, const std::string& name) {
+    if (anchor == ANCHOR_NONE) {
+        p.screen.anchors.push_back(name);
+        return int32_t(p.screen.anchors.size());
+    }
+    p.screen.anchors[size_t(anchor - 1)] = name;
+    return anchor;
+}
+
 void link_rule(RefParser& p) {
     std::string address, text;                                    // no address, no text yet
     int kind = NONE;
@@ -282,7 +293,7 @@ void link_rule(RefParser& p) {
     for (const Attr& at : p.attrs)                                // ALT or TITLE
         if (at.name == "ALT" || at.name == "TITLE") text = at.value;
     for (const Attr& at : p.attrs)                                // NAME anchors the source line
-        if (at.name == "NAME") p.lines.back().anchor = upper(at.value);
+        if (at.name == "NAME") p.lines.back().anchor = name_anchor(p, p.lines.back().anchor, upper(at.value));
     for (const Attr& at : p.attrs)                                // MUSIC
         if (at.name == "MUSIC") {
             address = at.value;
@@ -454,6 +465,7 @@ int32_t reference_markup_start(const std::string& bytes) {
 
 void reference_parse(const std::string& bytes, Screen& screen, std::vector<SourceLine>& source_lines) {
     source_lines.assign(1, SourceLine{});
+    screen.anchors.clear();
     screen.clear_cells();
     RefParser p(screen, source_lines);
     p.file.data = bytes;

@@ -109,19 +109,21 @@ int cut_font_cells(Font& font) {
 namespace {
 
 // One packed pixel (row << 24 | column << 9 | weight) as a frame offset
-// (row * pitch + column) << 9 | weight; false when the offset does not fit
-// the 23 bits above the weight.
-bool direct_entry(uint32_t e, int32_t pitch, uint32_t& out) {
+// (row * pitch + column) << 9 | low, where low is the weight k itself, or
+// with `complement` (for the part list, 1 <= k <= 254) 255 - k; false when
+// the offset does not fit the 23 bits above it.
+bool direct_entry(uint32_t e, int32_t pitch, bool complement, uint32_t& out) {
     int64_t offset = int64_t(e >> 24) * pitch + int64_t((e >> 9) & 0x7FFFu);
     if (offset >= (int64_t(1) << 23)) return false;
-    out = (uint32_t(offset) << 9) | (e & 0x1FFu);
+    uint32_t k = e & 0x1FFu;
+    out = (uint32_t(offset) << 9) | (complement ? 255u - k : k);
     return true;
 }
 
-bool make_direct(const std::vector<uint32_t>& packed, int32_t pitch, std::vector<uint32_t>& direct) {
+bool make_direct(const std::vector<uint32_t>& packed, int32_t pitch, bool complement, std::vector<uint32_t>& direct) {
     direct.resize(packed.size());
     for (size_t i = 0; i < packed.size(); ++i)
-        if (!direct_entry(packed[i], pitch, direct[i])) return false;
+        if (!direct_entry(packed[i], pitch, complement, direct[i])) return false;
     return true;
 }
 
@@ -132,7 +134,8 @@ void prepare_direct_ink(Font& font, int32_t pitch) {
     if (ink.direct_pitch == pitch && pitch > 0) return;
     ink.direct_pitch = 0;
     bool ok = pitch > 0 && ink.source == font.picture.pixels && !ink.full_rows.empty() &&
-              make_direct(ink.full, pitch, ink.direct_full) && make_direct(ink.part, pitch, ink.direct_part);
+              make_direct(ink.full, pitch, false, ink.direct_full) &&
+              make_direct(ink.part, pitch, true, ink.direct_part);
     if (ok) {
         ink.direct_pitch = pitch;
     } else {

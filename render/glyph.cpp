@@ -117,7 +117,12 @@ void draw_underline(Pixel* frame, int32_t x, int32_t u, float advance, Pixel col
 // The three channels of a pixel spread to 16 bits each, blue in bits 0-15,
 // red in 16-31 and green in 32-47, so that one 64-bit product weighs all of
 // them: no field exceeds 255 * 256 = 65280, so none carries into the next.
-inline uint64_t spread(Pixel p) { return uint64_t(p & 0x00FF00FFu) | (uint64_t(p & 0x0000FF00u) << 24); }
+// P | P << 24 holds B, G, R, T in bits 0-31 and B, G, R, T again in bits
+// 24-55; an OR never carries, and the mask keeps bits 0-7 (B), 16-23 (R)
+// and 32-39 (G), so the top byte T never matters. For P = 0xAB123456:
+// P | P << 24 = 0xAB1234FF123456 (bits 24-31 are 0xAB | 0x56 = 0xFF), and
+// the mask leaves 0x1200340056.
+inline uint64_t spread(Pixel p) { return (uint64_t(p) | (uint64_t(p) << 24)) & 0x000000FF00FF00FFull; }
 
 // One inked pixel of weight k (see Font::ink_pixels) in the spread colour c:
 // (C * k + P * (255 - k)) >> 8 per channel for coverage 1..254, which is the
@@ -126,6 +131,19 @@ inline uint64_t spread(Pixel p) { return uint64_t(p & 0x00FF00FFu) | (uint64_t(p
 inline void put_ink(Pixel* p, uint64_t c, uint32_t k, Pixel id) {
     uint32_t nk = 255u - k + (k >> 8);
     uint64_t sum = ((c * k + spread(*p) * nk) >> 8) & 0x000000FF00FF00FFull;
+    *p = Pixel(sum) | Pixel(sum >> 24) | id;
+}
+
+// put_ink for a partial coverage 1..254 given as nk = 255 - k, the factor of
+// P, with c255 = c * 255: C * k + P * nk = C * 255 + (P - C) * nk. Modulo
+// 2^64 both sides are the same, and the left side is below 2^48 (no field
+// above 255 * 255), so the right side gives its exact value even where P - C
+// borrows from one field into the next. One field worked, C = 0xF0, P =
+// 0x10, k = 64 (nk = 191): C * k + P * nk = 15360 + 3056 = 18416, and C *
+// 255 + (P - C) * nk = 61200 - 224 * 191 = 61200 - 42784 = 18416; both give
+// 18416 >> 8 = 71. Full coverage (k = 256 in the lists) never comes here.
+inline void put_part_ink(Pixel* p, uint64_t c, uint64_t c255, uint32_t nk, Pixel id) {
+    uint64_t sum = ((c255 + (spread(*p) - c) * nk) >> 8) & 0x000000FF00FF00FFull;
     *p = Pixel(sum) | Pixel(sum >> 24) | id;
 }
 
@@ -191,7 +209,7 @@ void draw_ink_split(const uint32_t* full, const uint32_t* full_end, const uint32
     const uint64_t c = spread(colour);
     for (; part < part_end; ++part) {
         uint32_t e = *part;
-        put_ink(row + offset[e >> 24] + ((e >> 9) & 0x7FFFu), c, e & 0x1FFu, id);
+        put_part_ink(row + offset[e >> 24] + ((e >> 9) & 0x7FFFu), c, c * 255u, 255u - (e & 0xFFu), id);
     }
     if (Linked) {
         for (int32_t r = first; r < end; ++r) row[offset[r] + w] |= id;
@@ -201,7 +219,9 @@ void draw_ink_split(const uint32_t* full, const uint32_t* full_end, const uint32
 // An upright glyph without bold from the font's direct offsets: every
 // listed pixel lies at origin + (its offset >> 9), where origin is the
 // frame pixel of the glyph's row 0 at its x. The writes are those of
-// draw_ink_split, only found without a row table.
+// draw_ink_split, only found without a row table. The low byte of a part
+// entry is 255 - k (see FontInk); without a link the id is 0, and saying so
+// spares every pixel the OR.
 template <bool Linked>
 void draw_direct(const uint32_t* full, const uint32_t* full_end, const uint32_t* part, const uint32_t* part_end,
                  Pixel* origin, int32_t first, int32_t end, int32_t w, Pixel colour, Pixel id) {
@@ -214,7 +234,8 @@ void draw_direct(const uint32_t* full, const uint32_t* full_end, const uint32_t*
     const Pixel solid = (colour & 0x00FFFFFFu) | id;
     for (; full < full_end; ++full) origin[*full >> 9] = solid;
     const uint64_t c = spread(colour);
-    for (; part < part_end; ++part) put_ink(origin + (*part >> 9), c, *part & 0x1FFu, id);
+    const uint64_t c255 = c * 255u;
+    for (; part < part_end; ++part) put_part_ink(origin + (*part >> 9), c, c255, *part & 0xFFu, Linked ? id : 0);
     if (Linked) {
         for (int32_t r = first; r < end; ++r) origin[int64_t(r) * ScreenWidth + w] |= id;
     }

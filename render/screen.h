@@ -75,7 +75,8 @@ struct FontInk {
     // offset from the glyph's top-left pixel: (glyph row * pitch + column)
     // << 9 | weight, for frames whose pitch is direct_pitch (0 while they are
     // not made; see prepare_direct_ink). They spare upright glyphs without
-    // bold the lookup of a row per pixel.
+    // bold the lookup of a row per pixel. In direct_part the weight k is kept
+    // as 255 - k (1..254), the factor of the frame pixel in the blend.
     std::vector<uint32_t> direct_full;
     std::vector<uint32_t> direct_part;
     int32_t direct_pitch = 0;

@@ -152,6 +152,40 @@ TEST_P(GlyphRule, MatchesThePerRowRuleWithDirectOffsets) {
     check_every_pixel(screen);
 }
 
+// Every coverage 0..255 in one 16 x 16 glyph, drawn the direct way over every
+// pair of colour and frame channel values 0..255: each channel of the
+// colour, and of the frame, runs through all 256 values in its own order, so
+// every channel meets every pair, with and without a target id. Each pixel
+// must be what `blend` gives.
+TEST(GlyphBlend, DirectPathMatchesBlendForEveryCoverageColourAndBackground) {
+    set_screen_size(24);  // 24 x 18
+    Screen screen;
+    build_test_font(screen.fonts[0], 17, [](int) { return 16; },
+                    [](int, int c, int r) { return uint8_t(r * 16 + c); }, 40);
+    screen.set_window(WINDOW_TEXT, 0, 0, 23, 17, 0);
+    prepare_direct_ink(screen.fonts[0], ScreenWidth);
+    ASSERT_EQ(screen.fonts[0].ink.direct_pitch, ScreenWidth);
+    const int32_t x0 = 3, y0 = 1;
+    const size_t frame_size = size_t(ScreenWidth) * size_t(ScreenHeight);
+    std::vector<Pixel> frame(frame_size);
+    for (uint32_t cv = 0; cv < 256; ++cv) {
+        uint32_t colour = (cv << 16) | ((255 - cv) << 8) | (cv ^ 0x5Au);
+        for (uint32_t pv = 0; pv < 256; ++pv) {
+            uint32_t t = (pv % 16 == 0) ? 7u : 0u;
+            Pixel under = ((pv * 37u) << 24) | ((pv ^ 0xA5u) << 16) | ((255 - pv) << 8) | pv;
+            std::fill(frame.begin(), frame.end(), under);
+            screen.draw_glyph(32, WINDOW_TEXT, x0, y0, colour, 0, uint8_t(t), 1.0f, frame.data());
+            for (int32_t r = 0; r < 16; ++r) {
+                for (int32_t c = 0; c < 16; ++c) {
+                    uint32_t a = uint32_t(r * 16 + c);
+                    ASSERT_EQ(frame[size_t((y0 + r) * ScreenWidth + x0 + c)], blend(under, colour, a, t))
+                        << "coverage " << a << " colour " << cv << " frame " << pv;
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GlyphRule,
                          ::testing::Values(RuleCase{17, 0, 0, 47, 35, 0},    // the whole frame
                                            RuleCase{17, 5, 4, 30, 25, 0},    // a window inside it

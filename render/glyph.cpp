@@ -6,6 +6,7 @@
 //   2. Characters: rows, slant, bold column, gap column, underline
 //   3. Inline pictures
 //   4. draw_glyph
+//   5. Runs of cells: draw_cells for the text view, direct glyphs straight away
 //
 // Clipping comes in two layers. The window clips rows to y1 <= row < y2 and
 // columns to x1 <= column < x2 before the slant is added; the frame then
@@ -292,12 +293,16 @@ bool lies_whole(const CharacterDraw& d) {
            ink_lists_fit(d.font);
 }
 
-// The direct offsets exist for this frame's pitch, and the glyph's row 0
-// lies inside the frame, so that every offset from it does.
+// The direct offsets exist for this frame's pitch.
+bool direct_offsets_made(const FontInk& ink) {
+    return ink.direct_pitch == ScreenWidth && ink.direct_full.size() == ink.full.size() &&
+           ink.direct_part.size() == ink.part.size();
+}
+
+// The direct offsets exist, and the glyph's row 0 lies inside the frame, so
+// that every offset from it does.
 bool direct_offsets_fit(const CharacterDraw& d) {
-    const FontInk& ink = d.font.ink;
-    return d.y >= 0 && !(d.flags & (STYLE_BOLD | STYLE_ITALIC)) && ink.direct_pitch == ScreenWidth &&
-           ink.direct_full.size() == ink.full.size() && ink.direct_part.size() == ink.part.size();
+    return d.y >= 0 && !(d.flags & (STYLE_BOLD | STYLE_ITALIC)) && direct_offsets_made(d.font.ink);
 }
 
 CharacterPath choose_character_path(const CharacterDraw& d) {
@@ -472,4 +477,100 @@ GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uin
     size.height = float(font.picture.height - 1);
     if (!measuring) draw_character(*this, font, cell, win, x, y, colour, flags, t, size.advance, frame);
     return size;
+}
+
+// ---------------------------------------------------------------------------
+// 5. Runs of cells
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t STYLES_NOT_DIRECT = STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE | STYLE_PICTURE;
+
+// The font's glyphs at row y keep every row: the window cuts none (rows y ..
+// y + h - 2 lie in y1 .. y2, the last one being the one draw_character keeps
+// when y + h - 1 = y2) and neither does the frame; and its lists and direct
+// offsets are made, so an upright glyph without bold, underline or picture
+// whose columns lie whole takes the direct way.
+bool direct_rows_fit(const Font& font, const ScreenRect& win, int32_t y) {
+    int64_t bottom = int64_t(y) + font.picture.height - 1;
+    return !font.picture.empty() && font.picture.height >= 2 && y >= win.y1 && y >= 0 && bottom <= win.y2 &&
+           bottom <= ScreenHeight && ink_lists_fit(font) && direct_offsets_made(font.ink);
+}
+
+// The columns of a glyph w wide at x that draw_character takes whole: the
+// window cuts none (x1 <= x and x + w <= x2), the cell lies in its picture,
+// and the gap column x + w lies in the frame.
+bool cell_lies_whole(const ScreenRect& win, const Font& font, const GlyphCell& cell, int32_t x) {
+    int64_t right = int64_t(x) + cell.width;
+    return x >= win.x1 && x >= 0 && right <= win.x2 && right < ScreenWidth &&
+           int64_t(cell.start) + cell.width <= font.picture.width;
+}
+
+// draw_direct_character for a glyph with every row: rows 0 .. h - 2 of code
+// `code`, its row 0 at `origin`.
+void draw_direct_whole(const Font& font, uint8_t code, Pixel* origin, uint32_t colour, uint32_t t) {
+    const FontInk& ink = font.ink;
+    int32_t rows = font.picture.height - 1;
+    size_t first = size_t(code) * size_t(rows);
+    size_t last = first + size_t(rows);
+    const uint32_t* full = ink.direct_full.data();
+    const uint32_t* part = ink.direct_part.data();
+    (t != 0 ? draw_direct<true> : draw_direct<false>)(
+        full + ink.full_rows[first], full + ink.full_rows[last], part + ink.part_rows[first],
+        part + ink.part_rows[last], origin, 0, rows, font.cells[code].width, colour, Pixel(t) << 24);
+}
+
+}  // namespace
+
+float Screen::draw_cells(int32_t from, int32_t to, float x, int32_t y, const CellRun& look, float space_extra,
+                         Pixel* frame) {
+    const ScreenRect& win = windows[WINDOW_TEXT];
+    bool fits[SCREEN_FONTS] = {direct_rows_fit(fonts[0], win, y), direct_rows_fit(fonts[1], win, y)};
+    if (fits[0] || fits[1]) return draw_cells_direct(from, to, x, y, look, space_extra, fits, frame);
+    return draw_cells_general(from, to, x, y, look, space_extra, frame);
+}
+
+// Codes below 32 other than pictures draw nothing and do not advance.
+float Screen::draw_cells_general(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+                                 float space_extra, Pixel* frame) {
+    for (int32_t i = from; i < to; ++i) {
+        const CharCell& cell = chars[size_t(i)];
+        bool picture = (cell.style & STYLE_PICTURE) != 0;
+        if (cell.code < 32 && !picture) continue;
+        float extra = cell.code == 32 && !picture ? space_extra + 1.0f : 1.0f;
+        x += draw_glyph(cell.code, WINDOW_TEXT, truncate_position(x), y, look.colour, cell.style, look.target,
+                        extra, frame)
+                 .advance;
+    }
+    return x;
+}
+
+// draw_cells_general with the direct glyphs drawn straight away: a plain
+// cell (no bold, italic, underline or picture) of a font whose rows fit
+// (`fits`, see direct_rows_fit) and whose columns lie whole is exactly the
+// case in which draw_glyph would take the direct way with all rows, and it
+// advances by float(width) + extra + 0, as draw_glyph adds it. Every other
+// cell goes through draw_glyph.
+float Screen::draw_cells_direct(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+                                float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame) {
+    const ScreenRect& win = windows[WINDOW_TEXT];
+    Pixel* row = frame + int64_t(y) * ScreenWidth;
+    for (int32_t i = from; i < to; ++i) {
+        CharCell cell = chars[size_t(i)];
+        bool picture = (cell.style & STYLE_PICTURE) != 0;
+        if (cell.code < 32 && !picture) continue;
+        float extra = cell.code == 32 && !picture ? space_extra + 1.0f : 1.0f;
+        int32_t at = truncate_position(x);
+        int f = (cell.style & STYLE_TT) ? 1 : 0;
+        const Font& font = fonts[f];
+        const GlyphCell& glyph = font.cells[cell.code];
+        if (!(cell.style & STYLES_NOT_DIRECT) && fits[f] && cell_lies_whole(win, font, glyph, at)) {
+            draw_direct_whole(font, cell.code, row + at, look.colour, look.target);
+            x += float(glyph.width) + extra + 0.0f;
+            continue;
+        }
+        x += draw_glyph(cell.code, WINDOW_TEXT, at, y, look.colour, cell.style, look.target, extra, frame).advance;
+    }
+    return x;
 }

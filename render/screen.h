@@ -176,6 +176,15 @@ struct Button {
     uint8_t state = 1;  // 0 normal look, 1 pressed look (also before the first drawing)
 };
 
+// Float to integer, truncating toward zero; values no page can reach are
+// held at +-2^30 and NaN becomes 0, so no conversion is ever undefined.
+inline int32_t truncate_position(float v) {
+    if (!(v == v)) return 0;
+    if (v > 1073741824.0f) return 1073741824;
+    if (v < -1073741824.0f) return -1073741824;
+    return int32_t(v);
+}
+
 // The result of draw_glyph.
 struct GlyphSize {
     float advance = 0.0f;
@@ -363,5 +372,14 @@ private:
     int32_t first_visible_line() const;
     int32_t line_reach() const;
     void draw_lines(Pixel* frame);
+    // Draws cells from .. to - 1 of a line at row y in W_TEXT, all of one
+    // run, starting at x: each as draw_glyph with the run's colour and link,
+    // spaces widened by space_extra. Returns x after the last cell.
+    float draw_cells(int32_t from, int32_t to, float x, int32_t y, const CellRun& look, float space_extra,
+                     Pixel* frame);
+    float draw_cells_general(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+                             float space_extra, Pixel* frame);
+    float draw_cells_direct(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+                            float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame);
     void draw_scroll_bar(Pixel* frame);
 };

@@ -21,14 +21,7 @@
 
 namespace {
 
-// Float to integer, truncating toward zero; values no page can reach are
-// held at +-2^30 and NaN becomes 0, so no conversion is ever undefined.
-int32_t truncate(float v) {
-    if (!(v == v)) return 0;
-    if (v > 1073741824.0f) return 1073741824;
-    if (v < -1073741824.0f) return -1073741824;
-    return int32_t(v);
-}
+int32_t truncate(float v) { return truncate_position(v); }
 
 // Calls op(pixel) for every pixel x1 <= x <= x2, y1 <= y <= y2 that lies in
 // the frame, row by row.
@@ -202,18 +195,14 @@ void Screen::draw_lines(Pixel* frame) {
         int32_t run = cell_run_of(first);
         CellRun look = run < 0 ? CellRun{} : cell_runs[size_t(run)];
         int32_t next_run = run + 1 < int32_t(cell_runs.size()) ? cell_runs[size_t(run + 1)].first : INT32_MAX;
-        for (int32_t i = first; i < end; ++i) {
+        for (int32_t i = first; i < end;) {
             while (i >= next_run) {
                 look = cell_runs[size_t(++run)];
                 next_run = run + 1 < int32_t(cell_runs.size()) ? cell_runs[size_t(run + 1)].first : INT32_MAX;
             }
-            const CharCell& cell = chars[i];
-            bool picture = (cell.style & STYLE_PICTURE) != 0;
-            if (cell.code < 32 && !picture) continue;
-            float extra = cell.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
-            x += draw_glyph(cell.code, WINDOW_TEXT, truncate(x), y, look.colour, cell.style, look.target, extra,
-                            frame)
-                     .advance;
+            int32_t stop = std::min(end, next_run);
+            x = draw_cells(i, stop, x, y, look, line.space_extra, frame);
+            i = stop;
         }
         if (k + 1 >= n) break;
         y += lines[k + 1].top - line.top;

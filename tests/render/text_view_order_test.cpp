@@ -106,6 +106,73 @@ TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
     }
 }
 
+// Lines whose cells mix every style with plain ones, run across the
+// window's right edge and the frame's right and bottom edges, start left of
+// the window, and widen their spaces by fractions: the glyphs drawn the
+// direct way must give the pixels draw_glyph gives, cell by cell.
+struct EdgeCase {
+    const char* name;
+    int32_t x1, y1, x2, y2;  // W_TEXT, set by hand
+    float scroll_pos;
+};
+
+class TextViewEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(TextViewEdges, DirectGlyphsGiveThePixelsOfDrawGlyph) {
+    const EdgeCase& c = GetParam();
+    set_screen_size(FRAME_WIDTH);
+    Screen screen;
+    build_test_font(screen.fonts[0], 9, [](int code) { return 3 + code % 3; }, patterned);
+    build_test_font(screen.fonts[1], 12, [](int) { return 4; }, patterned);
+    fill_picture(screen.backgrounds[0], FRAME_WIDTH, ScreenHeight, background);
+    fill_picture(screen.backgrounds[1], FRAME_WIDTH, ScreenHeight, [](int, int) { return 0xFF000000u; });
+    screen.windows[WINDOW_TEXT] = ScreenRect{c.x1, c.y1, c.x2, c.y2};
+    screen.set_window(WINDOW_SCROLL, 90, 0, 95, 71, 0);
+    screen.underline_offset = 1;
+    const uint8_t styles[] = {0, 0, STYLE_BOLD, 0, STYLE_ITALIC, STYLE_TT, 0, STYLE_UNDERLINE, 0,
+                              STYLE_BOLD | STYLE_ITALIC, STYLE_TT | STYLE_BOLD, 0, 0x08};
+    for (int i = 0; i < 16; ++i) {
+        LineRecord line;
+        line.first = int32_t(screen.chars.size());
+        line.top = i * 10;
+        line.indent = (i % 4) * 9 - 8;
+        line.space_extra = float(i % 3) * 0.375f;
+        for (int j = 0; j < 30; ++j) {
+            uint8_t style = styles[(i * 5 + j) % 13];
+            uint32_t colour = j % 7 < 3 ? 0x00E0C0A0u : 0x00103050u;
+            uint8_t target = j % 5 == 2 ? uint8_t(i + 1) : 0;
+            uint8_t code = j % 4 == 3 ? ' ' : uint8_t('A' + (i * 7 + j) % 26);
+            screen.append_cell(colour, target, CharCell{code, style});
+        }
+        line.end = int32_t(screen.chars.size());
+        screen.lines.push_back(line);
+    }
+    screen.scroll_pos = c.scroll_pos;
+
+    GuardedFrame drawn(0x11111111u), expected(0x11111111u);
+    screen.draw_page(drawn.data());
+    ASSERT_FLOAT_EQ(screen.scroll_pos, c.scroll_pos) << "the case must not be clamped";
+    plain_lines(screen, expected.data());
+    ASSERT_TRUE(drawn.guard_intact());
+    for (int32_t y = 0; y < ScreenHeight; ++y) {
+        for (int32_t x = 0; x < 90; ++x) {
+            ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << "pixel " << x << ", " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextViewEdges,
+    ::testing::Values(EdgeCase{"inside_the_frame", 4, 6, 60, 50, 0.0f},
+                      EdgeCase{"scrolled_between_tops", 4, 6, 60, 50, 13.5f},
+                      EdgeCase{"right_edge_57", 4, 6, 57, 50, 0.0f},
+                      EdgeCase{"right_edge_58", 4, 6, 58, 50, 0.0f},
+                      EdgeCase{"right_edge_59", 4, 6, 59, 50, 0.0f},
+                      EdgeCase{"right_edge_61", 4, 6, 61, 50, 0.0f},
+                      EdgeCase{"to_the_frame_edges", 0, 0, 95, 72, 0.0f},
+                      EdgeCase{"past_the_frame_edges", 2, 3, 120, 90, 7.0f}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
 std::vector<int32_t> tops_every(int32_t step, int count) {
     std::vector<int32_t> tops;
     for (int i = 0; i < count; ++i) tops.push_back(i * step);

@@ -150,7 +150,8 @@ TEST(DemoPages, EveryLinkLeadsSomewhere) {
             if (hash != std::string::npos) {
                 std::string anchor = link.address.substr(hash + 1);
                 bool found = false;
-                for (const LineRecord& line : demo->screen->lines) found |= demo->screen->anchor_name(line.anchor) == anchor;
+                for (const LineRecord& line : demo->screen->lines)
+                    found |= demo->screen->anchor_name(line.anchor) == anchor;
                 EXPECT_TRUE(found) << page << " links to the missing anchor " << link.address;
             }
             ASSERT_TRUE(change_directory(demo_path("data")));

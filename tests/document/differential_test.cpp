@@ -394,7 +394,8 @@ TEST_F(Differential, LayoutOfRandomCellsFollowsTheRules) {
             // A source line starts at this cell: line 0 may be empty, the
             // others hold one cell or more, as the parser makes them.
             if (chance(rng, 8) && (k > 0 || lines.size() == 1) && lines.back().first != k)
-                lines.push_back(SourceLine{k, uint8_t(pick(rng, 4)), chance(rng, 30) ? add_anchor(fast, "A" + std::to_string(k)) : ANCHOR_NONE});
+                lines.push_back(SourceLine{k, uint8_t(pick(rng, 4)),
+                                           chance(rng, 30) ? add_anchor(fast, "A" + std::to_string(k)) : ANCHOR_NONE});
             else if (k == 0 && chance(rng, 10))
                 lines.push_back(SourceLine{0, uint8_t(pick(rng, 4)), ANCHOR_NONE});
             cells.push_back(cell);

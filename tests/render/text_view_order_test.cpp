@@ -53,14 +53,27 @@ void plain_lines(const Screen& screen_in, Pixel* frame) {
             bool picture = (cell.style & STYLE_PICTURE) != 0;
             if (cell.code < 32 && !picture) continue;
             float extra = cell.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
-            x += screen.draw_glyph(cell.code, WINDOW_TEXT, int32_t(x), y, screen.cell_colour(i), cell.style, screen.cell_target(i), extra,
-                                   frame)
+            x += screen.draw_glyph(cell.code, WINDOW_TEXT, int32_t(x), y, screen.cell_colour(i), cell.style,
+                                   screen.cell_target(i), extra, frame)
                      .advance;
         }
         if (k + 1 >= n) break;
         y += screen.lines[k + 1].top - line.top;
         ++k;
     }
+}
+
+// draw_page at the screen's scroll position gives, left of the scroll bar
+// (x >= 90, not part of the plain order), the pixels of plain_lines.
+void expect_plain_order(Screen& screen) {
+    float scroll_pos = screen.scroll_pos;
+    GuardedFrame drawn(0x11111111u), expected(0x11111111u);
+    screen.draw_page(drawn.data());
+    ASSERT_FLOAT_EQ(screen.scroll_pos, scroll_pos) << "the case must not be clamped";
+    plain_lines(screen, expected.data());
+    ASSERT_TRUE(drawn.guard_intact());
+    for (int32_t y = 0; y < ScreenHeight; ++y)
+        for (int32_t x = 0; x < 90; ++x) ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << "pixel " << x << ", " << y;
 }
 
 class TextViewOrder : public ::testing::TestWithParam<OrderCase> {};
@@ -94,16 +107,7 @@ TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
     }
     screen.scroll_pos = c.scroll_pos;
 
-    GuardedFrame drawn(0x11111111u), expected(0x11111111u);
-    screen.draw_page(drawn.data());
-    ASSERT_FLOAT_EQ(screen.scroll_pos, c.scroll_pos) << "the case must not be clamped";
-    plain_lines(screen, expected.data());
-    ASSERT_TRUE(drawn.guard_intact());
-    for (int32_t y = 0; y < ScreenHeight; ++y) {
-        for (int32_t x = 0; x < 90; ++x) {  // the scroll bar (x >= 90) is not part of the plain order
-            ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << "pixel " << x << ", " << y;
-        }
-    }
+    expect_plain_order(screen);
 }
 
 // Lines whose cells mix every style with plain ones, run across the
@@ -149,16 +153,7 @@ TEST_P(TextViewEdges, DirectGlyphsGiveThePixelsOfDrawGlyph) {
     }
     screen.scroll_pos = c.scroll_pos;
 
-    GuardedFrame drawn(0x11111111u), expected(0x11111111u);
-    screen.draw_page(drawn.data());
-    ASSERT_FLOAT_EQ(screen.scroll_pos, c.scroll_pos) << "the case must not be clamped";
-    plain_lines(screen, expected.data());
-    ASSERT_TRUE(drawn.guard_intact());
-    for (int32_t y = 0; y < ScreenHeight; ++y) {
-        for (int32_t x = 0; x < 90; ++x) {
-            ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << "pixel " << x << ", " << y;
-        }
-    }
+    expect_plain_order(screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(

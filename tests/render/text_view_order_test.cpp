@@ -76,16 +76,21 @@ void expect_plain_order(Screen& screen) {
         for (int32_t x = 0; x < 90; ++x) ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << "pixel " << x << ", " << y;
 }
 
+// Both fonts and both backgrounds of the cases, for a frame FRAME_WIDTH wide.
+void prepare_screen(Screen& screen) {
+    build_test_font(screen.fonts[0], 9, [](int code) { return 3 + code % 3; }, patterned);
+    build_test_font(screen.fonts[1], 12, [](int) { return 4; }, patterned);
+    fill_picture(screen.backgrounds[0], FRAME_WIDTH, ScreenHeight, background);
+    fill_picture(screen.backgrounds[1], FRAME_WIDTH, ScreenHeight, [](int, int) { return 0xFF000000u; });
+}
+
 class TextViewOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
     const OrderCase& c = GetParam();
     set_screen_size(FRAME_WIDTH);
     Screen screen;
-    build_test_font(screen.fonts[0], 9, [](int code) { return 3 + code % 3; }, patterned);
-    build_test_font(screen.fonts[1], 12, [](int) { return 4; }, patterned);
-    fill_picture(screen.backgrounds[0], FRAME_WIDTH, ScreenHeight, background);
-    fill_picture(screen.backgrounds[1], FRAME_WIDTH, ScreenHeight, [](int, int) { return 0xFF000000u; });
+    prepare_screen(screen);
     if (c.picture_height > 0)
         fill_picture(screen.pictures[3], 5, c.picture_height, [](int x, int y) { return 0x00AA0000u | Pixel(x * 40 + y); });
     screen.set_window(WINDOW_TEXT, 4, 6, 80, 60, 0);
@@ -126,10 +131,7 @@ TEST_P(TextViewEdges, DirectGlyphsGiveThePixelsOfDrawGlyph) {
     const EdgeCase& c = GetParam();
     set_screen_size(FRAME_WIDTH);
     Screen screen;
-    build_test_font(screen.fonts[0], 9, [](int code) { return 3 + code % 3; }, patterned);
-    build_test_font(screen.fonts[1], 12, [](int) { return 4; }, patterned);
-    fill_picture(screen.backgrounds[0], FRAME_WIDTH, ScreenHeight, background);
-    fill_picture(screen.backgrounds[1], FRAME_WIDTH, ScreenHeight, [](int, int) { return 0xFF000000u; });
+    prepare_screen(screen);
     screen.windows[WINDOW_TEXT] = ScreenRect{c.x1, c.y1, c.x2, c.y2};
     screen.set_window(WINDOW_SCROLL, 90, 0, 95, 71, 0);
     screen.underline_offset = 1;

@@ -2,7 +2,7 @@
 // W_SCROLL, the smooth auto-scroll and the scroll commands.
 //
 // Contents
-//   1. Helpers: safe truncation, frame-clipped rectangle loops
+//   1. Helpers: frame-clipped rectangle loops
 //   2. The page's cells and their runs
 //   3. draw_page: advance, clamp, lines, scroll bar
 //   4. has_changed and the scroll commands
@@ -20,8 +20,6 @@
 // ---------------------------------------------------------------------------
 
 namespace {
-
-int32_t truncate(float v) { return truncate_position(v); }
 
 // Calls op(pixel) for every pixel x1 <= x <= x2, y1 <= y <= y2 that lies in
 // the frame, row by row.
@@ -172,7 +170,7 @@ void Screen::draw_lines(Pixel* frame) {
     int32_t y = text.y1;
     if (scroll_pos > 0.0f && n > 0) {
         k = first_visible_line();
-        y = truncate(float(text.y1) - (scroll_pos - float(lines[k].top)));
+        y = truncate_position(float(text.y1) - (scroll_pos - float(lines[k].top)));
     }
 
     int32_t reach = line_reach();
@@ -237,8 +235,8 @@ void Screen::draw_scroll_bar(Pixel* frame) {
 
     float l = float(length);
     float t = float(last_top);
-    int32_t start = truncate((l * scroll_pos) / t + float(s));
-    int32_t end = truncate(((float(text.y2) + scroll_pos - float(text.y1)) * l) / t + float(s));
+    int32_t start = truncate_position((l * scroll_pos) / t + float(s));
+    int32_t end = truncate_position(((float(text.y2) + scroll_pos - float(text.y1)) * l) / t + float(s));
     if (end > far_edge) end = far_edge;
 
     Pixel colour = colors[COLOR_SCROLL];

@@ -219,6 +219,14 @@ void Screen::draw_lines(Pixel* frame) {
 // id and the track behind it B_PAGE_NEXT's; the bar's last row (or column)
 // keeps its background's top byte. A page whose last line has top 0 has no
 // proportion to show: its bar gets no thumb and no track ids.
+//
+// A thumb shorter than the bar's cross width c (a long page: 20,000 lines of
+// 16 pixels in a bar of 400 give 0.5 pixels) would vanish and could not be
+// grabbed, so it is drawn c long and placed over a room of L - c instead:
+//   start = trunc(S + (L - c) * scroll_pos / M), end = start + c
+// with M the largest scroll position. Example: L = 400, c = 10, S = 20 at
+// scroll_pos = M / 2: start = 215, end = 225; thumb_room = 390, so a drag
+// from the track's start to its end spans the whole page.
 void Screen::draw_scroll_bar(Pixel* frame) {
     clear_window(WINDOW_SCROLL, frame);
     const ScreenRect& bar = windows[WINDOW_SCROLL];
@@ -238,6 +246,12 @@ void Screen::draw_scroll_bar(Pixel* frame) {
     int32_t start = truncate_position((l * scroll_pos) / t + float(s));
     int32_t end = truncate_position(((float(text.y2) + scroll_pos - float(text.y1)) * l) / t + float(s));
     if (end > far_edge) end = far_edge;
+    int32_t cross = scroll_vertical ? bar.x2 - bar.x1 : bar.y2 - bar.y1;
+    float range = scroll_range();
+    if (end - start < cross && cross <= length && range > 0.0f) {
+        start = s + int32_t(double(length - cross) * double(scroll_pos) / double(range));
+        end = start + cross;
+    }
 
     Pixel colour = colors[COLOR_SCROLL];
     for_bar_span(frame, bar, scroll_vertical, start, end - 1, [colour](Pixel p) { return thumb_pixel(p, colour); });

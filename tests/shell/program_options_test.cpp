@@ -194,6 +194,24 @@ TEST(ProgramOptions, MagazineFolderArgumentIsWorkedInAsIfStartedThere) {
     EXPECT_FALSE(std::ifstream(elsewhere.file("zinbrel.ini")).good());
 }
 
+// A folder with neither zinbrel.ini nor skins (the reader started in a home
+// folder) gets one message that says how to open a magazine, not the two
+// boxes of a missing settings file and a missing skins folder.
+TEST(ProgramOptions, FolderThatIsNoMagazineSaysHowToOpenOne) {
+    TempDir empty;
+    Outcome reader = run(PROGRAMS[0].path, "zinbrel", {}, empty.path());
+    EXPECT_EQ(reader.exit_code, EXIT_FATAL_DIRECTORY);
+    const std::string line = "Error: \"" + std::filesystem::canonical(empty.path()).string() +
+                             "\" is not a magazine folder: it has neither zinbrel.ini nor a skins folder. Open a "
+                             "magazine with \"zinbrel FOLDER\", or the demo with \"zinbrel --demo\".\n";
+    EXPECT_NE(reader.err.find(line), std::string::npos) << reader.err;
+    EXPECT_EQ(reader.err.find("Cannot open config file"), std::string::npos) << reader.err;
+
+    empty.write("skins/none.skn", "S_DUMMY\n");  // a skins folder alone still makes a magazine
+    Outcome with_skins = run(PROGRAMS[0].path, "zinbrel", {}, empty.path());
+    EXPECT_NE(with_skins.err.find("Cannot open config file"), std::string::npos) << with_skins.err;
+}
+
 // --demo finds the demo from the program's own directory: a copy of the
 // reader in some bin/ looks in ../share/zinbrel/demo beside it, names that
 // folder when it is missing, and works in it when it is there.

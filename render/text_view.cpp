@@ -124,15 +124,16 @@ void Screen::advance_and_clamp() {
 
 // How many rows below its top a line may write: the glyph rows of either
 // font, the underline (at row h + underline_offset - 2 of a glyph h rows
-// high) and the tallest inline picture.
+// high) and the tallest inline picture. Summed in 64 bits, since the skin's
+// underline offset may be any 32-bit number, and held to the 32-bit range.
 int32_t Screen::line_reach() const {
-    int32_t reach = 1;
+    int64_t reach = 1;
     for (const Font& font : fonts) {
-        int32_t h = font.picture.height;
+        int64_t h = font.picture.height;
         reach = std::max({reach, h - 1, h + underline_offset - 1});
     }
-    for (const Picture& picture : pictures) reach = std::max(reach, picture.height);
-    return reach;
+    for (const Picture& picture : pictures) reach = std::max<int64_t>(reach, picture.height);
+    return int32_t(std::min<int64_t>(reach, INT32_MAX));
 }
 
 // The last line whose top lies above scroll_pos, searching lines 0 to n - 2
@@ -185,7 +186,7 @@ void Screen::draw_lines(Pixel* frame) {
     while (y < text.y2 && k < n) {
         restore_to(int64_t(y) + reach);
         const LineRecord& line = lines[k];
-        float x = float(line.indent + text.x1);
+        float x = float(int64_t(line.indent) + text.x1);
         int32_t first = std::max(line.first, 0);
         int32_t end = std::min(line.end, cell_count);
         // The run of the line's first cell, then the cells where the next
@@ -203,7 +204,11 @@ void Screen::draw_lines(Pixel* frame) {
             i = stop;
         }
         if (k + 1 >= n) break;
-        y += lines[k + 1].top - line.top;
+        // A line further down than the window ends the drawing; the step
+        // is taken in 64 bits so that no gap between tops can wrap y.
+        int64_t next = int64_t(y) + (int64_t(lines[k + 1].top) - line.top);
+        if (next >= text.y2) break;
+        y = int32_t(next);
         ++k;
     }
     restore_to(int64_t(text.y2) + 1);
@@ -219,6 +224,14 @@ void Screen::draw_lines(Pixel* frame) {
 // id and the track behind it B_PAGE_NEXT's; the bar's last row (or column)
 // keeps its background's top byte. A page whose last line has top 0 has no
 // proportion to show: its bar gets no thumb and no track ids.
+//
+// A thumb shorter than the bar's cross width c (a long page: 20,000 lines of
+// 16 pixels in a bar of 400 give 0.5 pixels) would vanish and could not be
+// grabbed, so it is drawn c long and placed over a room of L - c instead:
+//   start = trunc(S + (L - c) * scroll_pos / M), end = start + c
+// with M the largest scroll position. Example: L = 400, c = 10, S = 20 at
+// scroll_pos = M / 2: start = 215, end = 225; thumb_room = 390, so a drag
+// from the track's start to its end spans the whole page.
 void Screen::draw_scroll_bar(Pixel* frame) {
     clear_window(WINDOW_SCROLL, frame);
     const ScreenRect& bar = windows[WINDOW_SCROLL];
@@ -238,6 +251,14 @@ void Screen::draw_scroll_bar(Pixel* frame) {
     int32_t start = truncate_position((l * scroll_pos) / t + float(s));
     int32_t end = truncate_position(((float(text.y2) + scroll_pos - float(text.y1)) * l) / t + float(s));
     if (end > far_edge) end = far_edge;
+    int32_t cross = scroll_vertical ? bar.x2 - bar.x1 : bar.y2 - bar.y1;
+    float range = scroll_range();
+    if (end - start < cross && cross <= length && range > 0.0f) {
+        // Held to the room, so a position past the range (or NaN) cannot wrap.
+        double along = double(length - cross) * double(scroll_pos) / double(range);
+        start = s + (along > 0.0 ? int32_t(std::min(along, double(length - cross))) : 0);
+        end = start + cross;
+    }
 
     Pixel colour = colors[COLOR_SCROLL];
     for_bar_span(frame, bar, scroll_vertical, start, end - 1, [colour](Pixel p) { return thumb_pixel(p, colour); });

@@ -3,6 +3,7 @@
 // and the scroll commands. The clock is manual, so time is exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "render/screen.h"
@@ -308,6 +309,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextViewThumbEnds,
                                            ThumbEnds{60.0f, 89, 104},     // 89.25, 104.125
                                            ThumbEnds{70.0f, 104, 119},    // 104.125, exactly 119
                                            ThumbEnds{71.0f, 105, 119}));  // 105.61, 120.49 lowered
+
+// A page of 20,000 lines 16 apart in a window 10 high: the proportional
+// thumb would be trunc(10 * 119 / 319984) = 0 rows long. It is drawn as long
+// as the bar is wide (c = 159 - 150 = 9) and placed over a room of 119 - 9:
+// start = trunc(110 * p / M) with M = 319985 + 100 - 110 = 319975.
+struct ShortThumb {
+    float fraction;  // of M
+    int32_t start;
+};
+
+class TextViewShortThumb : public TextViewTest, public ::testing::WithParamInterface<ShortThumb> {};
+
+std::vector<int32_t> long_page_tops() {
+    std::vector<int32_t> tops(20000);
+    for (size_t i = 0; i < tops.size(); ++i) tops[i] = int32_t(i) * 16;
+    return tops;
+}
+
+TEST_P(TextViewShortThumb, KeepsTheCrossWidthAndSpansTheTrack) {
+    page(long_page_tops());
+    screen.set_color(COLOR_SCROLL, 0x00336699u);
+    GuardedFrame frame;
+    float m = screen.scroll_range();
+    ASSERT_FLOAT_EQ(m, 319975.0f);
+    screen.scroll_pos = m * GetParam().fraction;
+    screen.draw_page(frame.data());
+    int32_t start = GetParam().start;
+    for (int y = 0; y < 120; ++y) {
+        Pixel back = background_pixel(155, y);
+        Pixel expected = y < start       ? (Pixel(PREV_ID) << 24) | back
+                         : y < start + 9 ? 0xFF336699u
+                         : y < 119       ? (Pixel(NEXT_ID) << 24) | back
+                                         : back;
+        ASSERT_EQ(frame.at(155, y), expected) << "y = " << y;
+    }
+    EXPECT_FLOAT_EQ(screen.thumb_offset, float(start));
+    EXPECT_FLOAT_EQ(screen.thumb_room, 110.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextViewShortThumb,
+                         ::testing::Values(ShortThumb{0.0f, 0}, ShortThumb{0.5f, 55}, ShortThumb{1.0f, 110}));
+
+// The drag maps the pointer's distance over the room back to a fraction of
+// M: the whole room reaches the end, one pixel already moves the page.
+TEST_F(TextViewTest, ShortThumbDragsFromEndToEnd) {
+    page(long_page_tops());
+    GuardedFrame frame;
+    screen.draw_page(frame.data());
+    float room = screen.thumb_room;
+    screen.scroll_to_fraction(std::min(1.0f, (screen.thumb_offset + room + 0.5f) / room));
+    EXPECT_FLOAT_EQ(screen.scroll_pos, screen.scroll_range());
+    screen.scroll_pos = 0.0f;
+    screen.draw_page(frame.data());
+    screen.scroll_to_fraction((screen.thumb_offset + 1.0f + 0.5f) / room);
+    EXPECT_GT(screen.scroll_pos, 0.0f);
+}
 
 TEST_F(TextViewTest, HorizontalBarRunsOverColumns) {
     page(FIVE_LINES);

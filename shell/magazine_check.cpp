@@ -489,8 +489,8 @@ void check_pictures(const PageCheck& p) {
 void check_characters(const PageCheck& p) {
     const Screen& screen = *p.c.screen;
     std::map<int, Grouped> missing;  // font * 256 + code
-    for (size_t i = 0; i < screen.chars.size(); ++i) {
-        const CharCell& cell = screen.chars[i];
+    for (size_t i = 0; i < screen.page().chars.size(); ++i) {
+        const CharCell& cell = screen.page().chars[i];
         if ((cell.style & STYLE_PICTURE) || cell.code < 32) continue;
         int font = (cell.style & STYLE_TT) ? 1 : 0;
         if (screen.fonts[font].cells[cell.code].width != 0) continue;
@@ -620,9 +620,9 @@ void check_page(Checker& c, const std::string& path) {
     ++c.result.pages;
     c.read_ok.insert(path);
     std::set<std::string>& anchors = c.anchors[path];
-    for (const LineRecord& line : c.screen->lines) {
+    for (const LineRecord& line : c.screen->page().lines) {
         std::string name = "#";
-        name.append(c.screen->anchor_name(line.anchor));
+        name.append(c.screen->page().anchor_name(line.anchor));
         anchors.insert(name);
     }
     for (const PageNote& note : report.notes)

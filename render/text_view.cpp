@@ -90,16 +90,17 @@ void Screen::advance_and_clamp() {
 
 // How many rows below its top a line may write: the glyph rows of either
 // font, the underline (at row h + underline_offset - 2 of a glyph h rows
-// high) and the tallest inline picture.
+// high) and the tallest inline picture. Summed in 64 bits, since the skin's
+// underline offset may be any 32-bit number, and held to the 32-bit range.
 int32_t Screen::line_reach() const {
     const Page& page = current_page;
-    int32_t reach = 1;
+    int64_t reach = 1;
     for (const Font& font : fonts) {
-        int32_t h = font.picture.height;
+        int64_t h = font.picture.height;
         reach = std::max({reach, h - 1, h + underline_offset - 1});
     }
-    for (const Picture& picture : page.pictures) reach = std::max(reach, picture.height);
-    return reach;
+    for (const Picture& picture : page.pictures) reach = std::max<int64_t>(reach, picture.height);
+    return int32_t(std::min<int64_t>(reach, INT32_MAX));
 }
 
 // The last line whose top lies above scroll_pos, searching lines 0 to n - 2
@@ -154,7 +155,7 @@ void Screen::draw_lines(const Page& page, Pixel* frame) {
     while (y < text.y2 && k < n) {
         restore_to(int64_t(y) + reach);
         const LineRecord& line = page.lines[k];
-        float x = float(line.indent + text.x1);
+        float x = float(int64_t(line.indent) + text.x1);
         int32_t first = std::max(line.first, 0);
         int32_t end = std::min(line.end, cell_count);
         // The run of the line's first cell, then the cells where the next
@@ -172,7 +173,11 @@ void Screen::draw_lines(const Page& page, Pixel* frame) {
             i = stop;
         }
         if (k + 1 >= n) break;
-        y += page.lines[k + 1].top - line.top;
+        // A line further down than the window ends the drawing; the step
+        // is taken in 64 bits so that no gap between tops can wrap y.
+        int64_t next = int64_t(y) + (int64_t(page.lines[k + 1].top) - line.top);
+        if (next >= text.y2) break;
+        y = int32_t(next);
         ++k;
     }
     restore_to(int64_t(text.y2) + 1);
@@ -219,7 +224,9 @@ void Screen::draw_scroll_bar(Pixel* frame) {
     int32_t cross = scroll_vertical ? bar.x2 - bar.x1 : bar.y2 - bar.y1;
     float range = scroll_range();
     if (end - start < cross && cross <= length && range > 0.0f) {
-        start = s + int32_t(double(length - cross) * double(scroll_pos) / double(range));
+        // Held to the room, so a position past the range (or NaN) cannot wrap.
+        double along = double(length - cross) * double(scroll_pos) / double(range);
+        start = s + (along > 0.0 ? int32_t(std::min(along, double(length - cross))) : 0);
         end = start + cross;
     }
 

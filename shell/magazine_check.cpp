@@ -656,10 +656,13 @@ void check_anchors(Checker& c) {
 // 5. The data directory
 // ---------------------------------------------------------------------------
 
+// Without effects the reader shows no intro and waits for nothing, so a
+// missing title picture matters only with effects on.
 void check_intro(Checker& c) {
     if (!magazine_file_readable("title.jpg")) {
-        c.add(c.data + "/title.jpg", 1, FINDING_WARNING,
-              "no intro picture: the reader shows the bare skin for 5 seconds before the first page");
+        if (!c.settings.no_effects)
+            c.add(c.data + "/title.jpg", 1, FINDING_WARNING,
+                  "no intro picture: the reader shows the bare skin for 5 seconds before the first page");
         return;
     }
     std::string name = "title.jpg";

@@ -277,6 +277,49 @@ void settings_linked_to_dev_zero(HostileFiles& t) {
     EXPECT_FALSE(read_setup_settings_from(t.dir.file(SETTINGS_FILE_NAME), setup));
 }
 
+// Every frame pixel outside rows y1 .. y2 of the window is still 0.
+bool rows_outside_untouched(const std::vector<Pixel>& frame, const ScreenRect& window) {
+    for (int32_t y = 0; y < ScreenHeight; ++y) {
+        if (y >= window.y1 && y <= window.y2) continue;
+        for (int32_t x = 0; x < ScreenWidth; ++x)
+            if (frame[size_t(y) * size_t(ScreenWidth) + size_t(x)] != 0) return false;
+    }
+    return true;
+}
+
+// A 9 MB page whose title is 9,000,000 characters, drawn in a font of
+// 255-pixel cells: the title is cut at its window, which it fills.
+void title_of_9_million_wide_glyphs(HostileFiles& t) {
+    build_uniform_font(t.screen.fonts[0], 255, 16);
+    t.screen.set_window(WINDOW_TITLE, 100, 10, 700, 40, ALIGN_CENTER);
+    t.screen.set_color(COLOR_TITLE, 0xFFFFFF);
+    ASSERT_EQ(t.load("title.htm", "<HTML><TITLE>" + std::string(9000000, 'W') + "</TITLE><BODY>x</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.screen.page().title.size(), 9000000u);
+    EXPECT_TRUE(rows_outside_untouched(t.frame, t.screen.windows[WINDOW_TITLE]));
+    EXPECT_NE(t.frame[size_t(10) * size_t(ScreenWidth) + 100], 0u);
+    EXPECT_NE(t.frame[size_t(10) * size_t(ScreenWidth) + 699], 0u);
+    EXPECT_EQ(t.frame[size_t(10) * size_t(ScreenWidth) + 701], 0u);
+}
+
+// The largest and smallest underline offsets a skin can give: the underline
+// falls outside every window and nothing is drawn outside the text window's
+// rows, without an overflow on the way.
+void underline_offsets_at_the_32_bit_ends(HostileFiles& t) {
+    for (const char* offset : {"2147483647", "-2147483648"}) {
+        t.dir.write("under.skn", std::string("<S_FONT UNDERLINE=") + offset + ">\r\n");
+        Skin skin;
+        PointerSet pointers;
+        ASSERT_EQ(read_skin(skin, pointers, "under.skn", false, t.dir.path()), SKIN_OK);
+        apply_skin_looks(t.screen, skin);
+        ASSERT_EQ(t.load("under.htm", repeated("<U>under lined</U><BR>", 50)), PAGE_OK);
+        std::fill(t.frame.begin(), t.frame.end(), Pixel(0));
+        t.screen.draw_page(t.frame.data());
+        t.screen.scroll_end();
+        t.screen.draw_page(t.frame.data());
+        EXPECT_TRUE(rows_outside_untouched(t.frame, t.screen.windows[WINDOW_TEXT])) << offset;
+    }
+}
+
 const HostileCase HOSTILE_CASES[] = {
     {"page_demanding_64_gb", "loads; every picture left out by the budget", page_demanding_64_gb},
     {"tga_claiming_8192_in_255_tags", "loads; one decode, left out by the budget", tga_claiming_8192_in_255_tags},
@@ -299,6 +342,8 @@ const HostileCase HOSTILE_CASES[] = {
     {"truncated_pointer_picture", "loads with 0 pixels; draws inside the frame only", truncated_pointer_picture},
     {"settings_of_1_gb_sparse", "the first 64 KiB read", settings_of_1_gb_sparse},
     {"settings_linked_to_dev_zero", "counts as missing", settings_linked_to_dev_zero},
+    {"title_of_9_million_wide_glyphs", "cut at its window, nothing written outside it", title_of_9_million_wide_glyphs},
+    {"underline_offsets_at_the_32_bit_ends", "no underline, no overflow", underline_offsets_at_the_32_bit_ends},
 };
 
 class HostileTable : public HostileFiles, public testing::WithParamInterface<HostileCase> {};

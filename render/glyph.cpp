@@ -32,12 +32,16 @@ struct RowSpan {
     int32_t window_skip = 0;  // rows the window cut off at the top
 };
 
-RowSpan clip_rows(const ScreenRect& win, int32_t y, int32_t rows_below) {
+// Worked in 64 bits and held to the 32-bit range, so any y and any number of
+// rows give a span; an empty one has first >= end.
+RowSpan clip_rows(const ScreenRect& win, int32_t y, int64_t rows_below) {
+    int64_t skip = y < win.y1 ? int64_t(win.y1) - y : 0;
+    int64_t first = std::max(skip, -int64_t(y));
+    int64_t end = std::min(rows_below, int64_t(ScreenHeight) - y);
     RowSpan span;
-    span.window_skip = y < win.y1 ? win.y1 - y : 0;
-    span.end = rows_below;
-    span.first = std::max(span.window_skip, -y);
-    span.end = std::min(span.end, ScreenHeight - y);
+    span.window_skip = int32_t(std::min<int64_t>(skip, INT32_MAX));
+    span.first = int32_t(std::min<int64_t>(first, INT32_MAX));
+    span.end = int32_t(std::max<int64_t>(end, INT32_MIN));
     return span;
 }
 
@@ -76,10 +80,11 @@ struct CoverageInk {
 
 // One glyph row: font coverage src[c0 .. c1 - 1] onto dst[base + c], and
 // when bold a second time onto dst[base + c + 1] right after each pixel.
-// Writes outside 0 <= column < ScreenWidth are skipped.
-void draw_glyph_row(Pixel* dst, const Pixel* src, int32_t base, int32_t c0, int32_t c1, bool bold,
+// Writes outside 0 <= column < ScreenWidth are skipped; the columns are
+// summed in 64 bits, so no position or cell width can wrap the test.
+void draw_glyph_row(Pixel* dst, const Pixel* src, int64_t base, int32_t c0, int32_t c1, bool bold,
                     const CoverageInk& ink) {
-    int32_t reach = bold ? 1 : 0;
+    int64_t reach = bold ? 1 : 0;
     if (base + c0 >= 0 && base + c1 + reach <= ScreenWidth) {
         Pixel* out = dst + (base + c0);
         const Pixel* in = src + c0;
@@ -97,7 +102,7 @@ void draw_glyph_row(Pixel* dst, const Pixel* src, int32_t base, int32_t c0, int3
     }
     for (int32_t c = c0; c < c1; ++c) {
         uint32_t a = src[c] & 0xFF;
-        int32_t fx = base + c;
+        int64_t fx = base + c;
         if (fx >= 0 && fx < ScreenWidth) dst[fx] = ink.apply(dst[fx], a);
         if (bold && fx + 1 >= 0 && fx + 1 < ScreenWidth) dst[fx + 1] = ink.apply(dst[fx + 1], a);
     }
@@ -105,7 +110,7 @@ void draw_glyph_row(Pixel* dst, const Pixel* src, int32_t base, int32_t c0, int3
 
 // The underline: pixels (x + j, u) for every whole j with 0 <= j < advance,
 // as far as the frame reaches.
-void draw_underline(Pixel* frame, int32_t x, int32_t u, float advance, Pixel colour, uint32_t t) {
+void draw_underline(Pixel* frame, int32_t x, int64_t u, float advance, Pixel colour, uint32_t t) {
     if (u < 0 || u >= ScreenHeight || !(advance > 0.0f)) return;
     double count = std::ceil(double(advance));
     int64_t j0 = std::max<int64_t>(0, -int64_t(x));
@@ -375,7 +380,7 @@ void draw_general_character(const CharacterDraw& d) {
         spans = d.font.ink.spans.data() + ink_row_index(d, 0);
     }
     for (int32_t r = d.rows.first; r < d.rows.end; ++r) {
-        int32_t o = int32_t(a_slant);
+        int64_t o = int32_t(a_slant);
         Pixel* dst = d.frame + int64_t(d.y + r) * ScreenWidth;
         const Pixel* src = pic.pixels + int64_t(r + 1) * pic.width + d.cell.start;
         int32_t from = d.c0;
@@ -386,7 +391,7 @@ void draw_general_character(const CharacterDraw& d) {
             to = std::min(to, spans[r].end);
         }
         if (from < to) draw_glyph_row(dst, src, d.x + o, from, to, bold, ink);
-        int32_t gap = d.x + d.cell.width + o;
+        int64_t gap = int64_t(d.x) + d.cell.width + o;
         if (gap >= 0 && gap < ScreenWidth) dst[gap] = or_id(dst[gap], d.t);
         a_slant -= b_slant;
     }
@@ -403,11 +408,16 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
     const Picture& pic = font.picture;
     int32_t h = pic.height;
     if (!pic.empty()) {
-        int32_t w = cell.width;
-        RowSpan rows = clip_rows(win, y, y + h - 1 < win.y2 ? h - 1 : win.y2 - y);
-        int32_t c0 = x < win.x1 ? win.x1 - x : 0;
-        int32_t c1 = x + w < win.x2 ? w : win.x2 - x;
-        c1 = std::min(c1, pic.width - cell.start);  // a cell never reads past its picture
+        // Sums in 64 bits: a glyph far outside the window gets an empty
+        // span, whatever its position and size.
+        int64_t w = cell.width;
+        int64_t below = int64_t(y) + h - 1 < win.y2 ? h - 1 : int64_t(win.y2) - y;
+        RowSpan rows = clip_rows(win, y, below);
+        int64_t left = x < win.x1 ? int64_t(win.x1) - x : 0;
+        int64_t right = int64_t(x) + w < win.x2 ? w : int64_t(win.x2) - x;
+        right = std::min<int64_t>(right, int64_t(pic.width) - cell.start);  // a cell never reads past its picture
+        int32_t c0 = int32_t(std::min<int64_t>(left, INT32_MAX));
+        int32_t c1 = int32_t(std::max<int64_t>(right, INT32_MIN));
         CharacterDraw d{font, cell, x, y, colour, flags, t, frame, rows, c0, c1};
         if (rows.first < rows.end) {
             switch (choose_character_path(d)) {
@@ -418,7 +428,7 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
         }
     }
     if (flags & STYLE_UNDERLINE) {
-        int32_t u = y + h + screen.underline_offset - 2;
+        int64_t u = int64_t(y) + h + screen.underline_offset - 2;
         if (win.y1 < u && u < win.y2) draw_underline(frame, x, u, advance, colour, t);
     }
 }
@@ -432,11 +442,13 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
 static void draw_picture(const Picture& pic, const ScreenRect& win, int32_t x, int32_t y, uint32_t t,
                          Pixel* frame) {
     if (pic.empty() || pic.width <= 0) return;
-    RowSpan rows = clip_rows(win, y, y + pic.height < win.y2 ? pic.height : win.y2 - y);
-    int32_t c0 = std::max(0, -x);
-    int32_t c1 = int32_t(std::min<int64_t>(pic.width, int64_t(ScreenWidth) - x));
-    if (c0 >= c1) return;
-    int32_t n = c1 - c0;
+    int64_t below = int64_t(y) + pic.height < win.y2 ? pic.height : int64_t(win.y2) - y;
+    RowSpan rows = clip_rows(win, y, below);
+    int64_t left = std::max<int64_t>(0, -int64_t(x));
+    int64_t right = std::min<int64_t>(pic.width, int64_t(ScreenWidth) - x);
+    if (left >= right) return;
+    int32_t c0 = int32_t(left);
+    int32_t n = int32_t(right - left);
     for (int32_t r = rows.first; r < rows.end; ++r) {
         Pixel* dst = frame + int64_t(y + r) * ScreenWidth + x + c0;
         const Pixel* src = pic.pixels + int64_t(r) * pic.width + c0;
@@ -464,7 +476,7 @@ GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uin
     if (flags & STYLE_PICTURE) {
         // Slot numbers run 0 to 254; code 255 names no slot and is an empty picture.
         static const Picture no_picture;
-        const Picture& pic = code < SCREEN_PICTURE_SLOTS ? pictures[code] : no_picture;
+        const Picture& pic = code < PAGE_PICTURE_SLOTS ? current_page.pictures[code] : no_picture;
         GlyphSize size{float(pic.width), float(pic.height)};
         if (!measuring) draw_picture(pic, win, x, y, t, frame);
         return size;
@@ -523,19 +535,19 @@ void draw_direct_whole(const Font& font, uint8_t code, Pixel* origin, uint32_t c
 
 }  // namespace
 
-float Screen::draw_cells(int32_t from, int32_t to, float x, int32_t y, const CellRun& look, float space_extra,
-                         Pixel* frame) {
+float Screen::draw_cells(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+                         float space_extra, Pixel* frame) {
     const ScreenRect& win = windows[WINDOW_TEXT];
     bool fits[SCREEN_FONTS] = {direct_rows_fit(fonts[0], win, y), direct_rows_fit(fonts[1], win, y)};
-    if (fits[0] || fits[1]) return draw_cells_direct(from, to, x, y, look, space_extra, fits, frame);
-    return draw_cells_general(from, to, x, y, look, space_extra, frame);
+    if (fits[0] || fits[1]) return draw_cells_direct(page, from, to, x, y, look, space_extra, fits, frame);
+    return draw_cells_general(page, from, to, x, y, look, space_extra, frame);
 }
 
 // Codes below 32 other than pictures draw nothing and do not advance.
-float Screen::draw_cells_general(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+float Screen::draw_cells_general(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                                  float space_extra, Pixel* frame) {
     for (int32_t i = from; i < to; ++i) {
-        const CharCell& cell = chars[size_t(i)];
+        const CharCell& cell = page.chars[size_t(i)];
         bool picture = (cell.style & STYLE_PICTURE) != 0;
         if (cell.code < 32 && !picture) continue;
         float extra = cell.code == 32 && !picture ? space_extra + 1.0f : 1.0f;
@@ -552,12 +564,12 @@ float Screen::draw_cells_general(int32_t from, int32_t to, float x, int32_t y, c
 // case in which draw_glyph would take the direct way with all rows, and it
 // advances by float(width) + extra + 0, as draw_glyph adds it. Every other
 // cell goes through draw_glyph.
-float Screen::draw_cells_direct(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+float Screen::draw_cells_direct(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                                 float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame) {
     const ScreenRect& win = windows[WINDOW_TEXT];
     Pixel* row = frame + int64_t(y) * ScreenWidth;
     for (int32_t i = from; i < to; ++i) {
-        CharCell cell = chars[size_t(i)];
+        CharCell cell = page.chars[size_t(i)];
         bool picture = (cell.style & STYLE_PICTURE) != 0;
         if (cell.code < 32 && !picture) continue;
         float extra = cell.code == 32 && !picture ? space_extra + 1.0f : 1.0f;

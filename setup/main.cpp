@@ -1,7 +1,8 @@
 // The setup program. `zinbrel-setup MAGAZINE_DIR` works in that folder
 // exactly as if it had been started there, `zinbrel-setup` alone in the
 // current directory. It reads "zinbrel.ini", shows the dialog, and writes the
-// file on "OK".
+// file on "OK". `zinbrel-setup --new MAGAZINE_DIR` makes a new magazine
+// there instead, without the dialog.
 //
 // Exit codes: EXIT_OK when the dialog closed, with or without writing, and
 // when no window could be had; EXIT_TOOL_FAILED when the folder cannot be
@@ -9,6 +10,7 @@
 // reported in a message box naming it and the reason; the old file stays as
 // it was.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,20 +18,43 @@
 #include "config/settings.h"
 #include "platform/files.h"
 #include "platform/setup_dialog.h"
+#include "setup/new_magazine.h"
 #include "setup/setup_model.h"
 #include "shell/command_line.h"
 
 namespace {
 
+constexpr size_t OPTION_NEW = 0;
+
 const CommandSyntax SETUP_COMMAND = {
     "zinbrel-setup",
-    {},
+    {{"--new", nullptr,
+      "make a new magazine in MAGAZINE_DIR (a new or empty folder) from the\n"
+      "demo's psychedelic skin, without opening the dialog"}},
     "[MAGAZINE_DIR]",
     0,
     1,
     "Chooses the skin, data directory and screen size of the magazine in\n"
     "MAGAZINE_DIR, or in the current directory, and writes them to zinbrel.ini.",
 };
+
+// The installed demo, found from the directory of the running program as
+// the reader's --demo finds it.
+std::string demo_directory() { return program_directory() + "/" + ZINBREL_DEMO_FROM_BIN; }
+
+// `zinbrel-setup --new DIR`: works without a display, so its messages go to
+// stderr only.
+int run_new_magazine(const CommandLine& line) {
+    if (line.operands.empty()) return command_line_wrong(SETUP_COMMAND, line, "--new needs the MAGAZINE_DIR to make");
+    NewMagazineReport report = make_new_magazine(line.operands[0], demo_directory());
+    if (report.result != NEW_MAGAZINE_OK) {
+        std::fprintf(stderr, "zinbrel-setup: %s\n", new_magazine_message(report).c_str());
+        return EXIT_TOOL_FAILED;
+    }
+    std::printf("A new magazine is in \"%s\": start with %s/data/index.htm, and read it with: zinbrel %s\n",
+                line.operands[0].c_str(), line.operands[0].c_str(), line.operands[0].c_str());
+    return EXIT_OK;
+}
 
 // The message for a zinbrel.ini that could not be written (errno `error`).
 std::string write_failure_message(int error, bool old_file_kept) {
@@ -45,6 +70,7 @@ int main(int argc, char** argv) {
     CommandLine line;
     int exit_code = EXIT_OK;
     if (!read_command_line(SETUP_COMMAND, argc, argv, line, exit_code)) return exit_code;
+    if (line.given[OPTION_NEW]) return run_new_magazine(line);
     if (!line.operands.empty()) {
         if (int error = enter_directory(line.operands[0])) {
             std::string message = "Cannot open the magazine folder \"" + line.operands[0] + "\": " + std::strerror(error);

@@ -40,7 +40,8 @@ int find_by_prefix(const std::vector<std::string>& names, const std::string& pre
 // The dialog's opening state from the stored settings and the directory:
 // both lists, their selections (a stored name matching no entry adds its
 // warning and selects the first entry; an empty stored name, as on a first
-// run, selects the first entry silently), the screen list with the stored
+// run, selects silently the reader's default skin when it is listed, else
+// the first entry), the screen list with the stored
 // width appended when it is not offered, and the check boxes.
 SetupDialogState open_setup_state(const SetupSettings& settings);
 

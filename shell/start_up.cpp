@@ -125,11 +125,31 @@ int32_t chosen_screen_width(const Settings& settings, int32_t background_width) 
     return int32_t(width);
 }
 
+namespace {
+
+// A folder with neither settings nor skins is not a magazine at all (the
+// reader started in a home folder, say): one message that says how to open
+// one instead of a box about the settings followed by one about the skins.
+std::string not_a_magazine_message(const std::string& folder) {
+    return "\"" + folder +
+           "\" is not a magazine folder: it has neither zinbrel.ini nor a skins folder. "
+           "Open a magazine with \"zinbrel FOLDER\", or the demo with \"zinbrel --demo\".";
+}
+
+bool has_skins_folder(const std::string& base_dir) {
+    if (!change_directory("skins")) return false;
+    change_directory(base_dir);
+    return true;
+}
+
+}  // namespace
+
 StartUpResult prepare_reader(Application& app) {
     app.base_dir = current_directory();
     if (app.base_dir.empty()) return {EXIT_FATAL_DIRECTORY, "Invalid base directory"};
     if (!read_settings(app.settings)) {
         app.settings = Settings{};
+        if (!has_skins_folder(app.base_dir)) return {EXIT_FATAL_DIRECTORY, not_a_magazine_message(app.base_dir)};
         show_message_box("Error", "Cannot open config file, using default values...");
     }
     if (!change_directory("skins")) return {EXIT_FATAL_DIRECTORY, "Skin directory (\"skins\") not found!"};

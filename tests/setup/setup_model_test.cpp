@@ -92,16 +92,18 @@ TEST_F(SetupModelTest, SkinListHoldsSknFilesSortedWithoutRegardToCase) {
 
 // Selection of the stored skin: by prefix without regard to case; a name
 // matching nothing warns and selects the first entry; an empty name (a first
-// run) selects the first entry silently.
+// run) selects the reader's default skin silently, not the first name (a
+// music disk's skin, say, that OK would then write).
 TEST_F(SetupModelTest, SkinSelection) {
     add_skin("psychedelic.skn");
     add_skin("blue.skn");
+    add_skin("musicdisk.skn");
     const struct {
         const char* stored;
         int index;
         bool warned;
-    } cases[] = {{"psy", 1, false},       {"PSYCHEDELIC.SKN", 1, false}, {"b", 0, false},
-                 {"psychedelic.sknx", 0, true}, {"gone.skn", 0, true},      {"", 0, false}};
+    } cases[] = {{"psy", 2, false},       {"PSYCHEDELIC.SKN", 2, false}, {"b", 0, false}, {"m", 1, false},
+                 {"psychedelic.sknx", 0, true}, {"gone.skn", 0, true},      {"", 2, false}};
     for (const auto& c : cases) {
         SetupSettings stored;
         stored.skin_file = c.stored;
@@ -113,6 +115,15 @@ TEST_F(SetupModelTest, SkinSelection) {
             EXPECT_EQ(state.warnings[0].text, "previously selected skin not found!");
         }
     }
+}
+
+// Without the default skin an empty name still selects the first entry.
+TEST_F(SetupModelTest, EmptySkinNameWithoutTheDefaultSkinSelectsTheFirst) {
+    add_skin("musicdisk.skn");
+    add_skin("amber.skn");
+    SetupDialogState state = open_setup_state(SetupSettings{});
+    EXPECT_EQ(state.skin_index, 0);
+    EXPECT_TRUE(state.warnings.empty());
 }
 
 TEST_F(SetupModelTest, NoSkinsDirectoryGivesAnEmptyListAndAWarning) {

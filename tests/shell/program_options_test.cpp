@@ -194,6 +194,24 @@ TEST(ProgramOptions, MagazineFolderArgumentIsWorkedInAsIfStartedThere) {
     EXPECT_FALSE(std::ifstream(elsewhere.file("zinbrel.ini")).good());
 }
 
+// A folder with neither zinbrel.ini nor skins (the reader started in a home
+// folder) gets one message that says how to open a magazine, not the two
+// boxes of a missing settings file and a missing skins folder.
+TEST(ProgramOptions, FolderThatIsNoMagazineSaysHowToOpenOne) {
+    TempDir empty;
+    Outcome reader = run(PROGRAMS[0].path, "zinbrel", {}, empty.path());
+    EXPECT_EQ(reader.exit_code, EXIT_FATAL_DIRECTORY);
+    const std::string line = "Error: \"" + std::filesystem::canonical(empty.path()).string() +
+                             "\" is not a magazine folder: it has neither zinbrel.ini nor a skins folder. Open a "
+                             "magazine with \"zinbrel FOLDER\", or the demo with \"zinbrel --demo\".\n";
+    EXPECT_NE(reader.err.find(line), std::string::npos) << reader.err;
+    EXPECT_EQ(reader.err.find("Cannot open config file"), std::string::npos) << reader.err;
+
+    empty.write("skins/none.skn", "S_DUMMY\n");  // a skins folder alone still makes a magazine
+    Outcome with_skins = run(PROGRAMS[0].path, "zinbrel", {}, empty.path());
+    EXPECT_NE(with_skins.err.find("Cannot open config file"), std::string::npos) << with_skins.err;
+}
+
 // --demo finds the demo from the program's own directory: a copy of the
 // reader in some bin/ looks in ../share/zinbrel/demo beside it, names that
 // folder when it is missing, and works in it when it is there.
@@ -212,6 +230,72 @@ TEST(ProgramOptions, DemoIsFoundBesideTheProgram) {
     Outcome found = run(reader.c_str(), "zinbrel", {"--demo"});
     EXPECT_EQ(found.exit_code, EXIT_FATAL_DIRECTORY);
     EXPECT_EQ(found.err, "Error: Skin directory (\"skins\") not found!\n");
+}
+
+// `zinbrel-setup --new DIR` makes a magazine that opens windowed at the
+// skin's size with sound and without effects, and that the check passes
+// without a single finding; the reader's preview draws its first page.
+TEST(ProgramOptions, NewMagazineChecksCleanAndRenders) {
+    TempDir work;
+    const std::string folder = work.file("first/magazine");  // parents made too
+    Outcome made = run(PROGRAMS[1].path, "zinbrel-setup", {"--new", folder});
+    ASSERT_EQ(made.exit_code, EXIT_OK) << made.err;
+    EXPECT_NE(made.out.find(folder + "/data/index.htm"), std::string::npos) << made.out;
+    EXPECT_EQ(read_file(folder + "/zinbrel.ini"), "1\r\n800\r\n0\r\n0\r\n0\r\n1\r\npsychedelic.skn\r\ndata\r\n0\r\n");
+    for (const char* name : {"README.txt", "data/help.htm", "skins/DejaVu-LICENSE", "skins/psychedelic.skn"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + name)) << name;
+
+    Outcome checked = run(PROGRAMS[3].path, "zinbrel-check", {folder});
+    EXPECT_EQ(checked.exit_code, EXIT_OK);
+    EXPECT_EQ(checked.out, "0 errors, 0 warnings, 0 notes in 2 pages\n");
+
+    Outcome drawn = run(PROGRAMS[2].path, "zinbrel-render", {folder, work.file("first.png")});
+    EXPECT_EQ(drawn.exit_code, EXIT_OK) << drawn.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(work.file("first.png")));
+}
+
+// Nothing of the user's is overwritten: a folder that holds anything, or a
+// name that is a link or a file, is refused and left as it was; an empty
+// folder is taken.
+TEST(ProgramOptions, NewMagazineTakesOnlyANewOrEmptyFolder) {
+    TempDir work;
+    work.write("full/notes.txt", "mine");
+    work.write("file", "mine too");
+    std::filesystem::create_directories(work.file("empty"));
+    std::filesystem::create_directory_symlink(work.file("empty"), work.file("link"));
+    const struct {
+        const char* name;
+        int exit_code;
+    } cases[] = {{"full", EXIT_TOOL_FAILED}, {"file", EXIT_TOOL_FAILED}, {"link", EXIT_TOOL_FAILED},
+                 {"empty", EXIT_OK}};
+    for (const auto& c : cases) {
+        Outcome made = run(PROGRAMS[1].path, "zinbrel-setup", {"--new", work.file(c.name)});
+        EXPECT_EQ(made.exit_code, c.exit_code) << c.name;
+        if (c.exit_code != EXIT_OK) {
+            EXPECT_NE(made.err.find("Cannot make a new magazine in \"" + work.file(c.name) +
+                                    "\": it exists and is not an empty folder"),
+                      std::string::npos)
+                << made.err;
+        }
+    }
+    EXPECT_EQ(read_file(work.file("full/notes.txt")), "mine");
+    EXPECT_EQ(read_file(work.file("file")), "mine too");
+    EXPECT_TRUE(std::filesystem::is_regular_file(work.file("empty/zinbrel.ini")));
+
+    Outcome bare = run(PROGRAMS[1].path, "zinbrel-setup", {"--new"});
+    EXPECT_EQ(bare.exit_code, EXIT_USAGE);
+    EXPECT_NE(bare.err.find("--new needs the MAGAZINE_DIR to make"), std::string::npos) << bare.err;
+}
+
+// A setup program without the demo beside it says which file it misses.
+TEST(ProgramOptions, NewMagazineWithoutTheDemoNamesTheMissingFile) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.file("bin"));
+    std::filesystem::copy_file(ZINBREL_SETUP_PATH, prefix.file("bin/zinbrel-setup"));
+    Outcome made = run(prefix.file("bin/zinbrel-setup").c_str(), "zinbrel-setup", {"--new", prefix.file("mag")});
+    EXPECT_EQ(made.exit_code, EXIT_TOOL_FAILED);
+    EXPECT_NE(made.err.find("skins/psychedelic.skn\" cannot be read"), std::string::npos) << made.err;
+    EXPECT_FALSE(std::filesystem::exists(prefix.file("mag")));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "base/exit_codes.h"
 #include "image/image.h"
 #include "platform/files.h"
-#include "shell/magazine_check.h"
+#include "authoring/magazine_check.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/fixture_writers.h"
@@ -398,6 +398,13 @@ const CheckCase CHECK_CASES[] = {
     {"no intro picture", [](const TempDir& d) { std::filesystem::remove(d.file("data/title.jpg")); },
      {"data/title.jpg:1: warning: no intro picture: the reader shows the bare skin for 5 seconds before the first "
       "page"},
+     EXIT_OK},
+    {"no intro picture with effects off",
+     [](const TempDir& d) {
+         std::filesystem::remove(d.file("data/title.jpg"));
+         d.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n0\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+     },
+     {},
      EXIT_OK},
     {"settings with too few values", [](const TempDir& d) { d.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n"); },
      {"zinbrel.ini:1: warning: only 4 of the 9 values can be read: the others are the defaults",

@@ -459,6 +459,11 @@ bool check_data(Checker& c) {
         c.add(c.data + "/index.htm", 1, FINDING_ERROR, "there is no index.htm: the reader cannot start");
         return false;
     }
+    FileBuffer first_page;
+    if (!read_regular_file(resolve_magazine_path("index.htm"), first_page) || first_page.size() == 0) {
+        c.add(c.data + "/index.htm", 1, FINDING_ERROR, "index.htm is empty: the reader cannot start");
+        return false;
+    }
     check_intro(c);
     check_pages(c);
     return true;

@@ -10,7 +10,7 @@
 #include "base/exit_codes.h"
 #include "image/image.h"
 #include "platform/files.h"
-#include "shell/magazine_check.h"
+#include "authoring/magazine_check.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/fixture_writers.h"

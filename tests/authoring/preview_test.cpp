@@ -69,20 +69,20 @@ protected:
 
 TEST_F(PreviewTest, FirstPageMatchesGolden) {
     ASSERT_EQ(run("'" + base + "' '" + dir.file("index.png") + "'"), 0) << err_text;
-    EXPECT_TRUE(matches(dir.file("index.png"), "shell/golden/index.png"));
+    EXPECT_TRUE(matches(dir.file("index.png"), "authoring/golden/index.png"));
 }
 
 TEST_F(PreviewTest, PageScrollAndPointerMatchGolden) {
     std::string args = "--page two.htm --pointer 58,42 --ids '" + dir.file("ids.png") + "' '" + base + "' '" +
                        dir.file("two.png") + "'";
     ASSERT_EQ(run(args), 0) << err_text;
-    EXPECT_TRUE(matches(dir.file("two.png"), "shell/golden/two_pointer.png"));
-    EXPECT_TRUE(matches(dir.file("ids.png"), "shell/golden/two_ids.png", GOLDEN_TARGET_IDS));
+    EXPECT_TRUE(matches(dir.file("two.png"), "authoring/golden/two_pointer.png"));
+    EXPECT_TRUE(matches(dir.file("ids.png"), "authoring/golden/two_ids.png", GOLDEN_TARGET_IDS));
 }
 
 TEST_F(PreviewTest, ScrolledFirstPageMatchesGolden) {
     ASSERT_EQ(run("--scroll 12 '" + base + "' '" + dir.file("scrolled.png") + "'"), 0) << err_text;
-    EXPECT_TRUE(matches(dir.file("scrolled.png"), "shell/golden/index_scrolled.png"));
+    EXPECT_TRUE(matches(dir.file("scrolled.png"), "authoring/golden/index_scrolled.png"));
 }
 
 // The first page saved as an editor on Linux saves it (a byte-order mark, a
@@ -97,7 +97,7 @@ TEST_F(PreviewTest, FirstPageSavedOnLinuxMatchesGolden) {
     ASSERT_EQ(linux_page.find("\r"), std::string::npos);
     dir.write("data/index.htm", linux_page);
     ASSERT_EQ(run("'" + base + "' '" + dir.file("linux.png") + "'"), 0) << err_text;
-    EXPECT_TRUE(matches(dir.file("linux.png"), "shell/golden/index.png"));
+    EXPECT_TRUE(matches(dir.file("linux.png"), "authoring/golden/index.png"));
 }
 
 TEST_F(PreviewTest, TargetsListButtonsThenLinks) {

@@ -324,10 +324,15 @@ TEST_F(WindowHostTest, SaveOfAWatchedFileWakesTheWaitAsOneMessage) {
         std::fputs("saved", file);
         std::fclose(file);
     }
-    host.wait_for_message(CLOCK_NEVER);
+    // Other events (the window's own) may wake the wait first: wait again
+    // until the save has come, for at most ten seconds.
     WindowMessage m;
     int saved = 0;
-    while (host.next_message(m)) saved += m.message == WM_FILE_SAVED;
+    double give_up = clock_now() + 10.0;
+    while (saved == 0 && clock_now() < give_up) {
+        host.wait_for_message(give_up);
+        while (host.next_message(m)) saved += m.message == WM_FILE_SAVED;
+    }
     EXPECT_GE(saved, 1);
     EXPECT_LE(saved, 2);
     std::remove(page.c_str());

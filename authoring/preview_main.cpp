@@ -142,8 +142,8 @@ std::string absolute_from(const std::string& start, const std::string& name) {
 // once: a page of a million characters has tens of thousands of lines.
 void print_lines(const Screen& screen) {
     std::string out;
-    out.reserve(screen.lines.size() * 48);
-    for (const LineRecord& line : screen.lines) {
+    out.reserve(screen.page().lines.size() * 48);
+    for (const LineRecord& line : screen.page().lines) {
         // The four numbers are formatted on the stack and appended at once.
         char numbers[4 * 12];
         char* end = numbers;
@@ -154,7 +154,7 @@ void print_lines(const Screen& screen) {
         out.append(numbers, end);
         append_fixed_2(out, line.space_extra);
         out.push_back(' ');
-        std::string_view anchor = screen.anchor_name(line.anchor);
+        std::string_view anchor = screen.page().anchor_name(line.anchor);
         out.append(anchor.empty() ? std::string_view("-") : anchor);
         out.push_back('\n');
     }

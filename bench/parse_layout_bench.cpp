@@ -40,10 +40,10 @@ void BM_ParseLayout(benchmark::State& state) {
         std::vector<SourceLine> source_lines(1);
         parse_page(file, screen, source_lines);
         layout_page(screen, source_lines);
-        benchmark::DoNotOptimize(screen.lines.data());
+        benchmark::DoNotOptimize(screen.page().lines.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
-    state.counters["lines"] = double(screen.lines.size());
+    state.counters["lines"] = double(screen.page().lines.size());
 }
 
 BENCHMARK(BM_ParseLayout)->Unit(benchmark::kMillisecond);

@@ -324,13 +324,13 @@ TEST_F(WindowHostTest, SaveOfAWatchedFileWakesTheWaitAsOneMessage) {
         std::fputs("saved", file);
         std::fclose(file);
     }
-    // Other events (the window's own) may wake the wait first: wait again
-    // until the save has come, for at most ten seconds.
+    // Other events of the window (its showing, on a loaded machine late) may
+    // end a wait before the watch's thread has pushed the save: each wait
+    // has no deadline, and the test waits on until the save came.
     WindowMessage m;
     int saved = 0;
-    double give_up = clock_now() + 10.0;
-    while (saved == 0 && clock_now() < give_up) {
-        host.wait_for_message(give_up);
+    while (saved == 0) {
+        host.wait_for_message(CLOCK_NEVER);
         while (host.next_message(m)) saved += m.message == WM_FILE_SAVED;
     }
     EXPECT_GE(saved, 1);

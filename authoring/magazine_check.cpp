@@ -326,9 +326,9 @@ void check_page(Checker& c, const std::string& path) {
     ++c.result.pages;
     c.read_ok.insert(path);
     std::set<std::string>& anchors = c.anchors[path];
-    for (const LineRecord& line : c.screen->lines) {
+    for (const LineRecord& line : c.screen->page().lines) {
         std::string name = "#";
-        name.append(c.screen->anchor_name(line.anchor));
+        name.append(c.screen->page().anchor_name(line.anchor));
         anchors.insert(name);
     }
     for (const PageNote& note : report.notes)

@@ -239,7 +239,7 @@ int load_case(const std::string& dir, const std::string& name) {
         return 1;
     }
     int shown = 0;
-    for (const Picture& picture : screen.pictures) shown += picture.empty() ? 0 : 1;
+    for (const Picture& picture : screen.page().pictures) shown += picture.empty() ? 0 : 1;
     std::printf("%s %.3f %.1f %d %d\n", name.c_str(), seconds, peak_mib(), shown, screen.document_height());
     return 0;
 }

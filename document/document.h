@@ -218,8 +218,8 @@ private:
     std::unordered_map<std::string, std::unique_ptr<PageDecode>> decodes_;
 };
 
-// Parses the prepared text of `file` into screen.chars, `source_lines` (which
-// arrives holding source line 0), screen.title, the picture slots and the
+// Parses the prepared text of `file` into the page's cells, `source_lines` (which
+// arrives holding source line 0), its title, the picture slots and the
 // target table, from markup_start on (from 0 for plain text). The working
 // directory is the page's directory. With a report, what the parser saw is
 // added to it; the page is parsed the same either way.
@@ -230,7 +230,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
 // 5. Layout
 // ---------------------------------------------------------------------------
 
-// Rebuilds screen.lines from screen.chars and the source lines.
+// Rebuilds the page's lines from the page's cells and the source lines.
 void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines);
 
 // ---------------------------------------------------------------------------

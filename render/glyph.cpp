@@ -476,7 +476,7 @@ GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uin
     if (flags & STYLE_PICTURE) {
         // Slot numbers run 0 to 254; code 255 names no slot and is an empty picture.
         static const Picture no_picture;
-        const Picture& pic = code < SCREEN_PICTURE_SLOTS ? pictures[code] : no_picture;
+        const Picture& pic = code < PAGE_PICTURE_SLOTS ? current_page.pictures[code] : no_picture;
         GlyphSize size{float(pic.width), float(pic.height)};
         if (!measuring) draw_picture(pic, win, x, y, t, frame);
         return size;
@@ -535,19 +535,19 @@ void draw_direct_whole(const Font& font, uint8_t code, Pixel* origin, uint32_t c
 
 }  // namespace
 
-float Screen::draw_cells(int32_t from, int32_t to, float x, int32_t y, const CellRun& look, float space_extra,
-                         Pixel* frame) {
+float Screen::draw_cells(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+                         float space_extra, Pixel* frame) {
     const ScreenRect& win = windows[WINDOW_TEXT];
     bool fits[SCREEN_FONTS] = {direct_rows_fit(fonts[0], win, y), direct_rows_fit(fonts[1], win, y)};
-    if (fits[0] || fits[1]) return draw_cells_direct(from, to, x, y, look, space_extra, fits, frame);
-    return draw_cells_general(from, to, x, y, look, space_extra, frame);
+    if (fits[0] || fits[1]) return draw_cells_direct(page, from, to, x, y, look, space_extra, fits, frame);
+    return draw_cells_general(page, from, to, x, y, look, space_extra, frame);
 }
 
 // Codes below 32 other than pictures draw nothing and do not advance.
-float Screen::draw_cells_general(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+float Screen::draw_cells_general(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                                  float space_extra, Pixel* frame) {
     for (int32_t i = from; i < to; ++i) {
-        const CharCell& cell = chars[size_t(i)];
+        const CharCell& cell = page.chars[size_t(i)];
         bool picture = (cell.style & STYLE_PICTURE) != 0;
         if (cell.code < 32 && !picture) continue;
         float extra = cell.code == 32 && !picture ? space_extra + 1.0f : 1.0f;
@@ -564,12 +564,12 @@ float Screen::draw_cells_general(int32_t from, int32_t to, float x, int32_t y, c
 // case in which draw_glyph would take the direct way with all rows, and it
 // advances by float(width) + extra + 0, as draw_glyph adds it. Every other
 // cell goes through draw_glyph.
-float Screen::draw_cells_direct(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+float Screen::draw_cells_direct(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                                 float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame) {
     const ScreenRect& win = windows[WINDOW_TEXT];
     Pixel* row = frame + int64_t(y) * ScreenWidth;
     for (int32_t i = from; i < to; ++i) {
-        CharCell cell = chars[size_t(i)];
+        CharCell cell = page.chars[size_t(i)];
         bool picture = (cell.style & STYLE_PICTURE) != 0;
         if (cell.code < 32 && !picture) continue;
         float extra = cell.code == 32 && !picture ? space_extra + 1.0f : 1.0f;

@@ -39,10 +39,7 @@ Screen::Screen() {
 
 Screen::~Screen() {
     for (Picture& background : backgrounds) background.release();
-    for (Picture& picture : pictures) picture.release();
     for (Font& font : fonts) font.picture.release();
-    lines.clear();
-    clear_cells();
     history.clear();
     history_paths.clear();
     targets.clear();

@@ -122,7 +122,6 @@ void prepare_direct_ink(Font& font, int32_t pitch);
 
 constexpr int SCREEN_COLORS = 7;
 constexpr int SCREEN_FONTS = 2;
-constexpr int SCREEN_PICTURE_SLOTS = 255;
 constexpr int SCREEN_WINDOWS = 7;
 constexpr int SCREEN_BUTTONS = 11;
 constexpr double VIEW_SCROLL_SPEED = 25.0;  // auto-scroll, document pixels per second
@@ -269,29 +268,11 @@ public:
     // 7. The text view
     // -----------------------------------------------------------------------
 
-    // The cells appended from now on have `colour` (0x00RRGGBB) and link
-    // `target`: a new run begins at the next cell unless both are the ones
-    // in force. Inline for that common case, since the parser asks before
-    // every cell.
-    void mark_cells_from_here(uint32_t colour, uint8_t target) {
-        if (cell_runs.empty() || cell_runs.back().colour != colour || cell_runs.back().target != target)
-            start_cell_run(colour, target);
-    }
-    // mark_cells_from_here(colour, target), then the cell appended.
-    void append_cell(uint32_t colour, uint8_t target, CharCell cell) {
-        mark_cells_from_here(colour, target);
-        chars.push_back(cell);
-    }
-    // The index of the run holding cell i, -1 when it lies before every run.
-    int32_t cell_run_of(int32_t i) const;
-    // The colour and the link of cell i (0 <= i < chars.size()); 0 when no
-    // run covers it.
-    uint32_t cell_colour(int32_t i) const;
-    uint8_t cell_target(int32_t i) const;
-    // Empties the cells and their runs.
-    void clear_cells();
-    // mark_cells_from_here for a colour or link other than the last run's.
-    void start_cell_run(uint32_t colour, uint8_t target);
+    // The page shown, as the document engine made it: read by the text view,
+    // the shell and the tests through page(), filled by the document engine
+    // through page_to_fill().
+    const Page& page() const { return current_page; }
+    Page& page_to_fill() { return current_page; }
 
     // Advances the auto-scroll, clamps, draws W_TEXT and W_SCROLL and
     // re-stamps the buttons.
@@ -310,13 +291,6 @@ public:
     // D = top of the last line + 1, and M = D + W_TEXT.y1 - W_TEXT.y2.
     int32_t document_height() const;
     float scroll_range() const;
-    // The name of `anchor` (see ANCHOR_NONE); empty for none, as for an
-    // index the table does not hold.
-    std::string_view anchor_name(int32_t anchor) const {
-        if (anchor <= ANCHOR_NONE || anchor > int32_t(anchors.size())) return std::string_view();
-        return anchors[size_t(anchor - 1)];
-    }
-
     // -----------------------------------------------------------------------
     // Fields, in the Screen's order. Public: the document engine fills the
     // page fields and the shell reads the scroll-bar state.
@@ -326,11 +300,6 @@ public:
     Font fonts[SCREEN_FONTS];
     int32_t underline_offset = 0;
 
-    std::vector<LineRecord> lines;
-    // The NAMEs of the page, upper-cased, one per source line that has any
-    // (the last NAME of the line); the anchors of source lines and line
-    // records index it. Made anew by each parse; a name may mark no line.
-    std::vector<std::string> anchors;
     float scroll_pos = 0.0f;
     float drawn_pos = -1.0f;
     // Counts the pages loaded; target ids are handed out anew for each page,
@@ -338,14 +307,6 @@ public:
     uint32_t page_serial = 0;
     int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
     Timer view_timer;
-
-    Picture pictures[SCREEN_PICTURE_SLOTS];
-    // The page's cells: exactly the N cells the parser stored (the storage is
-    // reserved for the file length + 1 and kept between pages).
-    std::vector<CharCell> chars;
-    std::vector<CellRun> cell_runs;  // the colours and links of `chars`, from cell 0 on
-    std::string title;
-    std::string page_name;
 
     Picture backgrounds[2];
     ScreenRect windows[SCREEN_WINDOWS];
@@ -364,6 +325,8 @@ public:
     bool scroll_vertical = false;
 
 private:
+    Page current_page;
+
     // Stamps button k's shape with the look of state s (1 ACTIVATED, else
     // DEFAULT); the state is not changed.
     void paint_button(int k, int s, Pixel* frame);
@@ -371,15 +334,15 @@ private:
     void advance_and_clamp();
     int32_t first_visible_line() const;
     int32_t line_reach() const;
-    void draw_lines(Pixel* frame);
+    void draw_lines(const Page& page, Pixel* frame);
     // Draws cells from .. to - 1 of a line at row y in W_TEXT, all of one
     // run, starting at x: each as draw_glyph with the run's colour and link,
     // spaces widened by space_extra. Returns x after the last cell.
-    float draw_cells(int32_t from, int32_t to, float x, int32_t y, const CellRun& look, float space_extra,
-                     Pixel* frame);
-    float draw_cells_general(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+    float draw_cells(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+                     float space_extra, Pixel* frame);
+    float draw_cells_general(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                              float space_extra, Pixel* frame);
-    float draw_cells_direct(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+    float draw_cells_direct(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                             float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame);
     void draw_scroll_bar(Pixel* frame);
 };

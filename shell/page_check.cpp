@@ -205,8 +205,8 @@ void check_pictures(const PageCheck& p) {
 void check_characters(const PageCheck& p) {
     const Screen& screen = p.screen;
     std::map<int, Grouped> missing;  // font * 256 + code
-    for (size_t i = 0; i < screen.chars.size(); ++i) {
-        const CharCell& cell = screen.chars[i];
+    for (size_t i = 0; i < screen.page().chars.size(); ++i) {
+        const CharCell& cell = screen.page().chars[i];
         if ((cell.style & STYLE_PICTURE) || cell.code < 32) continue;
         int font = (cell.style & STYLE_TT) ? 1 : 0;
         if (screen.fonts[font].cells[cell.code].width != 0) continue;

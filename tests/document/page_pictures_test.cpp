@@ -41,7 +41,7 @@ protected:
     }
     int stored_pictures() const {
         int count = 0;
-        for (const Picture& p : screen.pictures) count += p.empty() ? 0 : 1;
+        for (const Picture& p : screen.page().pictures) count += p.empty() ? 0 : 1;
         return count;
     }
     TempDir dir;
@@ -67,26 +67,26 @@ TEST_F(PagePicturesTest, UnscaledTagsShareOneArray) {
                "<html><body><img src=a.tga><img src=A.TGA><img src=a.tga width=3 height=9>"
                "<img src=a.tga></body>");
     EXPECT_EQ(dump_cells(screen), "[G]#0 [G]#1 [G]#2 [G]#3");
-    EXPECT_TRUE(screen.pictures[0].owns_pixels);
-    EXPECT_EQ(screen.pictures[1].pixels, screen.pictures[0].pixels);
-    EXPECT_FALSE(screen.pictures[1].owns_pixels);
-    EXPECT_EQ(screen.pictures[3].pixels, screen.pictures[0].pixels);
-    EXPECT_TRUE(screen.pictures[2].owns_pixels);
+    EXPECT_TRUE(screen.page().pictures[0].owns_pixels);
+    EXPECT_EQ(screen.page().pictures[1].pixels, screen.page().pictures[0].pixels);
+    EXPECT_FALSE(screen.page().pictures[1].owns_pixels);
+    EXPECT_EQ(screen.page().pictures[3].pixels, screen.page().pictures[0].pixels);
+    EXPECT_TRUE(screen.page().pictures[2].owns_pixels);
 
     Picture fresh;
     ASSERT_EQ(load_picture(fresh, "a.tga"), PICTURE_OK);
     for (int slot : {0, 1, 3}) {
-        ASSERT_EQ(screen.pictures[slot].width, 7);
-        ASSERT_EQ(screen.pictures[slot].height, 5);
-        EXPECT_TRUE(screen.pictures[slot].has_alpha);
-        EXPECT_EQ(std::vector<Pixel>(screen.pictures[slot].pixels, screen.pictures[slot].pixels + 35),
+        ASSERT_EQ(screen.page().pictures[slot].width, 7);
+        ASSERT_EQ(screen.page().pictures[slot].height, 5);
+        EXPECT_TRUE(screen.page().pictures[slot].has_alpha);
+        EXPECT_EQ(std::vector<Pixel>(screen.page().pictures[slot].pixels, screen.page().pictures[slot].pixels + 35),
                   std::vector<Pixel>(fresh.pixels, fresh.pixels + 35));
     }
     scale_width(fresh, 3);
     scale_height(fresh, 9);
-    ASSERT_EQ(screen.pictures[2].width, 3);
-    ASSERT_EQ(screen.pictures[2].height, 9);
-    EXPECT_EQ(std::vector<Pixel>(screen.pictures[2].pixels, screen.pictures[2].pixels + 27),
+    ASSERT_EQ(screen.page().pictures[2].width, 3);
+    ASSERT_EQ(screen.page().pictures[2].height, 9);
+    EXPECT_EQ(std::vector<Pixel>(screen.page().pictures[2].pixels, screen.page().pictures[2].pixels + 27),
               std::vector<Pixel>(fresh.pixels, fresh.pixels + 27));
     clear_page(screen);
     EXPECT_EQ(stored_pictures(), 0);
@@ -100,7 +100,7 @@ TEST_F(PagePicturesTest, FittingAScaledCopyMatchesTheInPlacePasses) {
     ASSERT_EQ(load_picture(fresh, "a.tga"), PICTURE_OK);
     scale_width(fresh, 200);
     scale_picture(fresh, 98, 98 * 5 / 200);
-    const Picture& placed = screen.pictures[1];
+    const Picture& placed = screen.page().pictures[1];
     ASSERT_EQ(placed.width, 98);
     ASSERT_EQ(placed.height, 2);
     EXPECT_EQ(std::vector<Pixel>(placed.pixels, placed.pixels + 196),
@@ -152,9 +152,9 @@ TEST_F(PagePicturesTest, ABudgetSpentLeavesFurtherPicturesOut) {
     std::vector<SourceLine> lines(1);
     parse_page(file, screen, lines, &report);
     EXPECT_EQ(dump_cells(screen), "[G]#0 [G]#1");
-    EXPECT_EQ(screen.pictures[0].width, 98);
-    EXPECT_EQ(screen.pictures[0].height, 49);
-    EXPECT_EQ(screen.pictures[1].width, 7);
+    EXPECT_EQ(screen.page().pictures[0].width, 98);
+    EXPECT_EQ(screen.page().pictures[0].height, 49);
+    EXPECT_EQ(screen.page().pictures[1].width, 7);
     std::vector<int32_t> results;
     for (const PageNote& note : report.notes)
         if (note.kind == PAGE_NOTE_PICTURE) results.push_back(note.value);
@@ -201,7 +201,7 @@ TEST_F(PagePicturesTest, ScalingReadsAreBoundedToo) {
     for (int k = 1; k <= 20; ++k) page += "<img src=square.tga width=" + std::to_string(k) + " height=1>";
     parse_text(screen, page + "</body>");
     EXPECT_EQ(stored_pictures(), 7);
-    EXPECT_EQ(screen.pictures[6].width, 7);
+    EXPECT_EQ(screen.page().pictures[6].width, 7);
 }
 
 // Tags asking for the same WIDTH and HEIGHT share the first one's copy at no
@@ -212,13 +212,13 @@ TEST_F(PagePicturesTest, RepeatedScaledTagsShareOneCopy) {
     for (int k = 0; k < 200; ++k) page += "<img src=square.tga width=5 height=4>";
     parse_text(screen, page + "<img src=a.tga width=3><img src=a.tga width=3><img src=a.tga width=4></body>");
     EXPECT_EQ(stored_pictures(), 203);
-    EXPECT_TRUE(screen.pictures[0].owns_pixels);
-    for (int slot = 1; slot < 200; ++slot) ASSERT_EQ(screen.pictures[slot].pixels, screen.pictures[0].pixels);
-    EXPECT_EQ(screen.pictures[199].width, 5);
-    EXPECT_EQ(screen.pictures[199].height, 4);
-    EXPECT_EQ(screen.pictures[201].pixels, screen.pictures[200].pixels);
-    EXPECT_NE(screen.pictures[202].pixels, screen.pictures[200].pixels);
-    EXPECT_EQ(screen.pictures[202].width, 4);
+    EXPECT_TRUE(screen.page().pictures[0].owns_pixels);
+    for (int slot = 1; slot < 200; ++slot) ASSERT_EQ(screen.page().pictures[slot].pixels, screen.page().pictures[0].pixels);
+    EXPECT_EQ(screen.page().pictures[199].width, 5);
+    EXPECT_EQ(screen.page().pictures[199].height, 4);
+    EXPECT_EQ(screen.page().pictures[201].pixels, screen.page().pictures[200].pixels);
+    EXPECT_NE(screen.page().pictures[202].pixels, screen.page().pictures[200].pixels);
+    EXPECT_EQ(screen.page().pictures[202].width, 4);
 }
 
 }  // namespace

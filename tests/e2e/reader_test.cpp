@@ -362,6 +362,51 @@ TEST_F(ReaderTest, ResizedWindowShowsTheFrameAtAWholeMultiple) {
     end_on_f4();
 }
 
+// The intro with title.jpg alone: it is shown at once, exactly as decoded,
+// and the final wait keeps it on screen; after 5 s the window shows the
+// first page.
+class IntroTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        if (IsSkipped()) return;
+        FixtureBytes red;
+        for (int i = 0; i < 64 * 48; ++i) red.insert(red.end(), {200, 20, 20});
+        ASSERT_TRUE(write_jpeg_file(dir.file("data/title.jpg"), 64, 48, red));
+        ASSERT_EQ(load_picture(title, dir.file("data/title.jpg").c_str()), 0);
+        // Effects on: the intro and the final wait.
+        dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n");
+    }
+
+    Picture title;
+};
+
+TEST_F(IntroTest, ShowsTheTitleThenTheFirstPage) {
+    start_reader();
+    EXPECT_TRUE(shows(title));
+    expect_first_page_then_end_on_f4();
+}
+
+// A Page Down during the final wait ends it and is dropped: the first page
+// shows unscrolled. Taken by the reading state, the same key scrolls it.
+TEST_F(IntroTest, PageDownEndsTheFinalWaitWithoutScrolling) {
+    start_reader();
+    xdotool("windowfocus --sync " + window);
+    xdotool("key Next");
+    Picture first_page;
+    ASSERT_TRUE(render("--pointer 0,0", first_page));
+    EXPECT_TRUE(shows(first_page));
+    xdotool("key Next");
+    std::string difference;
+    for (int i = 0; i < 40 && difference.empty(); ++i) {
+        Picture shot;
+        if (capture(shot)) difference = first_difference(shot, first_page);
+        if (difference.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_FALSE(difference.empty()) << "the second Page Down scrolls";
+    end_on_f4();
+}
+
 // A signal while the intro holds its first picture ends the reader at once
 // with exit code 0.
 class IntroSignalTest : public ReaderTest, public ::testing::WithParamInterface<int> {

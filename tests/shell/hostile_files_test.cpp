@@ -20,6 +20,7 @@
 #include "render/screen.h"
 #include "skin/skin.h"
 #include "tests/support/fixture_writers.h"
+#include "tests/support/page_cells.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/uniform_font.h"
 
@@ -49,17 +50,17 @@ public:
     }
     int stored_pictures() const {
         int count = 0;
-        for (const Picture& p : screen.pictures) count += p.empty() ? 0 : 1;
+        for (const Picture& p : screen.page().pictures) count += p.empty() ? 0 : 1;
         return count;
     }
     int picture_cells() const {
         int count = 0;
-        for (const CharCell& c : screen.chars) count += (c.style & STYLE_PICTURE) ? 1 : 0;
+        for (const CharCell& c : screen.page().chars) count += (c.style & STYLE_PICTURE) ? 1 : 0;
         return count;
     }
     std::string text_of_cells() const {
         std::string text;
-        for (const CharCell& c : screen.chars) text.push_back(char(c.code));
+        for (const CharCell& c : screen.page().chars) text.push_back(char(c.code));
         return text;
     }
 
@@ -111,9 +112,9 @@ void png_bomb_in_255_tags(HostileFiles& t) {
     ASSERT_LT(fs::file_size(t.dir.file("pics/bomb.png")), 100000u);
     ASSERT_EQ(t.load("bomb.htm", repeated("<IMG SRC=\"pics/bomb.png\">", 255)), PAGE_OK);
     EXPECT_EQ(t.stored_pictures(), 255);
-    EXPECT_EQ(t.screen.pictures[0].width, 598);
-    EXPECT_EQ(t.screen.pictures[0].height, 598);
-    EXPECT_EQ(t.screen.pictures[254].pixels, t.screen.pictures[0].pixels);
+    EXPECT_EQ(t.screen.page().pictures[0].width, 598);
+    EXPECT_EQ(t.screen.page().pictures[0].height, 598);
+    EXPECT_EQ(t.screen.page().pictures[254].pixels, t.screen.page().pictures[0].pixels);
 }
 
 void tga_65535_square(HostileFiles& t) {
@@ -140,7 +141,7 @@ void zero_width_pictures_64m_tall(HostileFiles& t) {
     ASSERT_EQ(t.load("tall.htm", repeated("<IMG SRC=\"pics/orb.tga\" WIDTH=0 HEIGHT=67108864>x<BR>", 40)), PAGE_OK);
     EXPECT_EQ(t.stored_pictures(), 40);
     EXPECT_LE(t.screen.document_height(), PAGE_HEIGHT_MAX);
-    for (const LineRecord& line : t.screen.lines) EXPECT_GE(line.top, 0);
+    for (const LineRecord& line : t.screen.page().lines) EXPECT_GE(line.top, 0);
     t.screen.scroll_end();
     t.screen.draw_page(t.frame.data());
 }
@@ -152,8 +153,8 @@ void three_hundred_links(HostileFiles& t) {
     for (int k = 0; k < 300; ++k) page += "<A HREF=\"p" + std::to_string(k) + ".htm\">l</A> ";
     ASSERT_EQ(t.load("links.htm", page + "</BODY>"), PAGE_OK);
     int linked = 0;
-    for (size_t k = 0; k < t.screen.chars.size(); ++k)
-        linked += (t.screen.chars[k].code == 'l' && t.screen.cell_target(int32_t(k)) != 0) ? 1 : 0;
+    for (size_t k = 0; k < t.screen.page().chars.size(); ++k)
+        linked += (t.screen.page().chars[k].code == 'l' && cell_look(t.screen.page(), int32_t(k)).target != 0) ? 1 : 0;
     EXPECT_EQ(linked, TARGET_MAX_ID - SCREEN_BUTTONS);
 }
 
@@ -194,9 +195,9 @@ void entity_of_nine_letters_at_the_end(HostileFiles& t) {
 // added, so this IMG shows its picture at WIDTH 1.
 void tag_running_to_the_end(HostileFiles& t) {
     ASSERT_EQ(t.load("tag.htm", "<HTML><BODY>ab<IMG SRC=\"pics/orb.tga\" WIDTH=10"), PAGE_OK);
-    ASSERT_EQ(t.screen.chars.size(), 3u);
+    ASSERT_EQ(t.screen.page().chars.size(), 3u);
     EXPECT_EQ(t.picture_cells(), 1);
-    EXPECT_EQ(t.screen.pictures[0].width, 1);
+    EXPECT_EQ(t.screen.page().pictures[0].width, 1);
     ASSERT_EQ(t.load("text.htm", "<HTML><BODY>ab<B"), PAGE_OK);
     EXPECT_EQ(t.text_of_cells(), "ab");
 }
@@ -293,7 +294,7 @@ void title_of_9_million_wide_glyphs(HostileFiles& t) {
     t.screen.set_window(WINDOW_TITLE, 100, 10, 700, 40, ALIGN_CENTER);
     t.screen.set_color(COLOR_TITLE, 0xFFFFFF);
     ASSERT_EQ(t.load("title.htm", "<HTML><TITLE>" + std::string(9000000, 'W') + "</TITLE><BODY>x</BODY>"), PAGE_OK);
-    EXPECT_EQ(t.screen.title.size(), 9000000u);
+    EXPECT_EQ(t.screen.page().title.size(), 9000000u);
     EXPECT_TRUE(rows_outside_untouched(t.frame, t.screen.windows[WINDOW_TITLE]));
     EXPECT_NE(t.frame[size_t(10) * size_t(ScreenWidth) + 100], 0u);
     EXPECT_NE(t.frame[size_t(10) * size_t(ScreenWidth) + 699], 0u);

@@ -324,10 +324,15 @@ TEST_F(WindowHostTest, SaveOfAWatchedFileWakesTheWaitAsOneMessage) {
         std::fputs("saved", file);
         std::fclose(file);
     }
-    host.wait_for_message(CLOCK_NEVER);
+    // Other events of the window (its showing, on a loaded machine late) may
+    // end a wait before the watch's thread has pushed the save: each wait
+    // has no deadline, and the test waits on until the save came.
     WindowMessage m;
     int saved = 0;
-    while (host.next_message(m)) saved += m.message == WM_FILE_SAVED;
+    while (saved == 0) {
+        host.wait_for_message(CLOCK_NEVER);
+        while (host.next_message(m)) saved += m.message == WM_FILE_SAVED;
+    }
     EXPECT_GE(saved, 1);
     EXPECT_LE(saved, 2);
     std::remove(page.c_str());

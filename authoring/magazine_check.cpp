@@ -268,7 +268,7 @@ void check_backgrounds(Checker& c, const SkinReport& report) {
     int32_t background_width = normal_ok ? screen.backgrounds[0].width : 0;
     int32_t width = chosen_screen_width(c.settings, background_width);
     if (width <= 0) width = 640;  // only for reading the pages
-    set_screen_size(width);
+    screen.set_screen_size(width);
     if (normal_ok && width != background_width) {
         screen.resize_backgrounds(width, width * 3 / 4);
         scale_skin_rects(c.skin, skin_scale_factor(width, background_width));

@@ -105,7 +105,7 @@ StartUpResult fix_screen_size(Application& app) {
     if (width < SMALLEST_FRAME_WIDTH) return {EXIT_FATAL_DIRECTORY, "Cannot load background image!"};
     app.console_width = width;
     app.console_height = width * 3 / 4;
-    set_screen_size(width);
+    app.screen->set_screen_size(width);
     if (width != background_width) {
         app.screen->resize_backgrounds(app.console_width, app.console_height);
         scale_skin_rects(app.skin, skin_scale_factor(width, background_width));

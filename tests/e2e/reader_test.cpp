@@ -23,6 +23,7 @@
 #include "image/image.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/fixture_writers.h"
+#include "tests/support/program_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -409,7 +410,36 @@ TEST_F(IntroTest, PageDownEndsTheFinalWaitWithoutScrolling) {
 
 // A signal while the intro holds its first picture ends the reader at once
 // with exit code 0.
-class IntroSignalTest : public ReaderTest, public ::testing::WithParamInterface<int> {};
+class IntroSignalTest : public ReaderTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Polls the window until every pixel of it is within a JPEG's error of
+    // `rgb`, for at most ten seconds.
+    ::testing::AssertionResult shows_colour(uint32_t rgb) {
+        std::string seen = "no capture";
+        for (int i = 0; i < 40; ++i) {
+            Picture shot;
+            if (capture(shot)) {
+                int off = 0;
+                for (int p = 0; p < shot.width * shot.height; ++p) off += !near(shot.pixels[p], rgb);
+                if (off == 0 && shot.width * shot.height > 0) return ::testing::AssertionSuccess();
+                char text[96];
+                std::snprintf(text, sizeof text, "not %06X: %d of %d pixels, the first %06X", rgb, off,
+                              shot.width * shot.height, shot.pixels[0] & 0xFFFFFF);
+                seen = text;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return ::testing::AssertionFailure() << seen;
+    }
+
+    static bool near(uint32_t pixel, uint32_t rgb) {
+        for (int shift : {0, 8, 16}) {
+            int a = int((pixel >> shift) & 0xFF), b = int((rgb >> shift) & 0xFF);
+            if (a - b > 8 || b - a > 8) return false;
+        }
+        return true;
+    }
+};
 
 TEST_P(IntroSignalTest, EndsTheReaderAtOnce) {
     FixtureBytes red, blue;
@@ -422,7 +452,7 @@ TEST_P(IntroSignalTest, EndsTheReaderAtOnce) {
     // Effects on: the intro holds title.jpg for 5 s.
     dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n");
     start_reader();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(shows_colour(0xC81414)) << "the intro's first picture, title.jpg";
     kill(pid, GetParam());
     EXPECT_EQ(wait_for_exit(1.0), 0);
 }
@@ -434,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, IntroSignalTest, ::testing::Values(SIGTERM, SI
 
 // The reader started without a usable display, or before its window (a
 // fatal start-up error), with standard error kept: its exit code and what it
-// said. `environment` goes in front of the command (env arguments).
+// said itself. `environment` goes in front of the command (env arguments).
 int run_without_window(const TempDir& dir, const std::string& environment, std::string& said) {
     std::string err = dir.file("stderr.txt");
     std::string command = "cd " + shell_quote(dir.path()) + " && env -u WAYLAND_DISPLAY " + environment +
@@ -444,7 +474,7 @@ int run_without_window(const TempDir& dir, const std::string& environment, std::
     std::ifstream in(err);
     std::stringstream text;
     text << in.rdbuf();
-    said = text.str();
+    said = program_lines(text.str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

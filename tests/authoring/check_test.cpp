@@ -413,6 +413,8 @@ const CheckCase CHECK_CASES[] = {
     // Magazines that cannot be read at all.
     {"no index page", [](const TempDir& d) { std::filesystem::remove(d.file("data/index.htm")); },
      {"data/index.htm:1: error: there is no index.htm: the reader cannot start"}, EXIT_CHECK_UNREADABLE},
+    {"empty index page", [](const TempDir& d) { d.write("data/index.htm", ""); },
+     {"data/index.htm:1: error: index.htm is empty: the reader cannot start"}, EXIT_CHECK_UNREADABLE},
     {"no skins directory", [](const TempDir& d) { std::filesystem::remove_all(d.file("skins")); },
      {"skins:1: error: there is no skins directory: the reader cannot start"}, EXIT_CHECK_UNREADABLE},
     {"no data directory", [](const TempDir& d) { std::filesystem::remove_all(d.file("data")); },

@@ -246,6 +246,26 @@ bool WindowHost::take_repaint_request() {
     return requested;
 }
 
+namespace {
+
+// The user event the file watch's thread pushes; SDL_PushEvent may be called
+// from any thread.
+constexpr int32_t FILE_SAVED_EVENT_CODE = 1;
+
+void push_file_saved_event() {
+    SDL_Event saved{};
+    saved.type = SDL_USEREVENT;
+    saved.user.code = FILE_SAVED_EVENT_CODE;
+    SDL_PushEvent(&saved);
+}
+
+}  // namespace
+
+bool WindowHost::watch_files(const std::vector<std::string>& paths) {
+    if (!file_watch_) file_watch_ = std::make_unique<FileWatch>(push_file_saved_event);
+    return file_watch_->watch(paths);
+}
+
 // One SDL event as a window message; false for events the reader ignores.
 bool WindowHost::translate_event(const void* event, WindowMessage& out) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(event);
@@ -265,6 +285,12 @@ bool WindowHost::translate_event(const void* event, WindowMessage& out) {
                                     out);
         case SDL_MOUSEWHEEL:
             return wheel_message(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y, out);
+        case SDL_USEREVENT:
+            // Several saves can be queued as one event each; one message
+            // stands for all of them.
+            if (e.user.code != FILE_SAVED_EVENT_CODE || !file_watch_ || !file_watch_->take_saved()) return false;
+            out = {WM_FILE_SAVED, 0, 0};
+            return true;
         default: return false;
     }
 }

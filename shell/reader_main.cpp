@@ -58,10 +58,7 @@ int main(int argc, char** argv) {
     {
         Application app;
         start_up(app, host);
-        // A close request during the intro ends the reader as the main loop
-        // would: the sound stopped, the Application destroyed, exit code 0.
-        if (host.quit_requested()) app.sound.stop_sound();
-        else run_main_loop(app);
+        run_main_loop(app);
     }
     return EXIT_OK;
 }

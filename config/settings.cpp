@@ -199,6 +199,15 @@ bool read_setup_settings(SetupSettings& settings) {
     return read_setup_settings_from(SETTINGS_FILE_NAME, settings);
 }
 
+bool is_storable_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b <= 32 || b == 127) return false;
+    }
+    return true;
+}
+
 bool is_readable_width(const std::string& text) {
     if (text.empty()) return false;
     int64_t value = 0;
@@ -227,4 +236,12 @@ bool write_settings_to(const std::string& file_name, const SetupSettings& settin
     return replace_file_durably(file_name, format_settings(settings));
 }
 
-bool write_settings(const SetupSettings& settings) { return write_settings_to(SETTINGS_FILE_NAME, settings); }
+int write_settings(const SetupSettings& settings) {
+    std::string target;
+    switch (find_write_target(SETTINGS_FILE_NAME, target)) {
+    case WRITE_TARGET_OUTSIDE: return SETTINGS_LINK_OUTSIDE;
+    case WRITE_TARGET_NO_FILE: return SETTINGS_LINK_TO_NO_FILE;
+    default: break;
+    }
+    return write_settings_to(target, settings) ? SETTINGS_WRITTEN : SETTINGS_WRITE_FAILED;
+}

@@ -6,9 +6,10 @@
 //
 // Exit codes: EXIT_OK when the dialog closed, with or without writing, and
 // when no window could be had; EXIT_TOOL_FAILED when the folder cannot be
-// entered or the file cannot be written. A file that cannot be written is
-// reported in a message box naming it and the reason; the old file stays as
-// it was.
+// entered or the file cannot be written. A file that cannot be written, or
+// a zinbrel.ini that is a link leading out of the magazine folder (which is
+// never written through), is reported in a message box and on stderr naming
+// it and the reason; the old file stays as it was.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,10 +57,15 @@ int run_new_magazine(const CommandLine& line) {
     return EXIT_OK;
 }
 
-// The message for a zinbrel.ini that could not be written (errno `error`).
-std::string write_failure_message(int error, bool old_file_kept) {
+// The message for a zinbrel.ini that could not be written: by write_settings'
+// result, with errno `error` for a failed write.
+std::string write_failure_message(int result, int error, bool old_file_kept) {
     std::string path = current_directory() + "/" + SETTINGS_FILE_NAME;
-    std::string message = "Cannot save the settings to \"" + path + "\": " + std::strerror(error) + ".";
+    std::string message = "Cannot save the settings to \"" + path + "\": ";
+    if (result == SETTINGS_LINK_OUTSIDE) return message + "it is a link to a file outside the magazine.";
+    if (result == SETTINGS_LINK_TO_NO_FILE)
+        return message + "it is a link that leads to no file of the magazine. Nothing was written.";
+    message += std::string(std::strerror(error)) + ".";
     if (old_file_kept) message += " The old file is kept unchanged.";
     return message;
 }
@@ -84,9 +90,10 @@ int main(int argc, char** argv) {
     SetupDialogResult result = run_setup_dialog(state);
     if (result == SETUP_DIALOG_NO_WINDOW) show_setup_error("Error", "Can't create window");
     if (result != SETUP_DIALOG_OK) return EXIT_OK;
-    if (!write_settings(collect_setup_settings(state))) {
+    int written = write_settings(collect_setup_settings(state));
+    if (written != SETTINGS_WRITTEN) {
         int error = errno;
-        show_setup_error("Error", write_failure_message(error, file_exists(SETTINGS_FILE_NAME)).c_str());
+        show_setup_error("Error", write_failure_message(written, error, file_exists(SETTINGS_FILE_NAME)).c_str());
         return EXIT_TOOL_FAILED;
     }
     return EXIT_OK;

@@ -66,7 +66,9 @@ const std::string& selected(const std::vector<std::string>& names, int index) {
 void sort_names(std::vector<std::string>& names) { std::sort(names.begin(), names.end(), less_ignoring_case); }
 
 std::vector<std::string> list_skin_files() {
-    std::vector<std::string> names = list_files_with_suffix(SETUP_SKINS_DIRECTORY, SETUP_SKIN_SUFFIX);
+    std::vector<std::string> names;
+    for (const std::string& name : list_files_with_suffix(SETUP_SKINS_DIRECTORY, SETUP_SKIN_SUFFIX))
+        if (is_storable_name(name)) names.push_back(name);
     sort_names(names);
     return names;
 }
@@ -74,7 +76,7 @@ std::vector<std::string> list_skin_files() {
 std::vector<std::string> list_data_directories() {
     std::vector<std::string> names;
     for (const std::string& name : list_subdirectories("."))
-        if (file_exists(name + "/" + SETUP_INDEX_PAGE)) names.push_back(name);
+        if (is_storable_name(name) && file_exists(name + "/" + SETUP_INDEX_PAGE)) names.push_back(name);
     sort_names(names);
     return names;
 }

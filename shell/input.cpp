@@ -235,6 +235,7 @@ void handle_event(Application& app, const WindowMessage& event) {
         case WM_RBUTTONUP: handle_right_release(app); break;
         case WM_MBUTTONUP: break;
         case WM_MOUSEWHEEL: handle_wheel(app, event.wparam); break;
+        case WM_FILE_SAVED: author_view_file_saved(app); break;
         default: app.host->dispatch_message(); break;
     }
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "base/pixel.h"
 #include "platform/file_watch.h"
@@ -145,7 +146,9 @@ public:
     // Gives the window its icon: size x size pixels 0xAARRGGBB, pitch `size`,
     // copied by the display library. Without a window nothing happens.
     void set_icon(const Pixel* pixels, int32_t size);
-    // Switches between the window and full screen.
+    // Switches between the window and full screen. Back in a window, the
+    // window has the client size and position it had before full screen,
+    // maximized if it was.
     void set_full_screen(bool full_screen);
     bool full_screen() const { return full_screen_; }
     // Where the frame lies in the window at its present size.
@@ -187,6 +190,16 @@ public:
     WindowMessage message;  // the message last taken
 
 private:
+    // Where the window was before full screen: client position and size.
+    struct WindowPlace {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        bool maximized = false;
+        bool known = false;
+    };
+    void remember_place();
+    void note_keys_held_at_focus();
+    bool held_at_focus(uint32_t key) const;
+    void release_held_key(uint32_t key);
     void pump_events();
     bool translate_event(const void* event, WindowMessage& out);
     uint32_t frame_position(int32_t x, int32_t y) const;
@@ -197,4 +210,6 @@ private:
     bool quit_requested_ = false;
     bool repaint_requested_ = false;
     std::unique_ptr<FileWatch> file_watch_;
+    WindowPlace place_;
+    std::vector<uint32_t> held_at_focus_;  // key codes down when the focus came
 };

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_manager.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ protected:
             waitpid(pid, nullptr, 0);
         }
         for (pid_t box : boxes) kill(box, SIGKILL);
-        stop_window_manager();
+        window_manager.reset();
     }
 
     // Windowed, skin size, no effects; sound as asked.
@@ -113,32 +115,10 @@ protected:
         chmod(dir.file("bin/zenity").c_str(), 0755);
     }
 
-    // openbox on the test display, until the test ends; waits until it has
-    // announced itself on the root window.
+    // openbox on the test display, until the test ends.
     void start_window_manager() {
-        wm_pid = fork();
-        if (wm_pid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        ASSERT_TRUE(wait_until(30, [&] { return window_manager_announced() || waitpid(wm_pid, nullptr, WNOHANG) != 0; }));
-        ASSERT_TRUE(window_manager_announced()) << "openbox did not start";
-    }
-
-    bool window_manager_announced() {
-        return run_output("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                   .find("window id") != std::string::npos;
-    }
-
-    void stop_window_manager() {
-        if (wm_pid <= 0) return;
-        kill(wm_pid, SIGTERM);
-        waitpid(wm_pid, nullptr, 0);
-        wm_pid = -1;
+        window_manager = std::make_unique<WindowManager>(display);
+        ASSERT_TRUE(window_manager->running()) << "openbox did not start";
     }
 
     void start_reader(const std::string& audio_driver = "dummy") {
@@ -196,7 +176,7 @@ protected:
     TempDir dir;
     std::string display;
     pid_t pid = -1;
-    pid_t wm_pid = -1;
+    std::unique_ptr<WindowManager> window_manager;
     std::vector<pid_t> boxes;
 };
 

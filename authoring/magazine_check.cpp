@@ -306,7 +306,7 @@ void check_backgrounds(Checker& c, const SkinReport& report) {
     int32_t background_width = normal_ok ? screen.backgrounds[0].width : 0;
     int32_t width = chosen_screen_width(c.settings, background_width);
     if (width <= 0) width = 640;  // only for reading the pages
-    set_screen_size(width);
+    screen.set_screen_size(width);
     if (normal_ok && width != background_width) {
         screen.resize_backgrounds(width, width * 3 / 4);
         scale_skin_rects(c.skin, skin_scale_factor(width, background_width));
@@ -495,6 +495,11 @@ bool check_data(Checker& c) {
     c.data = current_directory();
     if (!magazine_file_readable("index.htm")) {
         c.add(c.data + "/index.htm", 1, FINDING_ERROR, "there is no index.htm: the reader cannot start");
+        return false;
+    }
+    FileBuffer first_page;
+    if (!read_regular_file(resolve_magazine_path("index.htm"), first_page) || first_page.size() == 0) {
+        c.add(c.data + "/index.htm", 1, FINDING_ERROR, "index.htm is empty: the reader cannot start");
         return false;
     }
     check_intro(c);

@@ -392,6 +392,98 @@ void skin_names_zinbrel_ini_cannot_store(HostileFiles& t) {
     EXPECT_EQ(named, (std::vector<std::string>{"skins/\\x1B[2J.skn", "skins/two words.skn"}));
 }
 
+// A smooth grey gradient with a little noise, so that each copy of a
+// repeated scan holds some data to decode.
+void grey_texture(uint32_t width, uint32_t height, uint32_t y, uint8_t* row) {
+    for (uint32_t x = 0; x < width; ++x)
+        row[x] = uint8_t((x + y) * 255 / (width + height) + (((x * 2654435761u) ^ (y * 40503u)) >> 29));
+}
+
+bool write_scan_bomb(const std::string& path, uint32_t width, uint32_t height, int copies) {
+    JpegSettings settings;
+    settings.components = 1;
+    settings.quality = 75;
+    return write_repeated_scan_jpeg(path, width, height, settings, 1, copies,
+                                    [&](uint32_t y, uint8_t* row) { grey_texture(width, height, y, row); });
+}
+
+bool write_photo(const std::string& path, uint32_t width, uint32_t height) {
+    return write_jpeg_rows(path, width, height, JpegSettings{}, [&](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < width; ++x) {
+            row[x * 3] = uint8_t(x * 255 / width);
+            row[x * 3 + 1] = uint8_t(y * 255 / height);
+            row[x * 3 + 2] = uint8_t(((x ^ y) & 15) * 16);
+        }
+    });
+}
+
+// The results of the page's picture notes, in order.
+std::vector<int32_t> picture_results(const PageReport& report) {
+    std::vector<int32_t> results;
+    for (const PageNote& note : report.notes)
+        if (note.kind == PAGE_NOTE_PICTURE) results.push_back(note.value);
+    return results;
+}
+
+// One scan of a 1024 x 1024 progressive JPEG written 10,000 times (about
+// 750 KB): each copy counts 1 Mi samples, so the decode stops after 128 of
+// them and the picture is left out as too much work.
+void scan_repeated_10000_times(HostileFiles& t) {
+    ASSERT_TRUE(write_scan_bomb(t.dir.file("pics/scans.jpg"), 1024, 1024, 10000));
+    ASSERT_LT(fs::file_size(t.dir.file("pics/scans.jpg")), 1000000u);
+    t.dir.write("scans.htm", "<HTML><BODY>a<IMG SRC=\"pics/scans.jpg\">b</BODY>");
+    PageReport report;
+    ASSERT_EQ(load_page(t.screen, "scans.htm", t.frame.data(), &report), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+    EXPECT_EQ(t.text_of_cells(), "ab");
+    EXPECT_EQ(picture_results(report), std::vector<int32_t>{PICTURE_TOO_MUCH_WORK});
+}
+
+// 500 copies of one scan at 4096 x 4096 stop after 8 (16 Mi samples each);
+// at 8192 x 8192 the decode with its coefficients passes the transient
+// bound and is refused before decoding.
+void scan_repeated_500_times_at_4096_and_8192(HostileFiles& t) {
+    ASSERT_TRUE(write_scan_bomb(t.dir.file("pics/s4096.jpg"), 4096, 4096, 500));
+    ASSERT_TRUE(write_scan_bomb(t.dir.file("pics/s8192.jpg"), 8192, 8192, 500));
+    t.dir.write("scans.htm", "<HTML><BODY><IMG SRC=\"pics/s4096.jpg\"><IMG SRC=\"pics/s8192.jpg\"></BODY>");
+    PageReport report;
+    ASSERT_EQ(load_page(t.screen, "scans.htm", t.frame.data(), &report), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+    EXPECT_EQ(picture_results(report),
+              (std::vector<int32_t>{PICTURE_TOO_MUCH_WORK, PICTURE_OK, PICTURE_OVER_BUDGET}));
+}
+
+// Sixteen different 2000 x 1500 photos one under the other: only their
+// fitted copies (598 x 448) are held, and every one shows.
+void sixteen_3_megapixel_photos(HostileFiles& t) {
+    std::string page = "<HTML><BODY>";
+    for (int k = 0; k < 16; ++k) {
+        std::string name = "pics/photo" + std::to_string(k) + ".jpg";
+        ASSERT_TRUE(write_photo(t.dir.file(name), 2000, 1500));
+        page += "<IMG SRC=\"" + name + "\"><BR>";
+    }
+    ASSERT_EQ(t.load("gallery.htm", page + "</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 16);
+    EXPECT_EQ(t.screen.page().pictures[15].width, 598);
+    EXPECT_EQ(t.screen.page().pictures[15].height, 448);
+}
+
+// Three 24-megapixel photos at WIDTH=1200 HEIGHT=800 in the demo skin's text
+// window at width 800 (672 wide): each is fitted to 670 x 446, all show.
+void three_24_megapixel_photos_at_1200_by_800(HostileFiles& t) {
+    t.screen.windows[WINDOW_TEXT] = ScreenRect{48, 68, 720, 516};
+    std::string page = "<HTML><BODY>";
+    for (int k = 0; k < 3; ++k) {
+        std::string name = "pics/camera" + std::to_string(k) + ".jpg";
+        ASSERT_TRUE(write_photo(t.dir.file(name), 6000, 4000));
+        page += "<IMG SRC=\"" + name + "\" WIDTH=1200 HEIGHT=800><BR>";
+    }
+    ASSERT_EQ(t.load("camera.htm", page + "</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 3);
+    EXPECT_EQ(t.screen.page().pictures[2].width, 670);
+    EXPECT_EQ(t.screen.page().pictures[2].height, 446);
+}
+
 const HostileCase HOSTILE_CASES[] = {
     {"page_demanding_64_gb", "loads; every picture left out by the budget", page_demanding_64_gb},
     {"tga_claiming_8192_in_255_tags", "loads; one decode, left out by the budget", tga_claiming_8192_in_255_tags},
@@ -422,6 +514,12 @@ const HostileCase HOSTILE_CASES[] = {
     {"check_of_a_1_gb_settings_file", "the first 64 KiB read, with a note", check_of_a_1_gb_settings_file},
     {"skin_names_zinbrel_ini_cannot_store", "named by the check, control bytes escaped",
      skin_names_zinbrel_ini_cannot_store},
+    {"scan_repeated_10000_times", "decode stopped by its work; left out as too much work",
+     scan_repeated_10000_times},
+    {"scan_repeated_500_times_at_4096_and_8192", "4096: stopped as too much work; 8192: over the budget, not decoded",
+     scan_repeated_500_times_at_4096_and_8192},
+    {"sixteen_3_megapixel_photos", "all 16 show, fitted", sixteen_3_megapixel_photos},
+    {"three_24_megapixel_photos_at_1200_by_800", "all 3 show, fitted", three_24_megapixel_photos_at_1200_by_800},
 };
 
 class HostileTable : public HostileFiles, public testing::WithParamInterface<HostileCase> {};

@@ -537,11 +537,6 @@ CheckResult check_magazine(const std::string& base_dir) {
     return c.result;
 }
 
-std::string finding_line(const Finding& finding) {
-    static const char* const KINDS[] = {"error", "warning", "note"};
-    return finding.path + ":" + std::to_string(finding.line) + ": " + KINDS[finding.kind] + ": " + finding.text;
-}
-
 std::string summary_line(const CheckResult& result) {
     int32_t counts[3] = {0, 0, 0};
     for (const Finding& f : result.findings) ++counts[f.kind];

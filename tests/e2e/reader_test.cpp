@@ -64,8 +64,8 @@ protected:
     // Starts the reader in the magazine folder, or with `from_root` in "/"
     // with the folder as its argument, on SDL's audio driver
     // `audio_driver`; its standard error goes to stderr_file when one is
-    // named.
-    void start_reader(bool from_root = false, const char* audio_driver = "dummy") {
+    // named. `option`, when given, is the reader's first argument.
+    void start_reader(bool from_root = false, const char* option = nullptr, const char* audio_driver = "dummy") {
         pid = fork();
         if (pid == 0) {
             setpgid(0, 0);
@@ -73,8 +73,11 @@ protected:
             if (!stderr_file.empty() && !std::freopen(stderr_file.c_str(), "w", stderr)) _exit(122);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", audio_driver, 1);
-            if (from_root) execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, dir.path().c_str(), static_cast<char*>(nullptr));
-            else execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
+            std::vector<const char*> argv = {ZINBREL_READER_PATH};
+            if (option) argv.push_back(option);
+            if (from_root) argv.push_back(dir.path().c_str());
+            argv.push_back(nullptr);
+            execv(ZINBREL_READER_PATH, const_cast<char* const*>(argv.data()));
             _exit(121);
         }
         window = run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
@@ -211,6 +214,21 @@ void scaled_with_bars(const Picture& frame, int width, int height, int k, int le
 TEST_F(ReaderTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
     start_reader();
     expect_first_page_then_end_on_f4();
+}
+
+// The author's view reads the page again when an editor saves it by
+// renaming a new file over it, and shows what the preview renders of it.
+TEST_F(ReaderTest, AuthorsViewShowsASavedPage) {
+    start_reader(false, "--author");
+    Picture first;
+    ASSERT_TRUE(render("--pointer 0,0", first));
+    ASSERT_TRUE(shows(first));
+    dir.write("data/index.htm.new", "<HTML><TITLE>Saved</TITLE><BODY>Saved again</BODY></HTML>\r\n");
+    ASSERT_EQ(std::rename(dir.file("data/index.htm.new").c_str(), dir.file("data/index.htm").c_str()), 0);
+    Picture saved;
+    ASSERT_TRUE(render("--pointer 0,0", saved));
+    EXPECT_TRUE(shows(saved));
+    end_on_f4();
 }
 
 TEST_F(ReaderTest, FolderArgumentShowsThatMagazineFromAnywhere) {
@@ -421,7 +439,7 @@ TEST_P(MusicBoxTest, TellsOnceWhileTheSoundIsOff) {
     dir.write("skins/bad.mod", "not a module");
     dir.write("zinbrel.ini", std::string("1\r\n800\r\n0\r\n0\r\n") + c.sound + "\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
     stderr_file = dir.file("stderr.txt");
-    start_reader(false, c.audio_driver);
+    start_reader(false, nullptr, c.audio_driver);
     for (int i = 0; i < c.boxes_at_start; ++i) {
         std::string box = find_box();
         ASSERT_FALSE(box.empty()) << "no box at start";

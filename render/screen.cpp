@@ -46,6 +46,11 @@ Screen::~Screen() {
     timer_destroy(view_timer);
 }
 
+void Screen::set_screen_size(int32_t width) {
+    ::set_screen_size(width);
+    for (Font& font : fonts) build_font_ink(font, ScreenWidth);
+}
+
 uint32_t Screen::get_color(int i) const { return i >= 0 && i < SCREEN_COLORS ? colors[i] : 0; }
 
 void Screen::set_color(int i, uint32_t value) {

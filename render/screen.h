@@ -34,52 +34,23 @@ struct GlyphCell {
     int32_t width = 0;  // number of columns; 0 for codes the font has no cell for
 };
 
-// The columns of one glyph row that carry coverage: first .. end - 1; an
-// empty span (first == end) for a blank row.
-struct InkSpan {
-    int32_t first = 0;
-    int32_t end = 0;
-};
-
-// What drawing keeps of a font besides its picture, all made from the
-// picture's pixel array `source` by build_font_ink (which cut_font_cells
-// calls) and emptied together by clear_font_ink. Drawing uses them only
-// while `source` is still the picture's array.
+// What the text view keeps of a font besides its picture, for drawing plain
+// glyphs (upright, no bold) of a run straight away: every glyph pixel with
+// coverage as its offset from the glyph's top-left pixel in a frame `pitch`
+// pixels wide, (glyph row * pitch + column) << 9. In `full` those of full
+// coverage; in `part` the others, with 255 - coverage in the low byte (the
+// factor of the frame pixel in the blend). Code k's pixels are
+// full[full_first[k] .. full_first[k + 1] - 1], and the same for part.
+// Made by build_font_ink from the picture's pixel array `source`; a font
+// whose offsets would not fit the 23 bits gets none (pitch 0) and is drawn
+// the general way.
 struct FontInk {
     const Pixel* source = nullptr;
-    // The ink span of every glyph row of every code, at [code * glyph
-    // height + row]. Drawing without a target id skips the blank parts
-    // through it.
-    std::vector<InkSpan> spans;
-    // Every glyph pixel with coverage, row by row and left to right within a
-    // row, packed as glyph row << 24 | column << 9 | weight, where the weight
-    // is the coverage 1..254, or 256 for full coverage 255 (see draw_glyph).
-    // The pixels of glyph rows first .. end - 1 of code k are
-    // pixels[rows[k * glyph height + first] .. rows[k * glyph height + end]
-    // - 1]. These lists stay empty for a font more than 256 glyph rows high
-    // or with a cell 2^15 columns wide or wider, which the packing cannot
-    // hold.
-    std::vector<uint32_t> pixels;
-    std::vector<uint32_t> rows;
-    // The same pixels split in two, for drawing without bold, where no two
-    // of a glyph's writes meet and their order does not matter: those of
-    // full coverage in `full`, the others in `part`, each indexed by glyph
-    // row like `pixels` (full_rows, part_rows).
+    int32_t pitch = 0;
     std::vector<uint32_t> full;
-    std::vector<uint32_t> full_rows;
     std::vector<uint32_t> part;
-    std::vector<uint32_t> part_rows;
-    // The italic shift of every glyph row, in columns (see draw_glyph).
-    std::vector<int32_t> slant;
-    // `full` and `part` once more, each pixel's place given as one frame
-    // offset from the glyph's top-left pixel: (glyph row * pitch + column)
-    // << 9 | weight, for frames whose pitch is direct_pitch (0 while they are
-    // not made; see prepare_direct_ink). They spare upright glyphs without
-    // bold the lookup of a row per pixel. In direct_part the weight k is kept
-    // as 255 - k (1..254), the factor of the frame pixel in the blend.
-    std::vector<uint32_t> direct_full;
-    std::vector<uint32_t> direct_part;
-    int32_t direct_pitch = 0;
+    uint32_t full_first[257] = {};
+    uint32_t part_first[257] = {};
 };
 
 struct Font {
@@ -103,18 +74,15 @@ constexpr int FONT_NO_SLOT = -3;         // Screen::load_font with an index othe
 int build_font(Font& font, const char* file_name);
 
 // Cuts the marker row of an already loaded picture into cells and builds the
-// font's ink; same results as build_font apart from the load.
+// font's ink for frames ScreenWidth wide; same results as build_font apart
+// from the load.
 int cut_font_cells(Font& font);
 
-// Makes font.ink anew from the picture and cells (no direct offsets yet).
-void build_font_ink(Font& font);
-// Empties every part of the ink record.
-void clear_font_ink(FontInk& ink);
-
-// Makes the font's direct offsets for frames of the given pitch, unless they
-// exist for it already. Fonts whose offsets would not fit the packing keep
-// none and are drawn the general way.
-void prepare_direct_ink(Font& font, int32_t pitch);
+// Makes font.ink anew from the picture and cells, for frames `pitch` pixels
+// wide.
+void build_font_ink(Font& font, int32_t pitch);
+// The font's ink was made from its present picture for frames `pitch` wide.
+bool font_ink_fits(const Font& font, int32_t pitch);
 
 // ---------------------------------------------------------------------------
 // 2. The Screen record
@@ -209,6 +177,10 @@ public:
     // load_font(0, font_file), then load_font(1, tt_font_file): FONT_OK, or
     // the first failure (the second font is not tried after a failed first).
     int load_fonts(const char* font_file, const char* tt_font_file);
+
+    // set_screen_size(width), and both fonts' ink made anew for frames that
+    // wide (a font's ink is made when it is set, for the size then in force).
+    void set_screen_size(int32_t width);
 
     uint32_t get_color(int i) const;
     void set_color(int i, uint32_t value);
@@ -334,12 +306,13 @@ private:
     void advance_and_clamp();
     int32_t first_visible_line() const;
     int32_t line_reach() const;
-    void draw_lines(const Page& page, Pixel* frame);
+    void draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], Pixel* frame);
     // Draws cells from .. to - 1 of a line at row y in W_TEXT, all of one
     // run, starting at x: each as draw_glyph with the run's colour and link,
     // spaces widened by space_extra. Returns x after the last cell.
+    // `ink_fits` tells for each font whether its ink was made for this frame.
     float draw_cells(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
-                     float space_extra, Pixel* frame);
+                     float space_extra, const bool ink_fits[SCREEN_FONTS], Pixel* frame);
     float draw_cells_general(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                              float space_extra, Pixel* frame);
     float draw_cells_direct(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,

@@ -132,7 +132,7 @@ int32_t Screen::first_visible_line() const {
 // below it, and rows are restored top to bottom, each once, so every row is
 // restored before any line writes to it: the pixels are those of restoring
 // the whole window first.
-void Screen::draw_lines(const Page& page, Pixel* frame) {
+void Screen::draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], Pixel* frame) {
     const ScreenRect& text = windows[WINDOW_TEXT];
     int32_t n = int32_t(page.lines.size());
     int32_t k = 0;
@@ -169,7 +169,7 @@ void Screen::draw_lines(const Page& page, Pixel* frame) {
                 next_run = run + 1 < int32_t(runs.size()) ? runs[size_t(run + 1)].first : INT32_MAX;
             }
             int32_t stop = std::min(end, next_run);
-            x = draw_cells(page, i, stop, x, y, look, line.space_extra, frame);
+            x = draw_cells(page, i, stop, x, y, look, line.space_extra, ink_fits, frame);
             i = stop;
         }
         if (k + 1 >= n) break;
@@ -246,8 +246,10 @@ void Screen::draw_scroll_bar(Pixel* frame) {
 void Screen::draw_page(Pixel* frame) {
     advance_and_clamp();
     if (!frame) return;
-    for (Font& font : fonts) prepare_direct_ink(font, ScreenWidth);
-    draw_lines(current_page, frame);
+    // The fonts' ink is made when a font or the screen size is set; asked
+    // here once whether it still fits the frame, so that no glyph asks.
+    const bool ink_fits[SCREEN_FONTS] = {font_ink_fits(fonts[0], ScreenWidth), font_ink_fits(fonts[1], ScreenWidth)};
+    draw_lines(current_page, ink_fits, frame);
     draw_scroll_bar(frame);
     stamp_buttons(frame);
 }

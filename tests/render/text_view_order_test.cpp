@@ -118,8 +118,9 @@ TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
 
 // Lines whose cells mix every style with plain ones, run across the
 // window's right edge and the frame's right and bottom edges, start left of
-// the window, and widen their spaces by fractions: the glyphs drawn the
-// direct way must give the pixels draw_glyph gives, cell by cell.
+// the window, and widen their spaces by fractions: the glyphs the text view
+// draws from the fonts' ink must give the pixels draw_glyph gives, cell by
+// cell.
 struct EdgeCase {
     const char* name;
     int32_t x1, y1, x2, y2;  // W_TEXT, set by hand

@@ -134,12 +134,26 @@ int display_under_pointer() {
     return 0;
 }
 
-// The client size a window opens at: the frame's, or less on a smaller work
-// area, aspect kept.
-void windowed_size(int display, int32_t width, int32_t height, int32_t& out_width, int32_t& out_height) {
+// The desktop's scale as a whole number k >= 1: on X11 the resources'
+// Xft.dpi / 96, else GDK_SCALE, else QT_SCALE_FACTOR.
+int32_t desktop_scale() {
+    int32_t scale = 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) scale = x11_resource_scale();
+    if (scale < 1) scale = whole_scale(std::getenv("GDK_SCALE"));
+    if (scale < 1) scale = whole_scale(std::getenv("QT_SCALE_FACTOR"));
+    return scale < 1 ? 1 : scale;
+}
+
+// The client size a window opens at: `scale` times the frame's, the factor
+// reduced while that would not fit the work area; on a work area smaller
+// than the frame, less than the frame, aspect kept.
+void windowed_size(int display, int32_t width, int32_t height, int32_t scale, int32_t& out_width,
+                   int32_t& out_height) {
     SDL_Rect usable{0, 0, width, height};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, width, height};
-    fit_inside(width, height, usable.w, usable.h, out_width, out_height);
+    int32_t k = fitting_scale(scale, width, height, usable.w, usable.h);
+    fit_inside(width * k, height * k, usable.w, usable.h, out_width, out_height);
 }
 
 }  // namespace
@@ -190,7 +204,7 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
         if (SDL_GetDisplayBounds(display, &bounds) != 0) bounds = SDL_Rect{0, 0, width, height};
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
     } else {
-        windowed_size(display, width, height, bounds.w, bounds.h);
+        windowed_size(display, width, height, desktop_scale(), bounds.w, bounds.h);
         bounds.x = bounds.y = int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
         flags |= SDL_WINDOW_RESIZABLE;
     }
@@ -229,7 +243,7 @@ void WindowHost::set_full_screen(bool full_screen) {
             if (place_.maximized) SDL_MaximizeWindow(w);
         } else {
             int32_t cw = frame_width_, ch = frame_height_;
-            windowed_size(display, frame_width_, frame_height_, cw, ch);
+            windowed_size(display, frame_width_, frame_height_, desktop_scale(), cw, ch);
             SDL_SetWindowSize(w, cw, ch);
             SDL_SetWindowPosition(w, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
                                   int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));

@@ -140,8 +140,10 @@ public:
     void set_start_values(int32_t show_command);
     // Creates and shows the window for a frame of width x height, on the
     // display the pointer is on. Windowed: resizable, its client area the
-    // frame's size (scaled down, aspect kept, when the display's work area is
-    // smaller). Full screen: a borderless window of the display's present
+    // frame's size times the desktop's whole scale k (X11's Xft.dpi / 96,
+    // else GDK_SCALE, else QT_SCALE_FACTOR; k reduced while the window would
+    // not fit the work area; scaled down, aspect kept, when even the frame
+    // does not fit). Full screen: a borderless window of the display's present
     // size at its top-left corner; the display mode is not changed.
     // WINDOW_OK, WINDOW_NO_DISPLAY or WINDOW_FAILED.
     int32_t create_window(int32_t width, int32_t height, bool full_screen);

@@ -99,17 +99,6 @@ const char* const SETTINGS_VALUE_NAMES[SETTINGS_VALUE_COUNT] = {
     "the skin file",                "the data directory", "play every module (0 or 1)",
 };
 
-// The first SETTINGS_MAX_BYTES of zinbrel.ini, all the reader reads of it.
-std::string settings_bytes() {
-    std::string bytes;
-    FILE* file = open_regular_file(SETTINGS_FILE_NAME);
-    if (!file) return bytes;
-    bytes.resize(SETTINGS_MAX_BYTES);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    return bytes;
-}
-
 std::vector<SettingsWord> settings_words(const std::string& bytes) {
     std::vector<SettingsWord> words;
     size_t size = bytes.size();
@@ -154,18 +143,59 @@ void check_settings(Checker& c) {
               "zinbrel.ini cannot be read: the reader says so at every start and uses its defaults");
         return;
     }
-    std::string bytes = settings_bytes();
+    // Read with the reader's bound, so a file of any length costs no more.
+    std::string bytes;
+    bool longer = false;
+    if (!read_settings_bytes(path, bytes, longer)) return;
     c.settings_words = settings_words(bytes);
     Settings scratch;
     int values = parse_settings(bytes.data(), bytes.size(), scratch);
-    if (values >= SETTINGS_VALUE_COUNT) return;
-    std::string text = "only " + std::to_string(values) + " of the 9 values can be read: ";
-    if (size_t(values) < c.settings_words.size())
-        text += "value " + std::to_string(values + 1) + ", " + SETTINGS_VALUE_NAMES[values] + ", is \"" +
-                c.settings_words[size_t(values)].text + "\", which the reader cannot read; ";
-    else
-        text += "the file ends before " + std::string(SETTINGS_VALUE_NAMES[values]) + "; ";
-    c.add(path, settings_line(c, values), FINDING_WARNING, "settings-short", text + "it and the values after it are the defaults");
+    if (values < SETTINGS_VALUE_COUNT) {
+        std::string text = "only " + std::to_string(values) + " of the 9 values can be read: ";
+        if (size_t(values) < c.settings_words.size())
+            text += "value " + std::to_string(values + 1) + ", " + SETTINGS_VALUE_NAMES[values] + ", is \"" +
+                    c.settings_words[size_t(values)].text + "\", which the reader cannot read; ";
+        else
+            text += "the file ends before " + std::string(SETTINGS_VALUE_NAMES[values]) + "; ";
+        c.add(path, settings_line(c, values), FINDING_WARNING, "settings-short",
+              text + "it and the values after it are the defaults");
+    }
+    if (longer)
+        c.add(path, 1, FINDING_NOTE, "settings-long",
+              "zinbrel.ini is longer than " + std::to_string(SETTINGS_MAX_BYTES / 1024) +
+                  " KiB: the reader reads only its beginning");
+}
+
+// A name shown with its control bytes as \xNN, so that a finding never
+// sends them to the terminal.
+std::string printable_name(const std::string& name) {
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : name) {
+        unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 32 || b == 127) {
+            out += "\\x";
+            out += HEX[b >> 4];
+            out += HEX[b & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Skins and data directories that zinbrel-setup leaves out of its lists,
+// since zinbrel.ini cannot store their names.
+void check_storable_names(Checker& c) {
+    const char* const WHY = "zinbrel.ini cannot store a name with white space or control characters";
+    for (const std::string& name : list_files_with_suffix("skins", ".skn"))
+        if (!is_storable_name(name))
+            c.add(c.base + "/skins/" + printable_name(name), 1, FINDING_WARNING, "name-not-storable",
+                  std::string("zinbrel-setup does not offer this skin: ") + WHY);
+    for (const std::string& name : list_subdirectories("."))
+        if (!is_storable_name(name) && file_exists(name + "/index.htm"))
+            c.add(c.base + "/" + printable_name(name), 1, FINDING_WARNING, "name-not-storable",
+                  std::string("zinbrel-setup does not offer this data directory: ") + WHY);
 }
 
 // Window and button tags need all four corners.
@@ -567,6 +597,7 @@ CheckResult check_magazine(const std::string& base_dir) {
     }
     c.base = current_directory();
     check_settings(c);
+    check_storable_names(c);
     bool readable = check_skin(c) && check_data(c);
     c.result.unreadable = !readable;
     // Findings of one file together, in the order the files were first met.

@@ -20,8 +20,7 @@ namespace {
 // The pointer position limited to the frame: the hover test reads the target
 // id at the nearest frame pixel, while a click outside the frame is over none.
 void frame_position(const Application& app, int32_t& x, int32_t& y) {
-    x = app.pointers.x;
-    y = app.pointers.y;
+    pointer_position(app.pointers, x, y);
     if (x < 0) x = 0;
     if (y < 0) y = 0;
     if (x >= ScreenWidth) x = ScreenWidth - 1;

@@ -8,6 +8,7 @@
 #include "base/exit_codes.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/quit_signals.h"
 #include "platform/window.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
@@ -45,6 +46,9 @@ void enter_magazine(const std::string& folder, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, so that SIGINT and SIGTERM reach every box, also those shown
+    // before the window.
+    watch_quit_signals();
     CommandLine line;
     int exit_code = EXIT_OK;
     if (!read_command_line(READER_COMMAND, argc, argv, line, exit_code)) return exit_code;

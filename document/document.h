@@ -276,7 +276,8 @@ int32_t history_forward(Screen& screen, Pixel* frame);
 // Reads the page of the current history entry again from disk, with its
 // pictures, and keeps the scroll position; the history is left as it was.
 // PAGE_OK, HISTORY_AT_END without a current entry, or load_page's failure
-// (the page on screen then stays).
-int32_t reload_page(Screen& screen, Pixel* frame);
+// (the page on screen then stays). `report`, when given, is filled as
+// load_page fills it.
+int32_t reload_page(Screen& screen, Pixel* frame, PageReport* report = nullptr);
 // name includes the leading "#"; the last matching line wins.
 void jump_to_anchor(Screen& screen, const std::string& name);

@@ -27,6 +27,7 @@
 #include "base/pixel.h"
 #include "render/screen.h"
 #include "skin/skin.h"
+#include "shell/author_view.h"
 
 // The key repeat of a held scroll button. The press stores its time +
 // REPEAT_HALF_DELAY in repeat_time; a pass acts once the clock is more than
@@ -93,6 +94,7 @@ struct Application {
     uint32_t hover_page = 0;  // the Screen's page_serial when the URL window was drawn
     Settings settings;
     Skin skin;
+    AuthorView author;  // zinbrel --author
     LoopState loop_state = LoopState::READING;
     bool pass_due = false;  // the next pass is due at once (the first of the reading state)
     Intro intro;

@@ -46,6 +46,11 @@ bool ends_with_any_case(const std::string& name, const char* suffix) {
     return name.size() >= s.size() && upper_copy(name.substr(name.size() - s.size())) == upper_copy(s);
 }
 
+std::string finding_line(const Finding& finding) {
+    static const char* const KINDS[] = {"error", "warning", "note"};
+    return finding.path + ":" + std::to_string(finding.line) + ": " + KINDS[finding.kind] + ": " + finding.text;
+}
+
 std::string normalised_path(const std::string& path) {
     return fs::path(path).lexically_normal().string();
 }

@@ -40,7 +40,7 @@ void shut_down(Application& app) {
 }
 
 void fatal_error(const char* message, int exit_code) {
-    show_message_box("Error", message);
+    show_message_box("Error", message, exit_code);
     std::exit(exit_code);
 }
 

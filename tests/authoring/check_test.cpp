@@ -410,6 +410,19 @@ const CheckCase CHECK_CASES[] = {
      {"zinbrel.ini:1: warning: only 4 of the 9 values can be read: the others are the defaults",
       "skins/psychedelic.skn:1: error: the skin file zinbrel.ini names cannot be opened"},
      EXIT_CHECK_UNREADABLE},
+    {"zinbrel.ini of 1 GB",
+     [](const TempDir& d) { std::filesystem::resize_file(d.file("zinbrel.ini"), uintmax_t(1) << 30); },
+     {"zinbrel.ini:1: note: zinbrel.ini is longer than 64 KiB: the reader reads only its beginning"}, EXIT_OK},
+    // Names zinbrel.ini cannot store; control bytes are shown as \xNN.
+    {"skin named with a space", [](const TempDir& d) { d.write("skins/two words.skn", CLEAN_SKIN); },
+     {"skins/two words.skn:1: warning: zinbrel-setup does not offer this skin: zinbrel.ini cannot store a name "
+      "with white space or control characters"},
+     EXIT_OK},
+    {"data directory named with an escape sequence",
+     [](const TempDir& d) { d.write("old\x1b[2J\tdata/index.htm", page("old")); },
+     {"old\\x1B[2J\\x09data:1: warning: zinbrel-setup does not offer this data directory: zinbrel.ini cannot "
+      "store a name with white space or control characters"},
+     EXIT_OK},
     // Magazines that cannot be read at all.
     {"no index page", [](const TempDir& d) { std::filesystem::remove(d.file("data/index.htm")); },
      {"data/index.htm:1: error: there is no index.htm: the reader cannot start"}, EXIT_CHECK_UNREADABLE},

@@ -63,15 +63,19 @@ protected:
 
     // Starts the reader in the magazine folder, or with `from_root` in "/"
     // with the folder as its argument.
-    void start_reader(bool from_root = false) {
+    // `option`, when given, is the reader's first argument.
+    void start_reader(bool from_root = false, const char* option = nullptr) {
         pid = fork();
         if (pid == 0) {
             setpgid(0, 0);
             if (chdir(from_root ? "/" : dir.path().c_str()) != 0) _exit(120);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            if (from_root) execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, dir.path().c_str(), static_cast<char*>(nullptr));
-            else execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
+            std::vector<const char*> argv = {ZINBREL_READER_PATH};
+            if (option) argv.push_back(option);
+            if (from_root) argv.push_back(dir.path().c_str());
+            argv.push_back(nullptr);
+            execv(ZINBREL_READER_PATH, const_cast<char* const*>(argv.data()));
             _exit(121);
         }
         window = run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
@@ -207,6 +211,21 @@ void scaled_with_bars(const Picture& frame, int width, int height, int k, int le
 TEST_F(ReaderTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
     start_reader();
     expect_first_page_then_end_on_f4();
+}
+
+// The author's view reads the page again when an editor saves it by
+// renaming a new file over it, and shows what the preview renders of it.
+TEST_F(ReaderTest, AuthorsViewShowsASavedPage) {
+    start_reader(false, "--author");
+    Picture first;
+    ASSERT_TRUE(render("--pointer 0,0", first));
+    ASSERT_TRUE(shows(first));
+    dir.write("data/index.htm.new", "<HTML><TITLE>Saved</TITLE><BODY>Saved again</BODY></HTML>\r\n");
+    ASSERT_EQ(std::rename(dir.file("data/index.htm.new").c_str(), dir.file("data/index.htm").c_str()), 0);
+    Picture saved;
+    ASSERT_TRUE(render("--pointer 0,0", saved));
+    EXPECT_TRUE(shows(saved));
+    end_on_f4();
 }
 
 TEST_F(ReaderTest, FolderArgumentShowsThatMagazineFromAnywhere) {

@@ -8,15 +8,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "authoring/magazine_check.h"
 #include "config/settings.h"
 #include "document/document.h"
 #include "image/image.h"
 #include "platform/files.h"
+#include "platform/window.h"
 #include "render/screen.h"
 #include "skin/skin.h"
 #include "tests/support/fixture_writers.h"
@@ -320,6 +323,75 @@ void underline_offsets_at_the_32_bit_ends(HostileFiles& t) {
     }
 }
 
+std::string bytes_of(const std::string& path) {
+    FileBuffer file;
+    if (!read_regular_file(path, file)) return "(missing)";
+    return std::string(file.data(), file.data() + file.size());
+}
+
+// The magazine's zinbrel.ini a link to "../outside-file": setup's write
+// refuses it and the outside file stays byte for byte; a link to a regular
+// file inside the magazine is still written there.
+void settings_linked_out_of_the_magazine(HostileFiles& t) {
+    const std::string outside = "export PATH=/usr/bin\n";
+    t.dir.write("outside-file", outside);
+    t.dir.write("mag/conf/real.ini", "old");
+    ASSERT_TRUE(change_directory(t.dir.file("mag")));
+    fs::create_symlink("../outside-file", SETTINGS_FILE_NAME);
+    SetupSettings settings;
+    settings.skin_file = "a;touch${IFS}PWNED;#.skn";
+    EXPECT_EQ(write_settings(settings), SETTINGS_LINK_OUTSIDE);
+    EXPECT_EQ(bytes_of(t.dir.file("outside-file")), outside);
+    fs::remove(SETTINGS_FILE_NAME);
+    fs::create_symlink("conf/real.ini", SETTINGS_FILE_NAME);
+    EXPECT_EQ(write_settings(settings), SETTINGS_WRITTEN);
+    EXPECT_EQ(bytes_of(t.dir.file("mag/conf/real.ini")), format_settings(settings));
+    EXPECT_TRUE(fs::is_symlink(SETTINGS_FILE_NAME));
+}
+
+// Links whose addresses hold control bytes are kept as targets but never
+// reach the desktop's opener.
+void external_addresses_with_control_bytes(HostileFiles& t) {
+    std::string page = "<HTML><BODY>";
+    for (const char* tail : {"\x1b]2;x\a", "\x7f", "\t--help", "\x01"})
+        page += std::string("<A HREF=\"http://example.org/") + tail + "\">l</A> ";
+    ASSERT_EQ(t.load("links.htm", page + "<A HREF=\"http://example.org/\">ok</A></BODY>"), PAGE_OK);
+    int allowed = 0;
+    for (const Target& target : t.screen.targets) {
+        if (target.kind != TARGET_EXTERNAL) continue;
+        bool control = false;
+        for (char c : target.address) control = control || uint8_t(c) < 32 || uint8_t(c) == 127;
+        EXPECT_EQ(external_address_allowed(target.address), !control) << target.address;
+        allowed += external_address_allowed(target.address) ? 1 : 0;
+    }
+    EXPECT_EQ(allowed, 1);
+}
+
+// A sparse zinbrel.ini of 1 GB: the check reads its first 64 KiB, as the
+// reader does, and says so.
+void check_of_a_1_gb_settings_file(HostileFiles& t) {
+    t.dir.write("mag/" + std::string(SETTINGS_FILE_NAME), "0 640");
+    fs::resize_file(t.dir.file("mag/" + std::string(SETTINGS_FILE_NAME)), uintmax_t(1) << 30);
+    CheckResult result = check_magazine(t.dir.file("mag"));
+    bool noted = false;
+    for (const Finding& f : result.findings)
+        noted = noted || f.text == "zinbrel.ini is longer than 64 KiB: the reader reads only its beginning";
+    EXPECT_TRUE(noted);
+}
+
+// Skins named with white space or an escape sequence: the check names them,
+// the escape shown as \x1B, never sent to the terminal.
+void skin_names_zinbrel_ini_cannot_store(HostileFiles& t) {
+    t.dir.write("mag/skins/two words.skn", "");
+    t.dir.write("mag/skins/\x1b[2J.skn", "");
+    CheckResult result = check_magazine(t.dir.file("mag"));
+    std::vector<std::string> named;
+    for (const Finding& f : result.findings)
+        if (f.text.find("zinbrel-setup does not offer this skin") == 0) named.push_back(f.path);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"skins/\\x1B[2J.skn", "skins/two words.skn"}));
+}
+
 // A smooth grey gradient with a little noise, so that each copy of a
 // repeated scan holds some data to decode.
 void grey_texture(uint32_t width, uint32_t height, uint32_t y, uint8_t* row) {
@@ -436,6 +508,12 @@ const HostileCase HOSTILE_CASES[] = {
     {"settings_linked_to_dev_zero", "counts as missing", settings_linked_to_dev_zero},
     {"title_of_9_million_wide_glyphs", "cut at its window, nothing written outside it", title_of_9_million_wide_glyphs},
     {"underline_offsets_at_the_32_bit_ends", "no underline, no overflow", underline_offsets_at_the_32_bit_ends},
+    {"settings_linked_out_of_the_magazine", "SETTINGS_LINK_OUTSIDE, nothing written; a link inside is written",
+     settings_linked_out_of_the_magazine},
+    {"external_addresses_with_control_bytes", "never opened", external_addresses_with_control_bytes},
+    {"check_of_a_1_gb_settings_file", "the first 64 KiB read, with a note", check_of_a_1_gb_settings_file},
+    {"skin_names_zinbrel_ini_cannot_store", "named by the check, control bytes escaped",
+     skin_names_zinbrel_ini_cannot_store},
     {"scan_repeated_10000_times", "decode stopped by its work; left out as too much work",
      scan_repeated_10000_times},
     {"scan_repeated_500_times_at_4096_and_8192", "4096: stopped as too much work; 8192: over the budget, not decoded",

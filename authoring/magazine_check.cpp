@@ -89,13 +89,51 @@ void check_settings(Checker& c) {
               "zinbrel.ini cannot be read: the reader says so at every start and uses its defaults");
         return;
     }
-    FileBuffer file;
-    if (!read_regular_file(path, file)) return;
+    // Read with the reader's bound, so a file of any length costs no more.
+    std::string bytes;
+    bool longer = false;
+    if (!read_settings_bytes(path, bytes, longer)) return;
     Settings scratch;
-    int values = parse_settings(reinterpret_cast<const char*>(file.data()), size_t(file.size()), scratch);
+    int values = parse_settings(bytes.data(), bytes.size(), scratch);
     if (values < SETTINGS_VALUE_COUNT)
         c.add(path, 1, FINDING_WARNING,
               "only " + std::to_string(values) + " of the 9 values can be read: the others are the defaults");
+    if (longer)
+        c.add(path, 1, FINDING_NOTE,
+              "zinbrel.ini is longer than " + std::to_string(SETTINGS_MAX_BYTES / 1024) +
+                  " KiB: the reader reads only its beginning");
+}
+
+// A name shown with its control bytes as \xNN, so that a finding never
+// sends them to the terminal.
+std::string printable_name(const std::string& name) {
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : name) {
+        unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 32 || b == 127) {
+            out += "\\x";
+            out += HEX[b >> 4];
+            out += HEX[b & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Skins and data directories that zinbrel-setup leaves out of its lists,
+// since zinbrel.ini cannot store their names.
+void check_storable_names(Checker& c) {
+    const char* const WHY = "zinbrel.ini cannot store a name with white space or control characters";
+    for (const std::string& name : list_files_with_suffix("skins", ".skn"))
+        if (!is_storable_name(name))
+            c.add(c.base + "/skins/" + printable_name(name), 1, FINDING_WARNING,
+                  std::string("zinbrel-setup does not offer this skin: ") + WHY);
+    for (const std::string& name : list_subdirectories("."))
+        if (!is_storable_name(name) && file_exists(name + "/index.htm"))
+            c.add(c.base + "/" + printable_name(name), 1, FINDING_WARNING,
+                  std::string("zinbrel-setup does not offer this data directory: ") + WHY);
 }
 
 // Window and button tags need all four corners.
@@ -459,6 +497,11 @@ bool check_data(Checker& c) {
         c.add(c.data + "/index.htm", 1, FINDING_ERROR, "there is no index.htm: the reader cannot start");
         return false;
     }
+    FileBuffer first_page;
+    if (!read_regular_file(resolve_magazine_path("index.htm"), first_page) || first_page.size() == 0) {
+        c.add(c.data + "/index.htm", 1, FINDING_ERROR, "index.htm is empty: the reader cannot start");
+        return false;
+    }
     check_intro(c);
     check_pages(c);
     return true;
@@ -480,6 +523,7 @@ CheckResult check_magazine(const std::string& base_dir) {
     }
     c.base = current_directory();
     check_settings(c);
+    check_storable_names(c);
     bool readable = check_skin(c) && check_data(c);
     c.result.unreadable = !readable;
     // Findings of one file together, in the order the files were first met.
@@ -491,11 +535,6 @@ CheckResult check_magazine(const std::string& base_dir) {
     });
     change_directory(start);
     return c.result;
-}
-
-std::string finding_line(const Finding& finding) {
-    static const char* const KINDS[] = {"error", "warning", "note"};
-    return finding.path + ":" + std::to_string(finding.line) + ": " + KINDS[finding.kind] + ": " + finding.text;
 }
 
 std::string summary_line(const CheckResult& result) {

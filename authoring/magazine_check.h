@@ -40,8 +40,6 @@ CheckResult check_magazine(const std::string& base_dir);
 // 3. Printing
 // ---------------------------------------------------------------------------
 
-// "path:line: error: text", as compilers print their findings.
-std::string finding_line(const Finding& finding);
 // "2 errors, 1 warning, 0 notes in 5 pages", or "cannot be read" wording when
 // the magazine could not be read at all.
 std::string summary_line(const CheckResult& result);

@@ -201,8 +201,7 @@ bool apply_actions(Application& app, const PreviewOptions& options) {
         app.screen->draw_page(app.frame);
     }
     if (options.has_pointer) {
-        app.pointers.x = options.pointer_x;
-        app.pointers.y = options.pointer_y;
+        set_pointer_position(app.pointers, options.pointer_x, options.pointer_y);
         draw_pass(app);
     }
     surface_unlock(app.surface);

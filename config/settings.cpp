@@ -7,6 +7,7 @@
 //   writing        the nine CR LF lines, replacing the file durably
 #include "config/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -170,6 +171,19 @@ bool read_settings_from(const std::string& file_name, Settings& settings) {
 }
 
 bool read_settings(Settings& settings) { return read_settings_from(SETTINGS_FILE_NAME, settings); }
+
+bool read_settings_bytes(const std::string& file_name, std::string& bytes, bool& file_longer) {
+    file_longer = false;
+    FILE* file = open_regular_file(file_name, FileAccess::READ);
+    if (!file) return false;
+    bytes.resize(SETTINGS_MAX_BYTES + 1);
+    size_t count = std::fread(bytes.data(), 1, bytes.size(), file);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    file_longer = count > SETTINGS_MAX_BYTES;
+    bytes.resize(std::min(count, SETTINGS_MAX_BYTES));
+    return ok;
+}
 
 SetupSettings parse_setup_settings(const char* data, size_t size) {
     Settings read;

@@ -64,6 +64,11 @@ int parse_settings(const char* data, size_t size, Settings& settings);
 bool read_settings(Settings& settings);
 bool read_settings_from(const std::string& file_name, Settings& settings);
 
+// The bytes both programs read of the file: its first SETTINGS_MAX_BYTES.
+// False as for read_settings_from; `file_longer` tells whether the file
+// holds more than that.
+bool read_settings_bytes(const std::string& file_name, std::string& bytes, bool& file_longer);
+
 // The setup program's copy of the record. The member initialisers are its
 // defaults for a missing file: every flag 0 and every text empty. The width
 // is the text of the screen-size box.

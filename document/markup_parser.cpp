@@ -407,39 +407,36 @@ int free_picture_slot(const Screen& screen) {
     return -1;
 }
 
-// Takes the SRC picture of the load's decodes into the lowest free slot,
+// Places the last SRC picture into the lowest free slot through the load's
+// PagePictures,
 // applies WIDTH and HEIGHT independently and fits it to W - 2. Returns the
 // slot when a picture is to be stored, else -1. A loaded picture scaled to
 // width or height 0 is stored and holds its slot: it draws nothing, but its
 // height or width still counts in the layout. A picture that did not load,
 // that the scalings refused (a WIDTH of 2000000000, a negative HEIGHT) or
-// that the load's picture budget has no room for is not stored and its slot
-// stays free.
+// that the load's bounds leave out is not stored and its slot stays free.
 int apply_picture(Parser& p) {
     int slot = free_picture_slot(p.screen);
     if (slot < 0) return -1;
     Picture& picture = p.screen.page_to_fill().pictures[slot];
-    PageDecode* source = nullptr;
+    bool has_source = false;
     int32_t width = -1;
     int32_t height = -1;
     for (size_t k = 0; k < p.tag.count; ++k) {
         const Attribute& a = p.tag.attributes[k];
-        if (a.key == ATTRIBUTE_SRC) {
-            source = &p.pictures.decode(std::string(a.value()));
-            p.note(PAGE_NOTE_PICTURE, p.tag.offset, source->result, a.value());
-        } else if (a.key == ATTRIBUTE_WIDTH) {
-            width = parse_number(std::string(a.value()));
-        } else if (a.key == ATTRIBUTE_HEIGHT) {
-            height = parse_number(std::string(a.value()));
-        }
+        if (a.key == ATTRIBUTE_SRC) has_source = true;
+        else if (a.key == ATTRIBUTE_WIDTH) width = parse_number(std::string(a.value()));
+        else if (a.key == ATTRIBUTE_HEIGHT) height = parse_number(std::string(a.value()));
     }
-    if (!source || source->result != PICTURE_OK) return -1;
+    if (!has_source) return -1;
     int32_t fit = p.text_width() - 2;
-    int32_t unfitted_width = 0;
-    int result = p.pictures.place(*source, width, height, fit, picture, unfitted_width);
-    if (unfitted_width > fit) p.note(PAGE_NOTE_WIDE_PICTURE, p.tag.offset, unfitted_width, src_of(p.tag));
-    if (result == PICTURE_OVER_BUDGET) p.note(PAGE_NOTE_PICTURE, p.tag.offset, result, src_of(p.tag));
-    if (result == PICTURE_OK) return slot;
+    std::string_view src = src_of(p.tag);
+    PicturePlacing placing = p.pictures.place(std::string(src), width, height, fit, picture);
+    p.note(PAGE_NOTE_PICTURE, p.tag.offset, placing.file_result, src);
+    if (placing.unfitted_width > fit) p.note(PAGE_NOTE_WIDE_PICTURE, p.tag.offset, placing.unfitted_width, src);
+    bool bounded = placing.result == PICTURE_OVER_BUDGET || placing.result == PICTURE_TOO_MUCH_WORK;
+    if (bounded && placing.file_result == PICTURE_OK) p.note(PAGE_NOTE_PICTURE, p.tag.offset, placing.result, src);
+    if (placing.result == PICTURE_OK) return slot;
     picture.release();
     return -1;
 }

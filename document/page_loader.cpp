@@ -81,7 +81,7 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageRep
 // The current entry's page read again, its anchor left aside, then the
 // history as it was and the scroll position it had: the entry is replaced by
 // the fresh page, not followed by it.
-int32_t reload_page(Screen& screen, Pixel* frame) {
+int32_t reload_page(Screen& screen, Pixel* frame, PageReport* report) {
     if (screen.history_index < 0 || screen.history_index >= int32_t(screen.history.size())) return HISTORY_AT_END;
     std::vector<HistoryEntry> history = screen.history;
     int32_t index = screen.history_index;
@@ -90,7 +90,7 @@ int32_t reload_page(Screen& screen, Pixel* frame) {
     size_t slash = path.rfind('/');
     size_t hash = path.rfind('#');
     if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) path.erase(hash);
-    int32_t result = load_page(screen, path, frame);
+    int32_t result = load_page(screen, path, frame, report);
     screen.history = history;
     screen.history_index = index;
     if (result != PAGE_OK) return result;

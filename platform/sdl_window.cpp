@@ -3,14 +3,12 @@
 
 #include <SDL.h>
 
-#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
-#include <pthread.h>
-
+#include "platform/message_box.h"
+#include "platform/quit_signals.h"
 #include "platform/timer.h"
 
 namespace {
@@ -122,33 +120,6 @@ bool wait_for_event(int32_t milliseconds) {
     return (milliseconds < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, milliseconds)) == 1;
 }
 
-// SIGINT and SIGTERM become a quit event, as the window's close box does.
-// SDL's own handlers only mark the signal for the next event pump, which a
-// thread asleep in SDL_WaitEvent does not reach; a thread of its own takes
-// the signals with sigwait and pushes the event, which wakes the waiter.
-// Called before SDL starts any thread, so every later thread inherits the
-// blocked signals.
-void block_quit_signals(sigset_t& set) {
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-void watch_quit_signals(sigset_t set) {
-    static bool watching = false;
-    if (watching) return;
-    watching = true;
-    std::thread([set]() {
-        int signal_number = 0;
-        while (sigwait(&set, &signal_number) == 0) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
-    }).detach();
-}
-
 // The display the pointer is on; the first display when it is on none.
 int display_under_pointer() {
     int x = 0, y = 0;
@@ -173,7 +144,9 @@ void windowed_size(int display, int32_t width, int32_t height, int32_t& out_widt
 }  // namespace
 
 WindowHost::~WindowHost() {
-    if (window) SDL_DestroyWindow(static_cast<SDL_Window*>(window));
+    if (!window) return;
+    set_message_box_owner(nullptr);
+    SDL_DestroyWindow(static_cast<SDL_Window*>(window));
 }
 
 void WindowHost::set_start_values(int32_t command) { show_command = command; }
@@ -192,10 +165,16 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && (runtime_dir == nullptr || runtime_dir[0] == '\0'))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
-    sigset_t quit_signals;
-    block_quit_signals(quit_signals);
+    // The reader's main has done this already; other callers get the same
+    // handling of SIGINT and SIGTERM from here on.
+    watch_quit_signals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return WINDOW_NO_DISPLAY;
-    watch_quit_signals(quit_signals);
+    // A signal that came before SDL's event queue existed is a quit now.
+    if (quit_signal_received()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
     if (!video_driver_usable(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return WINDOW_NO_DISPLAY;
@@ -217,6 +196,7 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     SDL_Window* created = SDL_CreateWindow("Zinbrel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (!created) return WINDOW_FAILED;
     window = created;
+    set_message_box_owner(window);
     return WINDOW_OK;
 }
 
@@ -388,6 +368,10 @@ bool starts_with_any_case(const std::string& text, const char* prefix) {
 }  // namespace
 
 bool external_address_allowed(const std::string& address) {
+    for (char c : address) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b < 32 || b == 127) return false;
+    }
     static const char* const SAFE_PREFIXES[] = {"http://", "https://", "ftp://", "mailto:"};
     for (const char* prefix : SAFE_PREFIXES)
         if (starts_with_any_case(address, prefix)) return true;

@@ -120,7 +120,9 @@ bool video_driver_usable(const char* driver, const char* requested);
 // with "http://", "https://", "ftp://" or "mailto:", in any letter case.
 // Every other scheme (file:, javascript:, smb://, a program's own scheme) and
 // anything that could read as an option is refused, so a page can only send
-// the reader's user to a web page or a mail program.
+// the reader's user to a web page or a mail program. An address holding a
+// control byte (below 32, or 127: a NUL, a line feed, an escape) is refused
+// too, whatever its scheme.
 bool external_address_allowed(const std::string& address);
 // Results of create_window.
 constexpr int32_t WINDOW_OK = 0;

@@ -117,8 +117,7 @@ void draw_underline(Pixel* frame, int32_t x, int64_t u, float advance, Pixel col
     int64_t j0 = std::max<int64_t>(0, -int64_t(x));
     int64_t j1 = std::min<int64_t>(int64_t(std::min(count, 1e9)), int64_t(ScreenWidth) - x);
     Pixel* row = frame + int64_t(u) * ScreenWidth;
-    Pixel line = colour | (t << 24);
-    for (int64_t j = j0; j < j1; ++j) row[x + j] = line;
+    for (int64_t j = j0; j < j1; ++j) row[x + j] = fill_line(row[x + j], colour, t);
 }
 
 // The three channels of a pixel spread to 16 bits each, blue in bits 0-15,

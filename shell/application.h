@@ -27,6 +27,7 @@
 #include "base/pixel.h"
 #include "render/screen.h"
 #include "skin/skin.h"
+#include "shell/author_view.h"
 
 // The key repeat of a held scroll button. The press stores its time +
 // REPEAT_HALF_DELAY in repeat_time; a pass acts once the clock is more than
@@ -93,6 +94,7 @@ struct Application {
     uint32_t hover_page = 0;  // the Screen's page_serial() when the URL window was drawn
     Settings settings;
     Skin skin;
+    AuthorView author;  // zinbrel --author
     LoopState loop_state = LoopState::READING;
     bool pass_due = false;  // the next pass is due at once (the first of the reading state)
     Intro intro;
@@ -133,11 +135,16 @@ StartUpResult prepare_reader(Application& app);
 int32_t chosen_screen_width(const Settings& settings, int32_t background_width);
 // Background, windows and buttons into the frame.
 void assemble_screen(Application& app);
-// Into the data directory, "index.htm" loaded and drawn, the pointer drawn.
+// Into the data directory and the test the first page's load makes:
+// "index.htm" found without regard to case and read whole; a missing or
+// empty file fails. The reader makes it before the window and the intro.
+StartUpResult find_first_page(const Application& app);
+// find_first_page, then "index.htm" loaded and drawn, the pointer drawn.
 // Stops at the first failure, which ends the reader.
 StartUpResult open_first_page(Application& app);
-// The reader's whole start-up: the phases above plus window, sound, console,
-// and the first state of the frame loop: the intro, or without effects
+// The reader's whole start-up: the phases above (the first page found before
+// the window) plus window, sound, console, and the first state of the frame
+// loop: the intro, or without effects
 // reading with the first page shown. A close request taken before the
 // intro's first wait leaves the loop ended, the sound stopped.
 void start_up(Application& app, WindowHost& host);

@@ -20,8 +20,7 @@ namespace {
 // The pointer position limited to the frame: the hover test reads the target
 // id at the nearest frame pixel, while a click outside the frame is over none.
 void frame_position(const Application& app, int32_t& x, int32_t& y) {
-    x = app.pointers.x;
-    y = app.pointers.y;
+    pointer_position(app.pointers, x, y);
     if (x < 0) x = 0;
     if (y < 0) y = 0;
     if (x >= ScreenWidth) x = ScreenWidth - 1;
@@ -41,8 +40,9 @@ void show_hot_target(Application& app, int32_t x, int32_t y) {
     screen.clear_window(WINDOW_URL, app.frame);
     if (app.hot_id != TARGET_ID_NONE && app.hot_id != TARGET_ID_THUMB) {
         if (get_target(screen, app.hot_id, app.status_target) != 0) app.status_target = Target{};
-        const std::string& shown =
-            app.status_target.text.empty() ? app.status_target.address : app.status_target.text;
+        std::string shown = author_view_url_text(
+            app, app.status_target.text.empty() ? app.status_target.address : app.status_target.text,
+            app.status_target.address);
         if (!shown.empty())
             screen.draw_text(WINDOW_URL, shown, screen.get_color(COLOR_URL), 0, app.frame);
     } else {
@@ -138,6 +138,7 @@ bool draw_pass(Application& app) {
         app.drag_anchor = app.screen->scroll_vertical ? y : x;
         whole = true;
     }
+    if (author_view_pass(app)) whole = true;
     if (app.skin.music_disk) draw_play_time(app);
     app.hot_id = target_id_at(app, x, y);
     // A new page hands its ids out anew: the same id may name another target.

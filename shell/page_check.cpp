@@ -46,6 +46,11 @@ bool ends_with_any_case(const std::string& name, const char* suffix) {
     return name.size() >= s.size() && upper_copy(name.substr(name.size() - s.size())) == upper_copy(s);
 }
 
+std::string finding_line(const Finding& finding) {
+    static const char* const KINDS[] = {"error", "warning", "note"};
+    return finding.path + ":" + std::to_string(finding.line) + ": " + KINDS[finding.kind] + ": " + finding.text;
+}
+
 std::string normalised_path(const std::string& path) {
     return fs::path(path).lexically_normal().string();
 }
@@ -92,6 +97,18 @@ std::string picture_problem(const std::string& name, int result, const std::stri
     if (result == PICTURE_TGA_UNSUPPORTED)
         return named + " is a TGA of a kind the reader cannot show (compressed, or not 32-bit colour or 8-bit grey)";
     if (result == PICTURE_TOO_LARGE) return named + " is too large to load";
+    if (result == PICTURE_OVER_BUDGET)
+        return named + " is too large for the picture budget of its page and is left out: a page holds at most "
+                       "64 Mi pixels of pictures at their shown size, and one picture with its scaled copies at "
+                       "most 64 Mi pixels while it is decoded; make it smaller or move it to a page of its own";
+    if (result == PICTURE_TOO_MUCH_WORK)
+        return named + " needs too much decoding work and is left out: a page decodes at most 128 Mi pixels, "
+                       "each scan of a progressive JPEG counted again; save it as a baseline JPEG, smaller, or "
+                       "spread the pictures over more pages";
+    if (result == PICTURE_JPEG_CMYK) return named + " is a CMYK JPEG, which the reader cannot show: save it as RGB";
+    if (result == PICTURE_TOO_TALL)
+        return named + " is too tall (or too wide) for its decoder: JPEG takes at most 65,500 pixels a side, "
+                       "PNG 1,000,000; split it into several pictures";
     return named + " is damaged: the reader cannot decode it";
 }
 

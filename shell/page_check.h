@@ -66,6 +66,8 @@ PageCheckResult check_loaded_page(const Screen& screen, const PageReport& report
 // 3. Shared wording and paths
 // ---------------------------------------------------------------------------
 
+// "path:line: error: text", as compilers print their findings.
+std::string finding_line(const Finding& finding);
 // The 1-based line of `offset` in text whose lines end in CR LF, CR or LF.
 int32_t line_of_offset(const uint8_t* data, size_t size, int32_t offset);
 // A finding's path: `absolute` relative to `base`, "." for base itself.

@@ -3,6 +3,7 @@
 // intro: the first page behind its last picture and the final wait.
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/app_icon.h"
@@ -48,6 +49,9 @@ void open_console(Application& app) {
 void start_up(Application& app, WindowHost& host) {
     app.host = &host;
     end_on_failure(prepare_reader(app));
+    // A magazine without its first page is told before anything is shown.
+    end_on_failure(find_first_page(app));
+    change_directory(app.base_dir);
     open_window(app, host);
     if (!app.settings.no_sound) app.sound.start_sound(host.window);
     open_console(app);

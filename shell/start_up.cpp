@@ -5,7 +5,7 @@
 //   1. Construction, destruction and fatal errors
 //   2. prepare_reader: settings, skin, Screen and fonts, backgrounds, screen size
 //   3. assemble_screen: background, windows and buttons into the frame
-//   4. open_first_page: "index.htm" and the first pointer
+//   4. find_first_page and open_first_page: "index.htm" and the first pointer
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -40,7 +40,7 @@ void shut_down(Application& app) {
 }
 
 void fatal_error(const char* message, int exit_code) {
-    show_message_box("Error", message);
+    show_message_box("Error", message, exit_code);
     std::exit(exit_code);
 }
 
@@ -178,11 +178,22 @@ void assemble_screen(Application& app) {
 }
 
 // ---------------------------------------------------------------------------
-// 4. open_first_page
+// 4. find_first_page and open_first_page
 // ---------------------------------------------------------------------------
 
-StartUpResult open_first_page(Application& app) {
+// The file is read whole, as the page load reads it; a page without a single
+// byte is no first page either.
+StartUpResult find_first_page(const Application& app) {
     if (!change_directory(app.settings.data_dir)) return {EXIT_FATAL_DIRECTORY, "Cannot find data directory"};
+    FileBuffer file;
+    if (!read_regular_file(resolve_magazine_path("index.htm"), file) || file.size() == 0)
+        return {EXIT_FATAL_INDEX, "Cannot load \"index.htm\""};
+    return {};
+}
+
+StartUpResult open_first_page(Application& app) {
+    StartUpResult found = find_first_page(app);
+    if (found.exit_code != 0) return found;
     app.frame = surface_lock(app.surface);
     if (load_page(*app.screen, "index.htm", app.frame) != PAGE_OK) {
         surface_unlock(app.surface);

@@ -151,6 +151,7 @@ TEST_P(PreviewFatalTest, ExitsWithTheReadersCode) {
                          : damage == "no data"       ? "data"
                                                      : "data/index.htm";
     std::filesystem::remove_all(base + "/" + victim);
+    if (damage == "empty index") std::ofstream(base + "/" + victim, std::ios::binary).flush();
     EXPECT_EQ(run("'" + base + "' '" + dir.file("x.png") + "'"), c.exit_code);
     if (*c.message) {
         EXPECT_NE(err_text.find(c.message), std::string::npos) << err_text;
@@ -168,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{"pointer", "no pointer", 2, "Error: Cannot load pointer picture \"pointer.tga\""},
                       FatalCase{"font", "no font", 1, "Error: Cannot load font file \"font.tga\""},
                       FatalCase{"data", "no data", 1, "Error: Cannot find data directory"},
-                      FatalCase{"index", "no index", 4, "Error: Cannot load \"index.htm\""}),
+                      FatalCase{"index", "no index", 4, "Error: Cannot load \"index.htm\""},
+                      FatalCase{"empty_index", "empty index", 4, "Error: Cannot load \"index.htm\""}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 // A page that cannot be loaded is not quietly replaced by index.htm.

@@ -218,7 +218,8 @@ std::string picture_fields(const Screen& screen) {
 // differently by design.
 bool over_budget(const PageReport& report) {
     for (const PageNote& note : report.notes)
-        if (note.kind == PAGE_NOTE_PICTURE && note.value == PICTURE_OVER_BUDGET) return true;
+        if (note.kind == PAGE_NOTE_PICTURE && (note.value == PICTURE_OVER_BUDGET || note.value == PICTURE_TOO_MUCH_WORK))
+            return true;
     return false;
 }
 

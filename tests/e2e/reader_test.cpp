@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,15 +63,19 @@ protected:
 
     // Starts the reader in the magazine folder, or with `from_root` in "/"
     // with the folder as its argument.
-    void start_reader(bool from_root = false) {
+    // `option`, when given, is the reader's first argument.
+    void start_reader(bool from_root = false, const char* option = nullptr) {
         pid = fork();
         if (pid == 0) {
             setpgid(0, 0);
             if (chdir(from_root ? "/" : dir.path().c_str()) != 0) _exit(120);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            if (from_root) execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, dir.path().c_str(), static_cast<char*>(nullptr));
-            else execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
+            std::vector<const char*> argv = {ZINBREL_READER_PATH};
+            if (option) argv.push_back(option);
+            if (from_root) argv.push_back(dir.path().c_str());
+            argv.push_back(nullptr);
+            execv(ZINBREL_READER_PATH, const_cast<char* const*>(argv.data()));
             _exit(121);
         }
         window = run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
@@ -206,6 +211,21 @@ void scaled_with_bars(const Picture& frame, int width, int height, int k, int le
 TEST_F(ReaderTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
     start_reader();
     expect_first_page_then_end_on_f4();
+}
+
+// The author's view reads the page again when an editor saves it by
+// renaming a new file over it, and shows what the preview renders of it.
+TEST_F(ReaderTest, AuthorsViewShowsASavedPage) {
+    start_reader(false, "--author");
+    Picture first;
+    ASSERT_TRUE(render("--pointer 0,0", first));
+    ASSERT_TRUE(shows(first));
+    dir.write("data/index.htm.new", "<HTML><TITLE>Saved</TITLE><BODY>Saved again</BODY></HTML>\r\n");
+    ASSERT_EQ(std::rename(dir.file("data/index.htm.new").c_str(), dir.file("data/index.htm").c_str()), 0);
+    Picture saved;
+    ASSERT_TRUE(render("--pointer 0,0", saved));
+    EXPECT_TRUE(shows(saved));
+    end_on_f4();
 }
 
 TEST_F(ReaderTest, FolderArgumentShowsThatMagazineFromAnywhere) {
@@ -533,6 +553,60 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FatalCase{"skin_file", "skins/fixture.skn", 1, "Error: Cannot load skin file \"fixture.skn\""},
                       FatalCase{"pointer", "skins/pointer.tga", 2, "Error: Cannot load pointer picture \"pointer.tga\""},
                       FatalCase{"font", "skins/font.tga", 1, "Error: Cannot load font file \"font.tga\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first page is looked for before the window opens and before the
+// intro: without a display, a magazine whose "index.htm" cannot be loaded
+// ends with its own message and code, not with the display's (3), which
+// only a first page that is found gets to.
+enum class FirstPageChange { REMOVED, EMPTIED, A_FOLDER, UPPER_CASE, NO_DATA_FOLDER };
+
+struct FirstPageCase {
+    const char* name;
+    FirstPageChange change;
+    int exit_code;
+    const char* said;
+};
+
+class FirstPageTest : public ::testing::TestWithParam<FirstPageCase> {};
+
+TEST_P(FirstPageTest, IsFoundBeforeTheWindowOrTheIntro) {
+    TempDir dir;
+    write_fixture_magazine(dir);
+    // Effects on, and an intro picture: the first page is looked for first.
+    dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n");
+    FixtureBytes red;
+    for (int i = 0; i < 64 * 48; ++i) red.insert(red.end(), {200, 20, 20});
+    ASSERT_TRUE(write_jpeg_file(dir.file("data/title.jpg"), 64, 48, red));
+    std::string index = dir.file("data/index.htm");
+    switch (GetParam().change) {
+        case FirstPageChange::REMOVED: std::remove(index.c_str()); break;
+        case FirstPageChange::EMPTIED: dir.write("data/index.htm", ""); break;
+        case FirstPageChange::A_FOLDER:
+            std::remove(index.c_str());
+            ASSERT_EQ(mkdir(index.c_str(), 0755), 0);
+            break;
+        case FirstPageChange::UPPER_CASE:
+            ASSERT_EQ(std::rename(index.c_str(), dir.file("data/INDEX.HTM").c_str()), 0);
+            break;
+        case FirstPageChange::NO_DATA_FOLDER:
+            dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n0\r\nfixture.skn\r\nnodata\r\n0\r\n");
+            break;
+    }
+    std::string said;
+    EXPECT_EQ(run_without_window(dir, "-u DISPLAY", said), GetParam().exit_code);
+    EXPECT_EQ(said, GetParam().said) << "the message and nothing else";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstPageTest,
+    ::testing::Values(
+        FirstPageCase{"missing", FirstPageChange::REMOVED, 4, "Error: Cannot load \"index.htm\"\n"},
+        FirstPageCase{"empty", FirstPageChange::EMPTIED, 4, "Error: Cannot load \"index.htm\"\n"},
+        FirstPageCase{"a_folder", FirstPageChange::A_FOLDER, 4, "Error: Cannot load \"index.htm\"\n"},
+        FirstPageCase{"upper_case_name_is_found", FirstPageChange::UPPER_CASE, 3,
+                      "Error: Cannot open the display\n"},
+        FirstPageCase{"no_data_folder", FirstPageChange::NO_DATA_FOLDER, 1, "Error: Cannot find data directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

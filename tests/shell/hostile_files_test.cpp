@@ -8,15 +8,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "authoring/magazine_check.h"
 #include "config/settings.h"
 #include "document/document.h"
 #include "image/image.h"
 #include "platform/files.h"
+#include "platform/window.h"
 #include "render/screen.h"
 #include "skin/skin.h"
 #include "tests/support/fixture_writers.h"
@@ -320,6 +323,167 @@ void underline_offsets_at_the_32_bit_ends(HostileFiles& t) {
     }
 }
 
+std::string bytes_of(const std::string& path) {
+    FileBuffer file;
+    if (!read_regular_file(path, file)) return "(missing)";
+    return std::string(file.data(), file.data() + file.size());
+}
+
+// The magazine's zinbrel.ini a link to "../outside-file": setup's write
+// refuses it and the outside file stays byte for byte; a link to a regular
+// file inside the magazine is still written there.
+void settings_linked_out_of_the_magazine(HostileFiles& t) {
+    const std::string outside = "export PATH=/usr/bin\n";
+    t.dir.write("outside-file", outside);
+    t.dir.write("mag/conf/real.ini", "old");
+    ASSERT_TRUE(change_directory(t.dir.file("mag")));
+    fs::create_symlink("../outside-file", SETTINGS_FILE_NAME);
+    SetupSettings settings;
+    settings.skin_file = "a;touch${IFS}PWNED;#.skn";
+    EXPECT_EQ(write_settings(settings), SETTINGS_LINK_OUTSIDE);
+    EXPECT_EQ(bytes_of(t.dir.file("outside-file")), outside);
+    fs::remove(SETTINGS_FILE_NAME);
+    fs::create_symlink("conf/real.ini", SETTINGS_FILE_NAME);
+    EXPECT_EQ(write_settings(settings), SETTINGS_WRITTEN);
+    EXPECT_EQ(bytes_of(t.dir.file("mag/conf/real.ini")), format_settings(settings));
+    EXPECT_TRUE(fs::is_symlink(SETTINGS_FILE_NAME));
+}
+
+// Links whose addresses hold control bytes are kept as targets but never
+// reach the desktop's opener.
+void external_addresses_with_control_bytes(HostileFiles& t) {
+    std::string page = "<HTML><BODY>";
+    for (const char* tail : {"\x1b]2;x\a", "\x7f", "\t--help", "\x01"})
+        page += std::string("<A HREF=\"http://example.org/") + tail + "\">l</A> ";
+    ASSERT_EQ(t.load("links.htm", page + "<A HREF=\"http://example.org/\">ok</A></BODY>"), PAGE_OK);
+    int allowed = 0;
+    for (const Target& target : t.screen.targets) {
+        if (target.kind != TARGET_EXTERNAL) continue;
+        bool control = false;
+        for (char c : target.address) control = control || uint8_t(c) < 32 || uint8_t(c) == 127;
+        EXPECT_EQ(external_address_allowed(target.address), !control) << target.address;
+        allowed += external_address_allowed(target.address) ? 1 : 0;
+    }
+    EXPECT_EQ(allowed, 1);
+}
+
+// A sparse zinbrel.ini of 1 GB: the check reads its first 64 KiB, as the
+// reader does, and says so.
+void check_of_a_1_gb_settings_file(HostileFiles& t) {
+    t.dir.write("mag/" + std::string(SETTINGS_FILE_NAME), "0 640");
+    fs::resize_file(t.dir.file("mag/" + std::string(SETTINGS_FILE_NAME)), uintmax_t(1) << 30);
+    CheckResult result = check_magazine(t.dir.file("mag"));
+    bool noted = false;
+    for (const Finding& f : result.findings)
+        noted = noted || f.text == "zinbrel.ini is longer than 64 KiB: the reader reads only its beginning";
+    EXPECT_TRUE(noted);
+}
+
+// Skins named with white space or an escape sequence: the check names them,
+// the escape shown as \x1B, never sent to the terminal.
+void skin_names_zinbrel_ini_cannot_store(HostileFiles& t) {
+    t.dir.write("mag/skins/two words.skn", "");
+    t.dir.write("mag/skins/\x1b[2J.skn", "");
+    CheckResult result = check_magazine(t.dir.file("mag"));
+    std::vector<std::string> named;
+    for (const Finding& f : result.findings)
+        if (f.text.find("zinbrel-setup does not offer this skin") == 0) named.push_back(f.path);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"skins/\\x1B[2J.skn", "skins/two words.skn"}));
+}
+
+// A smooth grey gradient with a little noise, so that each copy of a
+// repeated scan holds some data to decode.
+void grey_texture(uint32_t width, uint32_t height, uint32_t y, uint8_t* row) {
+    for (uint32_t x = 0; x < width; ++x)
+        row[x] = uint8_t((x + y) * 255 / (width + height) + (((x * 2654435761u) ^ (y * 40503u)) >> 29));
+}
+
+bool write_scan_bomb(const std::string& path, uint32_t width, uint32_t height, int copies) {
+    JpegSettings settings;
+    settings.components = 1;
+    settings.quality = 75;
+    return write_repeated_scan_jpeg(path, width, height, settings, 1, copies,
+                                    [&](uint32_t y, uint8_t* row) { grey_texture(width, height, y, row); });
+}
+
+bool write_photo(const std::string& path, uint32_t width, uint32_t height) {
+    return write_jpeg_rows(path, width, height, JpegSettings{}, [&](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < width; ++x) {
+            row[x * 3] = uint8_t(x * 255 / width);
+            row[x * 3 + 1] = uint8_t(y * 255 / height);
+            row[x * 3 + 2] = uint8_t(((x ^ y) & 15) * 16);
+        }
+    });
+}
+
+// The results of the page's picture notes, in order.
+std::vector<int32_t> picture_results(const PageReport& report) {
+    std::vector<int32_t> results;
+    for (const PageNote& note : report.notes)
+        if (note.kind == PAGE_NOTE_PICTURE) results.push_back(note.value);
+    return results;
+}
+
+// One scan of a 1024 x 1024 progressive JPEG written 10,000 times (about
+// 750 KB): each copy counts 1 Mi samples, so the decode stops after 128 of
+// them and the picture is left out as too much work.
+void scan_repeated_10000_times(HostileFiles& t) {
+    ASSERT_TRUE(write_scan_bomb(t.dir.file("pics/scans.jpg"), 1024, 1024, 10000));
+    ASSERT_LT(fs::file_size(t.dir.file("pics/scans.jpg")), 1000000u);
+    t.dir.write("scans.htm", "<HTML><BODY>a<IMG SRC=\"pics/scans.jpg\">b</BODY>");
+    PageReport report;
+    ASSERT_EQ(load_page(t.screen, "scans.htm", t.frame.data(), &report), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+    EXPECT_EQ(t.text_of_cells(), "ab");
+    EXPECT_EQ(picture_results(report), std::vector<int32_t>{PICTURE_TOO_MUCH_WORK});
+}
+
+// 500 copies of one scan at 4096 x 4096 stop after 8 (16 Mi samples each);
+// at 8192 x 8192 the decode with its coefficients passes the transient
+// bound and is refused before decoding.
+void scan_repeated_500_times_at_4096_and_8192(HostileFiles& t) {
+    ASSERT_TRUE(write_scan_bomb(t.dir.file("pics/s4096.jpg"), 4096, 4096, 500));
+    ASSERT_TRUE(write_scan_bomb(t.dir.file("pics/s8192.jpg"), 8192, 8192, 500));
+    t.dir.write("scans.htm", "<HTML><BODY><IMG SRC=\"pics/s4096.jpg\"><IMG SRC=\"pics/s8192.jpg\"></BODY>");
+    PageReport report;
+    ASSERT_EQ(load_page(t.screen, "scans.htm", t.frame.data(), &report), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+    EXPECT_EQ(picture_results(report),
+              (std::vector<int32_t>{PICTURE_TOO_MUCH_WORK, PICTURE_OK, PICTURE_OVER_BUDGET}));
+}
+
+// Sixteen different 2000 x 1500 photos one under the other: only their
+// fitted copies (598 x 448) are held, and every one shows.
+void sixteen_3_megapixel_photos(HostileFiles& t) {
+    std::string page = "<HTML><BODY>";
+    for (int k = 0; k < 16; ++k) {
+        std::string name = "pics/photo" + std::to_string(k) + ".jpg";
+        ASSERT_TRUE(write_photo(t.dir.file(name), 2000, 1500));
+        page += "<IMG SRC=\"" + name + "\"><BR>";
+    }
+    ASSERT_EQ(t.load("gallery.htm", page + "</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 16);
+    EXPECT_EQ(t.screen.page().pictures[15].width, 598);
+    EXPECT_EQ(t.screen.page().pictures[15].height, 448);
+}
+
+// Three 24-megapixel photos at WIDTH=1200 HEIGHT=800 in the demo skin's text
+// window at width 800 (672 wide): each is fitted to 670 x 446, all show.
+void three_24_megapixel_photos_at_1200_by_800(HostileFiles& t) {
+    t.screen.windows[WINDOW_TEXT] = ScreenRect{48, 68, 720, 516};
+    std::string page = "<HTML><BODY>";
+    for (int k = 0; k < 3; ++k) {
+        std::string name = "pics/camera" + std::to_string(k) + ".jpg";
+        ASSERT_TRUE(write_photo(t.dir.file(name), 6000, 4000));
+        page += "<IMG SRC=\"" + name + "\" WIDTH=1200 HEIGHT=800><BR>";
+    }
+    ASSERT_EQ(t.load("camera.htm", page + "</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 3);
+    EXPECT_EQ(t.screen.page().pictures[2].width, 670);
+    EXPECT_EQ(t.screen.page().pictures[2].height, 446);
+}
+
 const HostileCase HOSTILE_CASES[] = {
     {"page_demanding_64_gb", "loads; every picture left out by the budget", page_demanding_64_gb},
     {"tga_claiming_8192_in_255_tags", "loads; one decode, left out by the budget", tga_claiming_8192_in_255_tags},
@@ -344,6 +508,18 @@ const HostileCase HOSTILE_CASES[] = {
     {"settings_linked_to_dev_zero", "counts as missing", settings_linked_to_dev_zero},
     {"title_of_9_million_wide_glyphs", "cut at its window, nothing written outside it", title_of_9_million_wide_glyphs},
     {"underline_offsets_at_the_32_bit_ends", "no underline, no overflow", underline_offsets_at_the_32_bit_ends},
+    {"settings_linked_out_of_the_magazine", "SETTINGS_LINK_OUTSIDE, nothing written; a link inside is written",
+     settings_linked_out_of_the_magazine},
+    {"external_addresses_with_control_bytes", "never opened", external_addresses_with_control_bytes},
+    {"check_of_a_1_gb_settings_file", "the first 64 KiB read, with a note", check_of_a_1_gb_settings_file},
+    {"skin_names_zinbrel_ini_cannot_store", "named by the check, control bytes escaped",
+     skin_names_zinbrel_ini_cannot_store},
+    {"scan_repeated_10000_times", "decode stopped by its work; left out as too much work",
+     scan_repeated_10000_times},
+    {"scan_repeated_500_times_at_4096_and_8192", "4096: stopped as too much work; 8192: over the budget, not decoded",
+     scan_repeated_500_times_at_4096_and_8192},
+    {"sixteen_3_megapixel_photos", "all 16 show, fitted", sixteen_3_megapixel_photos},
+    {"three_24_megapixel_photos_at_1200_by_800", "all 3 show, fitted", three_24_megapixel_photos_at_1200_by_800},
 };
 
 class HostileTable : public HostileFiles, public testing::WithParamInterface<HostileCase> {};

@@ -424,11 +424,12 @@ void record_opened(const std::string& address) { opened_addresses.push_back(addr
 
 struct ExternalCase {
     const char* name;
-    const char* address;
+    std::string address;
     bool opened;
 };
 
-// Only web and mail addresses reach the desktop's opener, in any letter case.
+// Only web and mail addresses reach the desktop's opener, in any letter
+// case, and none holding a control byte.
 const ExternalCase EXTERNAL_CASES[] = {
     {"http", "http://example.org/a?b=c", true},
     {"https_upper_case", "HTTPS://EXAMPLE.ORG/", true},
@@ -443,6 +444,13 @@ const ExternalCase EXTERNAL_CASES[] = {
     {"one_slash", "http:/example.org/", false},
     {"scheme_inside", "x-http://example.org/", false},
     {"bare_mailto_word", "mailto", false},
+    {"line_feed", "http://example.org/\n--help", false},
+    {"carriage_return", "https://example.org/\r", false},
+    {"tab", "http://example.org/\tx", false},
+    {"escape", "http://example.org/\x1b]2;title\a", false},
+    {"nul", std::string("http://example.org/\0file:///etc/passwd", 38), false},
+    {"delete", "mailto:a@example.org\x7f", false},
+    {"byte_above_127", "http://example.org/\xe4", true},
 };
 
 class ExternalTest : public ReaderFixture, public testing::WithParamInterface<ExternalCase> {};

@@ -47,6 +47,7 @@ const CommandSyntax CHECK_COMMAND = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_out_of_memory_exit();
     CommandLine line;
     int exit_code = EXIT_OK;
     if (!read_command_line(CHECK_COMMAND, argc, argv, line, exit_code)) return exit_code;

@@ -167,7 +167,7 @@ struct Parser {
     TargetIndex targets;
 
     bool exhausted() const { return file.position() >= file.size(); }
-    uint32_t skin_colour(int slot) const { return screen.colors[slot]; }
+    uint32_t skin_colour(int slot) const { return screen.get_color(slot); }
     // W, the width of the text window.
     int32_t text_width() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
     void note(int32_t kind, int32_t offset, int32_t value, std::string_view text) {
@@ -796,7 +796,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     if (report) report->markup_start = start;
     p.markup = start >= 0;
     file.seek(p.markup ? start : 0);
-    p.colour = screen.colors[COLOR_DEFAULT];
+    p.colour = screen.get_color(COLOR_DEFAULT);
     p.link_colour = p.colour;
     if (!p.markup) {
         p.style = STYLE_PRE | STYLE_TT;

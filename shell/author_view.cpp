@@ -161,13 +161,13 @@ void draw_marks(Application& app) {
 // watches its files; the page is drawn anew.
 void check_shown_page(Application& app) {
     Screen& screen = *app.screen;
-    app.author.checked_serial = screen.page_serial;
+    app.author.checked_serial = screen.page_serial();
     app.author.checked_any = true;
     if (screen.history_index < 0) return;
     std::string page_file = current_page_file(screen);
     PageReport report;
     if (reload_page(screen, app.frame, &report) != PAGE_OK) return;
-    app.author.checked_serial = screen.page_serial;
+    app.author.checked_serial = screen.page_serial();
     PageCheckResult result = check_loaded_page(screen, report, page_file, app.base_dir);
     for (const Finding& finding : result.findings)
         if (finding.kind != FINDING_NOTE) std::fprintf(stderr, "%s\n", finding_line(finding).c_str());
@@ -186,7 +186,7 @@ void check_shown_page(Application& app) {
 bool author_view_pass(Application& app) {
     if (!app.author.on || !app.screen) return false;
     bool whole = false;
-    if (!app.author.checked_any || app.screen->page_serial != app.author.checked_serial) {
+    if (!app.author.checked_any || app.screen->page_serial() != app.author.checked_serial) {
         check_shown_page(app);
         whole = true;
     }

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int32_t ALIGNS[3] = {ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT};
     int window = WINDOWS[data[3] % 3];
     s.set_window(window, data[4] * 2 - 64, data[5] * 2 - 64, data[6] * 2 - 64, data[7] * 2 - 64, ALIGNS[data[3] / 3 % 3]);
-    s.underline_offset = underline_offset(data[8]);
+    s.set_underline_offset(underline_offset(data[8]));
     size_t length = size_t(data[9]) | size_t(data[10]) << 8 | size_t(data[11]) << 16;
     std::string text = repeated_text(data + HEAD_BYTES, size - HEAD_BYTES, length);
 

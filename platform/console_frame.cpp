@@ -59,6 +59,25 @@ void extend_pending(Console& console, int32_t left, int32_t top, int32_t right, 
 // Copies one row of `count` pixels into the console's frame at (x, y) and
 // widens the pending area by the columns that differ. The top byte (target
 // ids) never reaches the console.
+#if defined(__EMSCRIPTEN__)
+// WebAssembly has no vector compare and its large memcpy calls out to
+// JavaScript, so one plain pass masks, compares and stores each pixel.
+void copy_row(Console& console, const Pixel* in, int32_t x, int32_t y, int32_t count) {
+    Pixel* out = console.shown.data() + size_t(y) * size_t(console.width) + size_t(x);
+    int32_t first = -1, last = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        Pixel p = in[i] & 0x00FFFFFFu;
+        if (console.sixteen_bit) p = through_565(p);
+        if (out[i] == p) continue;
+        out[i] = p;
+        if (first < 0) first = i;
+        last = i;
+    }
+    if (first >= 0) extend_pending(console, x + first, y, x + last + 1, y + 1);
+}
+#else
+// Here memcmp and memcpy are vector code: the masked row is made first and
+// compared whole.
 void copy_row(Console& console, const Pixel* in, int32_t x, int32_t y, int32_t count) {
     Pixel* row = console.scratch.data();
     for (int32_t i = 0; i < count; ++i) row[i] = in[i] & 0x00FFFFFFu;
@@ -72,6 +91,7 @@ void copy_row(Console& console, const Pixel* in, int32_t x, int32_t y, int32_t c
     std::memcpy(out + first, row + first, size_t(last - first + 1) * sizeof(Pixel));
     extend_pending(console, x + first, y, x + last + 1, y + 1);
 }
+#endif
 
 // Copies the surface rectangle (left, top) to (right, bottom) to the same
 // size at (dx, dy); callers clip it to both sizes.

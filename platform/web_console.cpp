@@ -14,18 +14,16 @@ namespace {
 EM_JS(void, js_present, (const uint8_t* bytes, int width, int height, int x, int y, int w, int h),
       { Module.zinbrel.present(bytes, width, height, x, y, w, h); });
 
-// The changed rectangle of the console's frame as RGBA bytes, opaque.
+// The changed rectangle of the console's frame as RGBA bytes, opaque: one
+// 32-bit word per pixel, red in its low byte (WebAssembly is little-endian).
 void convert_rect(Console& c, const Area& a) {
+    uint32_t* words = reinterpret_cast<uint32_t*>(c.canvas_bytes.data());
     for (int32_t y = a.top; y < a.bottom; ++y) {
         const Pixel* in = c.shown.data() + size_t(y) * size_t(c.width);
-        uint8_t* out = c.canvas_bytes.data() + (size_t(y) * size_t(c.width)) * 4;
+        uint32_t* out = words + size_t(y) * size_t(c.width);
         for (int32_t x = a.left; x < a.right; ++x) {
             Pixel p = in[x];
-            uint8_t* o = out + size_t(x) * 4;
-            o[0] = uint8_t(p >> 16);
-            o[1] = uint8_t(p >> 8);
-            o[2] = uint8_t(p);
-            o[3] = 0xFF;
+            out[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
         }
     }
 }

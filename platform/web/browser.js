@@ -266,7 +266,11 @@ Module.zinbrel = (function () {
     callMain(['/magazine']);
   }
 
-  Module.onRuntimeInitialized = function () { runtimeReady = true; start(); };
+  Module.onRuntimeInitialized = function () {
+    z.times.runtimeReady = performance.now();
+    runtimeReady = true;
+    start();
+  };
   Module.noInitialRun = true;
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };

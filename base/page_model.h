@@ -1,11 +1,16 @@
 // The page records: styled character cells, source lines, laid-out lines,
-// link and button targets, and history entries. The Screen holds them; the
-// markup parser makes cells and source lines, the layout makes line records,
-// the text view draws them and the input side resolves clicks through targets.
+// the Page that holds a loaded page, link and button targets, and history
+// entries. The Screen owns the Page, the targets and the history; the markup
+// parser makes cells and source lines, the layout makes line records, the
+// text view draws them and the input side resolves clicks through targets.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/pixel.h"
 
 // Style flags of a CharCell (one byte; several may be set). 0x20 and 0x40 are
 // never set.
@@ -61,7 +66,7 @@ struct CellRun {
 };
 
 // The anchor of a source line or line record: ANCHOR_NONE, or a > 0 for the
-// upper-cased NAME Screen::anchors[a - 1]. Few lines have one, so the name is
+// upper-cased NAME Page::anchors[a - 1]. Few lines have one, so the name is
 // kept apart and the records stay small (a page can have tens of thousands).
 constexpr int32_t ANCHOR_NONE = 0;
 
@@ -81,6 +86,56 @@ struct LineRecord {
     int32_t indent = 0;  // x offset from the text window's left edge
     float space_extra = 0.0f;
     int32_t anchor = ANCHOR_NONE;  // found by jump_to_anchor
+};
+
+// The picture slots of a page: 0 to 254 (code 255 of a picture cell names
+// no slot).
+constexpr int PAGE_PICTURE_SLOTS = 255;
+
+// The page shown: what the document engine made of the page file, and all
+// that the text view draws of it.
+struct Page {
+    // Exactly the N cells the parser stored (the storage is reserved for the
+    // file length + 1 and kept between pages).
+    std::vector<CharCell> chars;
+    std::vector<CellRun> cell_runs;  // the colours and links of `chars`, from cell 0 on
+    std::vector<LineRecord> lines;
+    // The NAMEs of the page, upper-cased, one per source line that has any
+    // (the last NAME of the line); the anchors of source lines and line
+    // records index it. Made anew by each parse; a name may mark no line.
+    std::vector<std::string> anchors;
+    std::string title;
+    std::string page_name;
+    Picture pictures[PAGE_PICTURE_SLOTS];
+
+    // The cells appended from now on have `colour` (0x00RRGGBB) and link
+    // `target`: a new run begins at the next cell unless both are the ones
+    // in force. Inline for that common case, since the parser asks before
+    // every cell.
+    void mark_cells_from_here(uint32_t colour, uint8_t target) {
+        if (cell_runs.empty() || cell_runs.back().colour != colour || cell_runs.back().target != target)
+            start_cell_run(colour, target);
+    }
+    // mark_cells_from_here(colour, target), then the cell appended.
+    void append_cell(uint32_t colour, uint8_t target, CharCell cell) {
+        mark_cells_from_here(colour, target);
+        chars.push_back(cell);
+    }
+    // mark_cells_from_here for a colour or link other than the last run's.
+    void start_cell_run(uint32_t colour, uint8_t target);
+    // The index of the run holding cell i, -1 when it lies before every run.
+    int32_t cell_run_of(int32_t i) const;
+    // Empties the cells and their runs.
+    void clear_cells() {
+        chars.clear();
+        cell_runs.clear();
+    }
+    // The name of `anchor` (see ANCHOR_NONE); empty for none, as for an
+    // index the table does not hold.
+    std::string_view anchor_name(int32_t anchor) const {
+        if (anchor <= ANCHOR_NONE || anchor > int32_t(anchors.size())) return std::string_view();
+        return anchors[size_t(anchor - 1)];
+    }
 };
 
 // A link of the current page or one of the eleven skin buttons.

@@ -104,7 +104,7 @@ void build_synthetic_page(Screen& screen, int line_count, int line_width) {
     int per_line = line_width / 10;
     for (int i = 0; i < line_count; ++i) {
         LineRecord line;
-        line.first = int32_t(screen.chars.size());
+        line.first = int32_t(screen.page().chars.size());
         for (int j = 0; j < per_line; ++j) {
             CharCell cell;
             uint8_t target = 0;
@@ -115,11 +115,11 @@ void build_synthetic_page(Screen& screen, int line_count, int line_width) {
                 cell.style = STYLE_UNDERLINE;
                 target = 12;
             }
-            screen.append_cell(0x00E0E0E0u, target, cell);
+            screen.page_to_fill().append_cell(0x00E0E0E0u, target, cell);
         }
-        line.end = int32_t(screen.chars.size());
+        line.end = int32_t(screen.page().chars.size());
         line.top = 17 * i;
-        screen.lines.push_back(line);
+        screen.page_to_fill().lines.push_back(line);
     }
 }
 
@@ -200,7 +200,7 @@ void draw_demo(benchmark::State& state, int32_t width, const std::string& page) 
         benchmark::ClobberMemory();
     }
     surface_unlock(app.surface);
-    state.counters["lines"] = double(screen.lines.size());
+    state.counters["lines"] = double(screen.page().lines.size());
 }
 
 // The pointer moves between two spots of the text window each pass; nothing

@@ -1,15 +1,17 @@
 // The picture budget of one page load, measured on the worst pages we know:
 // pages of at most 1 MB whose pictures declare, decode or scale to far more
-// than the budget. Goal per page: a load within 2 s and a peak resident size
-// within 600 MB.
+// than the budget, and the ordinary pages of photographs the budget must keep
+// whole. Goal per page: a load within 1 s and a peak resident size within
+// 600 MB.
 //
 //   bench_page_pictures make DIR       writes every case's page and pictures
 //   bench_page_pictures load DIR CASE  loads DIR/CASE.htm once and prints
-//                                      "CASE seconds peak_MiB pictures"
+//                                      "CASE seconds peak_MiB pictures height"
 //
 // Each load runs in a process of its own (bench/page-budget runs them all),
 // so that the peak resident size is that of one load. The Screen is the
-// reader's: a 600-pixel text window and fonts built in memory.
+// reader's at width 800: a 600-pixel text window, or the demo skin's 672
+// for the camera photos, and fonts built in memory.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -117,6 +119,18 @@ bool write_jpeg(const std::string& path, uint32_t width, uint32_t height, bool p
     });
 }
 
+// A progressive grey JPEG of libjpeg's standard scans whose second scan (the
+// first of the AC coefficients) is repeated `copies` times. The picture is a
+// smooth gradient, so that each copy of the scan takes a few bytes.
+bool write_scan_bomb(const std::string& path, uint32_t width, uint32_t height, int copies) {
+    JpegSettings settings;
+    settings.components = 1;
+    settings.quality = 75;
+    return write_repeated_scan_jpeg(path, width, height, settings, 1, copies, [&](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < width; ++x) row[x] = uint8_t((x + y) * 255 / (width + height) + (((x * 2654435761u) ^ (y * 40503u)) >> 29));
+    });
+}
+
 // ---------------------------------------------------------------------------
 // The cases
 // ---------------------------------------------------------------------------
@@ -132,7 +146,11 @@ std::string repeat_tag(const std::string& tag, int count) {
 struct PageCase {
     const char* name;
     const char* what;
+    ScreenRect text_window = ScreenRect{100, 60, 700, 540};
 };
+
+// The text window of the demo skin at width 800.
+constexpr ScreenRect DEMO_TEXT_WINDOW{48, 68, 720, 516};
 
 const PageCase CASES[] = {
     {"tall_scaled", "255 x orb.tga WIDTH=1 HEIGHT=67108864 (12 KB page, 64 GB asked)"},
@@ -151,6 +169,11 @@ const PageCase CASES[] = {
     {"text_1mb", "1 MB of text with orb.tga every 4 KB"},
     {"zero_width_tall", "40 x orb.tga WIDTH=0 HEIGHT=67108864 on lines of their own"},
     {"thin_tall", "255 x orb.tga WIDTH=1 HEIGHT=60000000 (60 M pixels, a plan of 60 M rows)"},
+    {"scans_10000", "a 1024 x 1024 progressive JPEG repeating one scan 10,000 times"},
+    {"scans_500_8192", "an 8192 x 8192 progressive JPEG repeating one scan 500 times"},
+    {"scans_500_4096", "a 4096 x 4096 progressive JPEG repeating one scan 500 times"},
+    {"gallery_16", "16 distinct 2000 x 1500 JPEGs one under the other"},
+    {"camera_24mp", "3 distinct 6000 x 4000 JPEGs at WIDTH=1200 HEIGHT=800, demo skin", DEMO_TEXT_WINDOW},
 };
 
 bool write_page(const std::string& dir, const std::string& name, const std::string& text) {
@@ -172,6 +195,11 @@ bool make_pictures(const std::string& pics) {
     ok = ok && write_jpeg(pics + "/progressive.jpg", 4096, 4096, true);
     for (int k = 0; ok && k < 255; ++k) ok = write_tga(pics + "/claim" + std::to_string(k) + ".tga", 2048, 2048, 0);
     for (int k = 0; ok && k < 40; ++k) ok = write_jpeg(pics + "/photo" + std::to_string(k) + ".jpg", 1600, 1200, false);
+    ok = ok && write_scan_bomb(pics + "/scans10000.jpg", 1024, 1024, 10000);
+    ok = ok && write_scan_bomb(pics + "/scans8192.jpg", 8192, 8192, 500);
+    ok = ok && write_scan_bomb(pics + "/scans4096.jpg", 4096, 4096, 500);
+    for (int k = 0; ok && k < 16; ++k) ok = write_jpeg(pics + "/gallery" + std::to_string(k) + ".jpg", 2000, 1500, false);
+    for (int k = 0; ok && k < 3; ++k) ok = write_jpeg(pics + "/camera" + std::to_string(k) + ".jpg", 6000, 4000, false);
     return ok;
 }
 
@@ -188,6 +216,10 @@ bool make_pages(const std::string& dir) {
         if (k < 254) jpeg_widths += "<IMG SRC=\"pics/big5000.jpg\" WIDTH=" + std::to_string(k + 1) + ">\r\n";
     }
     for (int k = 0; k < 40; ++k) photos += "<IMG SRC=\"pics/photo" + std::to_string(k) + ".jpg\"><BR>\r\n";
+    std::string gallery, camera;
+    for (int k = 0; k < 16; ++k) gallery += "<IMG SRC=\"pics/gallery" + std::to_string(k) + ".jpg\"><BR>\r\n";
+    for (int k = 0; k < 3; ++k)
+        camera += "<IMG SRC=\"pics/camera" + std::to_string(k) + ".jpg\" WIDTH=1200 HEIGHT=800><BR>\r\n";
     const std::pair<const char*, std::string> pages[] = {
         {"tall_scaled", repeat_tag("<IMG SRC=\"pics/orb.tga\" WIDTH=1 HEIGHT=67108864>", 255)},
         {"claimed_8192", repeat_tag("<IMG SRC=\"pics/claim.tga\">", 255)},
@@ -205,6 +237,11 @@ bool make_pages(const std::string& dir) {
         {"text_1mb", text_1mb},
         {"zero_width_tall", repeat_tag("<IMG SRC=\"pics/orb.tga\" WIDTH=0 HEIGHT=67108864><BR>", 40)},
         {"thin_tall", repeat_tag("<IMG SRC=\"pics/orb.tga\" WIDTH=1 HEIGHT=60000000>", 255)},
+        {"scans_10000", repeat_tag("<IMG SRC=\"pics/scans10000.jpg\">", 1)},
+        {"scans_500_8192", repeat_tag("<IMG SRC=\"pics/scans8192.jpg\">", 1)},
+        {"scans_500_4096", repeat_tag("<IMG SRC=\"pics/scans4096.jpg\">", 1)},
+        {"gallery_16", gallery},
+        {"camera_24mp", camera},
     };
     for (const auto& [name, body] : pages)
         if (!write_page(dir, name, page_of(body))) return false;
@@ -221,12 +258,18 @@ double peak_mib() {
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+ScreenRect text_window_of(const std::string& name) {
+    for (const PageCase& c : CASES)
+        if (name == c.name) return c.text_window;
+    return PageCase{}.text_window;
+}
+
 int load_case(const std::string& dir, const std::string& name) {
     set_screen_size(800);
     Screen screen;
     build_uniform_font(screen.fonts[0], 7, 15);
     build_uniform_font(screen.fonts[1], 6, 13);
-    screen.windows[WINDOW_TEXT] = ScreenRect{100, 60, 700, 540};
+    screen.windows[WINDOW_TEXT] = text_window_of(name);
     for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     if (!change_directory(dir)) return 2;
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight));
@@ -239,7 +282,7 @@ int load_case(const std::string& dir, const std::string& name) {
         return 1;
     }
     int shown = 0;
-    for (const Picture& picture : screen.pictures) shown += picture.empty() ? 0 : 1;
+    for (const Picture& picture : screen.page().pictures) shown += picture.empty() ? 0 : 1;
     std::printf("%s %.3f %.1f %d %d\n", name.c_str(), seconds, peak_mib(), shown, screen.document_height());
     return 0;
 }

@@ -1,53 +1,63 @@
-// parse_page + layout_page of a 1 MB page of ordinary markup (paragraphs,
-// bold, italic, links, entities) held in memory; reports bytes per second.
+// parse_page + layout_page of a page held in memory; reports bytes per second.
+//   BM_ParseLayout/prose-SIZE     prose that does not repeat (100k, 1m, 10m)
+//   BM_ParseLayout/repeated-SIZE  one paragraph of ordinary markup repeated
+// The pages are those bench/make-inputs writes (ZINBREL_BENCH_INPUTS, else
+// the build's bench-inputs/).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "base/file_buffer.h"
 #include "document/document.h"
+#include "platform/files.h"
 #include "render/screen.h"
 #include "tests/support/uniform_font.h"
 
 namespace {
 
-// About 1 MB of paragraphs; every tenth one has a link of its own.
-std::string make_page() {
-    std::string page = "<html><head><title>Bench &amp; Co</title></head><body>\r\n";
-    int n = 0;
-    while (page.size() < 1000000) {
-        page += "<p align=justify>This is an <b>ordinary</b> paragraph of the magazine, with <i>italic words</i>,\r\n";
-        page += "  some entities like &auml;, &lt;tags&gt; and &quot;quotes&quot;, and a ";
-        page += "<a href=\"page" + std::to_string(n % 200) + ".htm\" alt=\"Page\">link to another page</a>.\r\n";
-        page += "<br>A second line follows with <strong>strong</strong> and <em>emphasis</em> text.</p>\r\n";
-        ++n;
-    }
-    page += "</body></html>\r\n";
-    return page;
+std::string inputs_dir() {
+    const char* dir = std::getenv("ZINBREL_BENCH_INPUTS");
+    return dir && *dir ? dir : ZINBREL_BENCH_INPUTS;
 }
 
-void BM_ParseLayout(benchmark::State& state) {
+void parse_layout(benchmark::State& state, std::string name) {
+    FileBuffer file;
+    std::string path = inputs_dir() + "/pages/" + name + ".htm";
+    if (!read_regular_file(path, file)) {
+        state.SkipWithError(("cannot read " + path + ": run bench/make-inputs").c_str());
+        return;
+    }
     Screen screen;
     build_uniform_font(screen.fonts[0], 7, 15);
     build_uniform_font(screen.fonts[1], 6, 13);
     screen.windows[WINDOW_TEXT] = ScreenRect{20, 20, 620, 460};
     for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
-    const std::string page = make_page();
-    FileBuffer file;
-    file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
     for (auto _ : state) {
         clear_page(screen);
         file.seek(0);
         std::vector<SourceLine> source_lines(1);
         parse_page(file, screen, source_lines);
         layout_page(screen, source_lines);
-        benchmark::DoNotOptimize(screen.lines.data());
+        benchmark::DoNotOptimize(screen.page().lines.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
-    state.counters["lines"] = double(screen.lines.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+    state.counters["lines"] = double(screen.page().lines.size());
 }
-
-BENCHMARK(BM_ParseLayout)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const char* kind : {"prose", "repeated"})
+        for (const char* size : {"100k", "1m", "10m"}) {
+            std::string name = std::string(kind) + "-" + size;
+            benchmark::RegisterBenchmark(("BM_ParseLayout/" + name).c_str(), parse_layout, name)
+                ->Unit(benchmark::kMillisecond);
+        }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

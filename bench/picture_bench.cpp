@@ -8,10 +8,13 @@
 //                                         straight into 0xAARRGGBB rows
 //   BM_ScalePicture/800x600-WxH           scale_picture to 1280 x 960 and
 //                                         1024 x 768, from a fresh copy
-//   BM_ScaleRowWalk/800x600-WxH           the same arithmetic written plainly,
-//                                         both passes walking rows
+//   BM_ScaleReference/800x600-WxH         the same arithmetic written plainly,
+//                                         both passes walking rows: the
+//                                         reference the tests hold
+//                                         scale_picture to
+//                                         (tests/support/scaling_reference.h)
 // Goals: the JPEG at most 1.1 times the bare decode, the scaling to
-// 1280 x 960 at most 1.05 times the row walk.
+// 1280 x 960 at most 1.05 times the reference.
 //
 // The pictures are the ones bench/make-inputs writes (ZINBREL_BENCH_INPUTS,
 // else the build's bench-inputs/).
@@ -21,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include <png.h>
 
 #include "image/image.h"
+#include "tests/support/scaling_reference.h"
 
 namespace {
 
@@ -139,81 +142,6 @@ void bare(benchmark::State& state, bool (*decode)(const char*, std::vector<Pixel
 // Scaling
 // ---------------------------------------------------------------------------
 
-// The arithmetic of scale_picture written the plain way, both passes over
-// rows: the per-channel float weights and sums, the truncation, the same
-// order of additions.
-struct Sums {
-    float c[4];
-};
-
-inline void add(Sums& s, Pixel p, float w) {
-    s.c[0] += w * float((p >> 24) & 0xFF);
-    s.c[1] += w * float((p >> 16) & 0xFF);
-    s.c[2] += w * float((p >> 8) & 0xFF);
-    s.c[3] += w * float(p & 0xFF);
-}
-
-inline Pixel pack(const Sums& s, float divisor) {
-    Pixel out = 0;
-    for (int k = 0; k < 4; ++k) {
-        float v = s.c[k] / divisor;
-        out = (out << 8) | (v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v));
-    }
-    return out;
-}
-
-// Growing only (800 x 600 to both sizes grows): output i mixes samples p and
-// p + 1 by f = pos - p, or copies p where pos falls on it.
-// Arrays are left uninitialised, as the Picture's own are.
-using Pixels = std::unique_ptr<Pixel[]>;
-
-void grow_rows_walk(const Pixel* in, int32_t w, int32_t h, Pixels& out, int32_t nw) {
-    out.reset(new Pixel[size_t(nw) * size_t(h)]);
-    float step = float(w - 1) / float(nw);
-    for (int32_t y = 0; y < h; ++y) {
-        const Pixel* s = in + size_t(y) * size_t(w);
-        Pixel* d = out.get() + size_t(y) * size_t(nw);
-        float pos = 0;
-        for (int32_t i = 0; i < nw; ++i, pos += step) {
-            int32_t p = int32_t(pos);
-            if (p >= w - 1) {
-                d[i] = s[w - 1];
-            } else if (pos == float(p)) {
-                d[i] = s[p];
-            } else {
-                float f = pos - float(p);
-                Sums sum{};
-                add(sum, s[p], 1 - f);
-                add(sum, s[p + 1], f);
-                d[i] = pack(sum, 1);
-            }
-        }
-    }
-}
-
-void grow_columns_walking_rows(const Pixel* in, int32_t w, int32_t h, Pixels& out, int32_t nh) {
-    out.reset(new Pixel[size_t(w) * size_t(nh)]);
-    float step = float(h - 1) / float(nh);
-    float pos = 0;
-    for (int32_t i = 0; i < nh; ++i, pos += step) {
-        int32_t p = int32_t(pos);
-        Pixel* d = out.get() + size_t(i) * size_t(w);
-        const Pixel* a = in + size_t(p < h - 1 ? p : h - 1) * size_t(w);
-        if (p >= h - 1 || pos == float(p)) {
-            std::memcpy(d, a, size_t(w) * sizeof(Pixel));
-            continue;
-        }
-        const Pixel* b = a + w;
-        float f = pos - float(p);
-        for (int32_t x = 0; x < w; ++x) {
-            Sums sum{};
-            add(sum, a[x], 1 - f);
-            add(sum, b[x], f);
-            d[x] = pack(sum, 1);
-        }
-    }
-}
-
 bool load_source(benchmark::State& state, Picture& source) {
     std::string path = picture_path("photo.png");
     if (load_picture(source, path.c_str()) == PICTURE_OK) return true;
@@ -236,16 +164,18 @@ void scale(benchmark::State& state, int32_t w, int32_t h) {
     }
 }
 
-void scale_row_walk(benchmark::State& state, int32_t w, int32_t h) {
+void scale_reference(benchmark::State& state, int32_t w, int32_t h) {
     Picture source;
     if (!load_source(state, source)) return;
     size_t count = size_t(source.width) * size_t(source.height);
     for (auto _ : state) {
-        Pixels copy(new Pixel[count]), wide, tall;
-        std::memcpy(copy.get(), source.pixels, count * sizeof(Pixel));
-        grow_rows_walk(copy.get(), source.width, source.height, wide, w);
-        grow_columns_walking_rows(wide.get(), w, source.height, tall, h);
-        benchmark::DoNotOptimize(tall.get());
+        Picture picture;
+        picture.allocate(source.width, source.height);
+        picture.width = source.width;
+        picture.height = source.height;
+        std::memcpy(picture.pixels, source.pixels, count * sizeof(Pixel));
+        reference_scale_picture(picture, w, h);
+        benchmark::DoNotOptimize(picture.pixels);
     }
 }
 
@@ -259,7 +189,7 @@ void register_all() {
         std::string size = std::to_string(w) + "x" + std::to_string(w * 3 / 4);
         benchmark::RegisterBenchmark(("BM_ScalePicture/800x600-" + size).c_str(), scale, w, w * 3 / 4)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_ScaleRowWalk/800x600-" + size).c_str(), scale_row_walk, w, w * 3 / 4)
+        benchmark::RegisterBenchmark(("BM_ScaleReference/800x600-" + size).c_str(), scale_reference, w, w * 3 / 4)
             ->Unit(benchmark::kMillisecond);
     }
 }

@@ -1,4 +1,4 @@
-// The reader as the desktop benchmark runs it: the same start-up and main
+// The reader as the desktop benchmark runs it: the same start-up and frame
 // loop as Zinbrel, plus a count of the frames the console handed to the
 // display. The count starts ZINBREL_PROBE_AFTER seconds after start (0 when
 // unset) and is printed on standard error when the reader ends:
@@ -18,10 +18,6 @@ int main() {
     host.set_start_values(1);
     Application app;
     start_up(app, host);
-    if (host.quit_requested()) {
-        app.sound.stop_sound();
-        return EXIT_OK;
-    }
     bool counting = false;
     uint64_t first = 0;
     double counting_since = 0.0;
@@ -31,7 +27,7 @@ int main() {
             first = app.console.presents;
             counting_since = clock_now();
         }
-        if (!run_main_loop_pass(app)) break;
+        if (!run_frame_pass(app)) break;
         double due = next_pass_time(app);
         double mark = started + after;
         app.host->wait_for_message(!counting && mark < due ? mark : due);

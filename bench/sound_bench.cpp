@@ -6,10 +6,13 @@
 // one core (Google Benchmark prints it with an SI prefix: "2.4m" is 0.0024,
 // 0.24 %). The goal: the mixer at most 2 % and at most 1.2 times libopenmpt.
 #include <benchmark/benchmark.h>
+#include <libopenmpt/libopenmpt.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,19 +83,26 @@ void BM_MixerWithVolume(benchmark::State& state) {
     sound_free();
 }
 
+// libopenmpt alone, the module opened as the sound library opens it: looped,
+// with libopenmpt's own volume ramping.
 void BM_OpenmptAlone(benchmark::State& state) {
-    SoundReference* reference = sound_reference_open(bench_module_path().c_str());
-    if (reference == nullptr) {
+    std::ifstream in(bench_module_path(), std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (module == nullptr) {
         state.SkipWithError("module did not load");
         return;
     }
+    openmpt_module_set_repeat_count(module, -1);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, -1);
     std::vector<int16_t> buffer(BENCH_FRAMES * 2);
     for (auto _ : state) {
-        sound_reference_render(reference, buffer.data(), BENCH_FRAMES);
+        openmpt_module_read_interleaved_stereo(module, BENCH_RATE, BENCH_FRAMES, buffer.data());
         benchmark::DoNotOptimize(buffer.data());
     }
     report_share(state);
-    sound_reference_close(reference);
+    openmpt_module_destroy(module);
 }
 
 BENCHMARK(BM_MixerWithVolume)->MinTime(1.0);

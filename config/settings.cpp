@@ -7,6 +7,7 @@
 //   writing        the nine CR LF lines, replacing the file durably
 #include "config/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -171,6 +172,19 @@ bool read_settings_from(const std::string& file_name, Settings& settings) {
 
 bool read_settings(Settings& settings) { return read_settings_from(SETTINGS_FILE_NAME, settings); }
 
+bool read_settings_bytes(const std::string& file_name, std::string& bytes, bool& file_longer) {
+    file_longer = false;
+    FILE* file = open_regular_file(file_name, FileAccess::READ);
+    if (!file) return false;
+    bytes.resize(SETTINGS_MAX_BYTES + 1);
+    size_t count = std::fread(bytes.data(), 1, bytes.size(), file);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    file_longer = count > SETTINGS_MAX_BYTES;
+    bytes.resize(std::min(count, SETTINGS_MAX_BYTES));
+    return ok;
+}
+
 SetupSettings parse_setup_settings(const char* data, size_t size) {
     Settings read;
     bool at_end = false;
@@ -197,6 +211,15 @@ bool read_setup_settings_from(const std::string& file_name, SetupSettings& setti
 
 bool read_setup_settings(SetupSettings& settings) {
     return read_setup_settings_from(SETTINGS_FILE_NAME, settings);
+}
+
+bool is_storable_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b <= 32 || b == 127) return false;
+    }
+    return true;
 }
 
 bool is_readable_width(const std::string& text) {
@@ -227,4 +250,12 @@ bool write_settings_to(const std::string& file_name, const SetupSettings& settin
     return replace_file_durably(file_name, format_settings(settings));
 }
 
-bool write_settings(const SetupSettings& settings) { return write_settings_to(SETTINGS_FILE_NAME, settings); }
+int write_settings(const SetupSettings& settings) {
+    std::string target;
+    switch (find_write_target(SETTINGS_FILE_NAME, target)) {
+    case WRITE_TARGET_OUTSIDE: return SETTINGS_LINK_OUTSIDE;
+    case WRITE_TARGET_NO_FILE: return SETTINGS_LINK_TO_NO_FILE;
+    default: break;
+    }
+    return write_settings_to(target, settings) ? SETTINGS_WRITTEN : SETTINGS_WRITE_FAILED;
+}

@@ -64,6 +64,11 @@ int parse_settings(const char* data, size_t size, Settings& settings);
 bool read_settings(Settings& settings);
 bool read_settings_from(const std::string& file_name, Settings& settings);
 
+// The bytes both programs read of the file: its first SETTINGS_MAX_BYTES.
+// False as for read_settings_from; `file_longer` tells whether the file
+// holds more than that.
+bool read_settings_bytes(const std::string& file_name, std::string& bytes, bool& file_longer);
+
 // The setup program's copy of the record. The member initialisers are its
 // defaults for a missing file: every flag 0 and every text empty. The width
 // is the text of the screen-size box.
@@ -78,6 +83,11 @@ struct SetupSettings {
     std::string data_dir;
     bool play_all_modules = false;
 };
+
+// True when `name` can be stored as a name value and read back whole: not
+// empty, and no byte of it white space or a control byte (below 32, or
+// 127). Setup offers only such names.
+bool is_storable_name(const std::string& name);
 
 // The width the setup program shows when the file ends or fails before the
 // width, and writes in place of a width the reader could not read.
@@ -112,10 +122,22 @@ std::string format_settings(const SetupSettings& settings);
 // Writes format_settings to a temporary file beside the target, syncs it
 // and renames it over the target, then syncs the directory, so the target is
 // either the old file or the whole new one, also after a crash. The old
-// file's permissions are kept, and a "zinbrel.ini" that is a symlink is
-// replaced at the file the link points to, so the link stays. Returns false
+// file's permissions are kept, and a name that is a symlink is replaced at
+// the file the link points to, wherever that is, so the link stays (see
+// write_settings for the folder's bound). Returns false
 // on any failure; the old file is then left in place, the temporary file
 // removed, and errno holds the reason of the step that failed (EACCES for a
 // folder the user cannot write, EROFS for a read-only one).
-bool write_settings(const SetupSettings& settings);
 bool write_settings_to(const std::string& file_name, const SetupSettings& settings);
+
+// Results of write_settings.
+constexpr int SETTINGS_WRITTEN = 0;
+constexpr int SETTINGS_WRITE_FAILED = 1;     // errno holds the reason; the old file is kept
+constexpr int SETTINGS_LINK_OUTSIDE = 2;     // a link to a file outside the folder: nothing written
+constexpr int SETTINGS_LINK_TO_NO_FILE = 3;  // a link that ends at no regular file: nothing written
+
+// write_settings_to for "zinbrel.ini" of the working directory (the
+// magazine folder), which is written only inside that folder: a link there
+// is followed when its last target is a regular file inside the folder
+// (find_write_target), and otherwise nothing is written.
+int write_settings(const SetupSettings& settings);

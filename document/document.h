@@ -6,7 +6,7 @@
 //   2. Targets: the link and button table, and emptying a page
 //   3. Reading a page file: byte-order mark, UTF-8 and line feeds
 //   4. parse_page: markup or plain text to cells and source lines, with the
-//      pictures of one load decoded once each within one budget
+//      pictures of one load within the bounds of held pixels and work
 //   5. layout_page: cells to lines that fit the text window
 //   6. Page loading, history and anchors
 #pragma once
@@ -142,29 +142,39 @@ struct PageReport {
     std::vector<int32_t> cell_offsets;
 };
 
-// The pictures of one page load. Every picture file is decoded at most once
-// per load, however many IMG tags name it, and everything the load allocates
-// for pictures is charged to one budget before it is allocated:
-//   - a decode at the size its header declares (with the coefficients a
-//     progressive JPEG keeps), counted once for all its tags and counted also
-//     when the decode then fails;
-//   - every copy that WIDTH, HEIGHT or fitting to the text window makes,
-//     intermediates included.
-// Each scaling pass is also charged the pixels it reads, which bounds the
-// time a load spends shrinking one large decode again and again. A picture
-// that does not fit what is left is left out of the page, as a picture too
-// large to load is. Example: an 18-byte TGA declaring 8192 x 8192 named by
-// 255 tags is charged 64 Mi pixels once, by its first tag; every other
-// picture of that page is then left out.
-constexpr int64_t PAGE_PICTURE_PIXELS = PICTURE_MAX_PIXELS;      // 64 Mi pixels, 256 MiB
-constexpr int64_t PAGE_PICTURE_READS = 2 * PICTURE_MAX_PIXELS;   // 128 Mi pixels read
+// The pictures of one page load and their bounds, all in pixels of 4 bytes:
+//   - held: the arrays the page's slots own, at their final size (after
+//     WIDTH, HEIGHT and the fit to the text window), at most
+//     PAGE_PICTURE_HELD. Each array is charged once, to the slot that owns
+//     it; slots that point at it cost nothing. An unscaled slot takes the
+//     decode's array over and is charged the decode.
+//   - transient: one decode (with the coefficients a progressive JPEG keeps
+//     while it decodes) and the outputs of the passes made from it for one
+//     tag, at most PAGE_PICTURE_TRANSIENT.
+//   - decoding work: at most PAGE_PICTURE_DECODED pixels decoded per load,
+//     a file of one scan counted at its size before it is decoded, a file of
+//     several scans each scan at the samples of its components as it starts
+//     (DecodeWork); and at most PAGE_PICTURE_READS pixels read by scaling
+//     passes.
+// Everything is checked against the sizes a file's header declares before
+// any of it is allocated or decoded. A picture that does not fit is left
+// out of the page: PICTURE_OVER_BUDGET for held or transient memory,
+// PICTURE_TOO_MUCH_WORK for the work bounds. Only the most recent decode is
+// kept when no slot took it: a later tag naming that file uses it, a tag
+// naming an earlier one decodes it again, charged to the work bound, unless
+// a slot already holds its pixels or the same copy. Example: an 18-byte TGA
+// declaring 8192 x 8192 named by 255 tags is decoded once, 64 Mi pixels,
+// and its fitted copy does not fit the transient bound beside it: every tag
+// is left out and nothing else is charged.
+constexpr int64_t PAGE_PICTURE_HELD = PICTURE_MAX_PIXELS;           // 64 Mi pixels, 256 MiB
+constexpr int64_t PAGE_PICTURE_TRANSIENT = PICTURE_MAX_PIXELS;      // 64 Mi pixels
+constexpr int64_t PAGE_PICTURE_DECODED = 2 * PICTURE_MAX_PIXELS;    // 128 Mi pixels decoded
+constexpr int64_t PAGE_PICTURE_READS = 4 * PICTURE_MAX_PIXELS;      // 256 Mi pixels read
 
 struct PictureBudget {
-    int64_t pixels = PAGE_PICTURE_PIXELS;  // left to allocate
-    int64_t reads = PAGE_PICTURE_READS;    // left for scaling passes to read
-    // Takes both amounts when both fit what is left; false, and nothing
-    // taken, otherwise.
-    bool take(int64_t pixel_count, int64_t read_count);
+    int64_t held = PAGE_PICTURE_HELD;        // left for the slots' own arrays
+    int64_t decoded = PAGE_PICTURE_DECODED;  // left for decoding
+    int64_t reads = PAGE_PICTURE_READS;      // left for scaling passes to read
 };
 
 // A scaled copy made for one tag, which later tags asking for the same
@@ -176,12 +186,20 @@ struct PagePlacement {
     Picture* home = nullptr;  // the slot that owns the copy
 };
 
-// One picture file of a load: its result, and where its pixels live.
-struct PageDecode {
-    int result = PICTURE_CANNOT_OPEN;  // load_picture's, or PICTURE_OVER_BUDGET
-    Picture decoded;          // owns the pixels until a slot takes them unscaled
-    Picture* home = nullptr;  // the picture that holds the decoded pixels now
+// What a load knows of one picture file, kept to the end of the load.
+struct PageFile {
+    bool probed = false;
+    int result = PICTURE_OK;  // probe_picture's, then load_picture's
+    PictureHeader header;
+    Picture* unscaled_home = nullptr;  // the slot that took the decode's array
     std::vector<PagePlacement> placements;
+};
+
+// What place did with one tag.
+struct PicturePlacing {
+    int result = PICTURE_OK;       // PICTURE_OK, or why the tag is left out
+    int file_result = PICTURE_OK;  // the file's own: its probe or decode
+    int32_t unfitted_width = 0;    // after WIDTH and HEIGHT, before fitting
 };
 
 class PagePictures {
@@ -190,36 +208,37 @@ public:
     PagePictures(const PagePictures&) = delete;
     PagePictures& operator=(const PagePictures&) = delete;
 
-    // The decode of the magazine file `name` (resolved as magazine names
-    // are), made on its first use in this load.
-    PageDecode& decode(const std::string& name);
-    // Makes the empty picture `out` the page's picture of a loaded decode:
-    // WIDTH `width`, then HEIGHT `height` (-1 when not given), each a pass of
-    // its own, then, when it is wider than `fit`, `fit` columns and the
-    // height in proportion, in integer arithmetic: exactly what scale_width,
-    // scale_height and scale_picture make of the decode. Pixels are shared,
-    // not copied, wherever they are the same: without any pass the first
-    // such slot takes the decoded array over and later ones point at it, and
-    // a tag asking for the same WIDTH, HEIGHT and fit as an earlier one points
-    // at that one's copy, at no charge (a slot never frees an array it does
-    // not own, and clear_page frees all slots together).
-    // Returns PICTURE_OK; PICTURE_TOO_LARGE when a pass refuses its size (a
-    // negative WIDTH, a copy beyond PICTURE_MAX_PIXELS); PICTURE_OVER_BUDGET
-    // when the passes do not fit the budget (nothing is then charged); the
-    // decode's own result when it did not load. `out` stays empty unless the
-    // result is PICTURE_OK. `unfitted_width` is the width after WIDTH and
-    // HEIGHT, before fitting (0 when a pass was refused or nothing loaded).
-    int place(PageDecode& source, int32_t width, int32_t height, int32_t fit, Picture& out,
-              int32_t& unfitted_width);
+    // Makes the empty picture `out` the page's picture of the magazine file
+    // `name` (resolved as magazine names are): WIDTH `width`, then HEIGHT
+    // `height` (-1 when not given), each a pass of its own, then, when it is
+    // wider than `fit`, `fit` columns and the height in proportion, in integer
+    // arithmetic: exactly what scale_width, scale_height and scale_picture
+    // make of the decode. Pixels are shared, not copied, wherever they are
+    // the same: without any pass the first such slot takes the decoded array
+    // over and later ones point at it, and a tag asking for the same WIDTH,
+    // HEIGHT and fit as an earlier one points at that one's copy, at no
+    // charge (a slot never frees an array it does not own, and clear_page
+    // frees all slots together). The result is PICTURE_OK; the file's own
+    // failure; PICTURE_TOO_LARGE when a pass refuses its size (a negative
+    // WIDTH, a copy beyond PICTURE_MAX_PIXELS); PICTURE_OVER_BUDGET or
+    // PICTURE_TOO_MUCH_WORK past the bounds above (nothing is then charged
+    // but the work a decode did). `out` stays empty unless it is PICTURE_OK;
+    // unfitted_width is 0 when a pass was refused or nothing loaded.
+    PicturePlacing place(const std::string& name, int32_t width, int32_t height, int32_t fit, Picture& out);
 
     PictureBudget budget;
 
 private:
-    std::unordered_map<std::string, std::unique_ptr<PageDecode>> decodes_;
+    // Decodes `path` into decoded_ (freeing the one before), charging its work.
+    int decode(const std::string& path, PageFile& file);
+
+    std::unordered_map<std::string, PageFile> files_;
+    Picture decoded_;           // the most recent decode, when no slot took it
+    std::string decoded_path_;  // its file, empty when none is kept
 };
 
-// Parses the prepared text of `file` into screen.chars, `source_lines` (which
-// arrives holding source line 0), screen.title, the picture slots and the
+// Parses the prepared text of `file` into the page's cells, `source_lines` (which
+// arrives holding source line 0), its title, the picture slots and the
 // target table, from markup_start on (from 0 for plain text). The working
 // directory is the page's directory. With a report, what the parser saw is
 // added to it; the page is parsed the same either way.
@@ -230,7 +249,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
 // 5. Layout
 // ---------------------------------------------------------------------------
 
-// Rebuilds screen.lines from screen.chars and the source lines.
+// Rebuilds the page's lines from the page's cells and the source lines.
 void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines);
 
 // ---------------------------------------------------------------------------
@@ -257,7 +276,8 @@ int32_t history_forward(Screen& screen, Pixel* frame);
 // Reads the page of the current history entry again from disk, with its
 // pictures, and keeps the scroll position; the history is left as it was.
 // PAGE_OK, HISTORY_AT_END without a current entry, or load_page's failure
-// (the page on screen then stays).
-int32_t reload_page(Screen& screen, Pixel* frame);
+// (the page on screen then stays). `report`, when given, is filled as
+// load_page fills it.
+int32_t reload_page(Screen& screen, Pixel* frame, PageReport* report = nullptr);
 // name includes the leading "#"; the last matching line wins.
 void jump_to_anchor(Screen& screen, const std::string& name);

@@ -46,7 +46,7 @@ struct Breaker {
     Screen& screen;
     const std::vector<SourceLine>& source;
     const std::vector<CharCell>& chars;
-    Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.chars) {
+    Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.page().chars) {
         for (int32_t& advance : plain_advance) advance = STOP_MARK;
     }
     int32_t n = 0;      // number of cells
@@ -195,7 +195,7 @@ int32_t next_line_top(int32_t y, int32_t height) {
 // (the cells after it are not laid out).
 bool finish_line(Breaker& b, int32_t hf) {
     const int32_t next = b.next;
-    LineRecord& line = b.screen.lines[size_t(b.k)];
+    LineRecord& line = b.screen.page_to_fill().lines[size_t(b.k)];
     int32_t avail = b.usable_width(hf);
     // Trailing blanks are cut; a picture in slot 32 is no blank and stays.
     line.end = b.i;
@@ -221,7 +221,7 @@ bool finish_line(Breaker& b, int32_t hf) {
     while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < bound) ++b.i;
     following.first = b.i;
     b.solid_before_line = b.solid_style;  // the cells skipped are blanks
-    b.screen.lines.push_back(following);
+    b.screen.page_to_fill().lines.push_back(following);
     b.line_start = b.i;
     b.x = 0;
     b.blanks = 0;
@@ -247,7 +247,7 @@ void decide_break(Breaker& b, int32_t usable) {
         --b.blanks;
         b.solid_style = b.solid_before_blank;
     } else if (b.i != b.next) {
-        if (b.i - 1 > b.screen.lines[size_t(b.k)].first) {
+        if (b.i - 1 > b.screen.page().lines[size_t(b.k)].first) {
             b.i -= 1;
             b.x = usable;
             // No blank was added to this line after line_start (last_blank
@@ -405,19 +405,20 @@ void drop_trailing_short_lines(std::vector<LineRecord>& lines) {
 }  // namespace
 
 void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
+    Page& page = screen.page_to_fill();
     Breaker b(screen, source_lines);
-    b.n = int32_t(screen.chars.size());
+    b.n = int32_t(page.chars.size());
     b.width = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
     b.h0 = screen.fonts[0].picture.height;
     b.plain_limit = plain_limit(b.width, b.h0, screen.fonts[1].picture.height);
-    screen.lines.clear();
+    page.lines.clear();
     // A generous guess (a line every 16 cells) reserved once, so that a large
     // page's lines are not copied while the table grows.
-    screen.lines.reserve(size_t(b.n) / 16 + 2);
-    screen.lines.emplace_back();
+    page.lines.reserve(size_t(b.n) / 16 + 2);
+    page.lines.emplace_back();
     b.next = b.source_first(1);
     while (b.i < b.n && is_blank(b.chars[size_t(b.i)]) && b.i < b.next - 1) ++b.i;
-    screen.lines[0].first = b.i;
+    page.lines[0].first = b.i;
     while (b.i <= b.n) {
         // The plain cells ahead, while x is below the limit; the step below
         // then goes on from the cell the run stopped at.
@@ -432,5 +433,5 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
         add_cell(b);
         ++b.i;
     }
-    drop_trailing_short_lines(screen.lines);
+    drop_trailing_short_lines(page.lines);
 }

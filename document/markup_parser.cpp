@@ -350,7 +350,7 @@ void break_line(Parser& p) {
         p.pending_mode = NONE;
     }
     SourceLine line;
-    line.first = int32_t(p.screen.chars.size());
+    line.first = int32_t(p.screen.page().chars.size());
     p.lines.push_back(line);
 }
 
@@ -366,7 +366,7 @@ void store(Parser& p, uint8_t c, bool picture) {
     bool line_break = (!p.markup && c == 13) || ((p.style & STYLE_PRE) && c == 13 && !picture) ||
                       (p.markup && p.break_request) || p.exhausted();
     if (line_break) break_line(p);
-    p.screen.append_cell(p.colour, p.link, cell);
+    p.screen.page_to_fill().append_cell(p.colour, p.link, cell);
     p.break_request = false;
 }
 
@@ -402,52 +402,49 @@ std::string_view src_of(const Tag& tag) {
 }
 
 int free_picture_slot(const Screen& screen) {
-    for (int s = 0; s < SCREEN_PICTURE_SLOTS; ++s)
-        if (screen.pictures[s].empty()) return s;
+    for (int s = 0; s < PAGE_PICTURE_SLOTS; ++s)
+        if (screen.page().pictures[s].empty()) return s;
     return -1;
 }
 
-// Takes the SRC picture of the load's decodes into the lowest free slot,
+// Places the last SRC picture into the lowest free slot through the load's
+// PagePictures,
 // applies WIDTH and HEIGHT independently and fits it to W - 2. Returns the
 // slot when a picture is to be stored, else -1. A loaded picture scaled to
 // width or height 0 is stored and holds its slot: it draws nothing, but its
 // height or width still counts in the layout. A picture that did not load,
 // that the scalings refused (a WIDTH of 2000000000, a negative HEIGHT) or
-// that the load's picture budget has no room for is not stored and its slot
-// stays free.
+// that the load's bounds leave out is not stored and its slot stays free.
 int apply_picture(Parser& p) {
     int slot = free_picture_slot(p.screen);
     if (slot < 0) return -1;
-    Picture& picture = p.screen.pictures[slot];
-    PageDecode* source = nullptr;
+    Picture& picture = p.screen.page_to_fill().pictures[slot];
+    bool has_source = false;
     int32_t width = -1;
     int32_t height = -1;
     for (size_t k = 0; k < p.tag.count; ++k) {
         const Attribute& a = p.tag.attributes[k];
-        if (a.key == ATTRIBUTE_SRC) {
-            source = &p.pictures.decode(std::string(a.value()));
-            p.note(PAGE_NOTE_PICTURE, p.tag.offset, source->result, a.value());
-        } else if (a.key == ATTRIBUTE_WIDTH) {
-            width = parse_number(std::string(a.value()));
-        } else if (a.key == ATTRIBUTE_HEIGHT) {
-            height = parse_number(std::string(a.value()));
-        }
+        if (a.key == ATTRIBUTE_SRC) has_source = true;
+        else if (a.key == ATTRIBUTE_WIDTH) width = parse_number(std::string(a.value()));
+        else if (a.key == ATTRIBUTE_HEIGHT) height = parse_number(std::string(a.value()));
     }
-    if (!source || source->result != PICTURE_OK) return -1;
+    if (!has_source) return -1;
     int32_t fit = p.text_width() - 2;
-    int32_t unfitted_width = 0;
-    int result = p.pictures.place(*source, width, height, fit, picture, unfitted_width);
-    if (unfitted_width > fit) p.note(PAGE_NOTE_WIDE_PICTURE, p.tag.offset, unfitted_width, src_of(p.tag));
-    if (result == PICTURE_OVER_BUDGET) p.note(PAGE_NOTE_PICTURE, p.tag.offset, result, src_of(p.tag));
-    if (result == PICTURE_OK) return slot;
+    std::string_view src = src_of(p.tag);
+    PicturePlacing placing = p.pictures.place(std::string(src), width, height, fit, picture);
+    p.note(PAGE_NOTE_PICTURE, p.tag.offset, placing.file_result, src);
+    if (placing.unfitted_width > fit) p.note(PAGE_NOTE_WIDE_PICTURE, p.tag.offset, placing.unfitted_width, src);
+    bool bounded = placing.result == PICTURE_OVER_BUDGET || placing.result == PICTURE_TOO_MUCH_WORK;
+    if (bounded && placing.file_result == PICTURE_OK) p.note(PAGE_NOTE_PICTURE, p.tag.offset, placing.result, src);
+    if (placing.result == PICTURE_OK) return slot;
     picture.release();
     return -1;
 }
 
-// The anchor name of `line`, an entry of screen.anchors made when the line
+// The anchor name of `line`, an entry of Page::anchors made when the line
 // meets its first NAME; a later NAME on the line writes over it.
 std::string& anchor_of(Parser& p, SourceLine& line) {
-    std::vector<std::string>& anchors = p.screen.anchors;
+    std::vector<std::string>& anchors = p.screen.page_to_fill().anchors;
     if (line.anchor == ANCHOR_NONE) {
         anchors.emplace_back();
         line.anchor = int32_t(anchors.size());
@@ -549,7 +546,7 @@ int apply_tag(Parser& p) {
     switch (tag.key) {
     case TAG_TITLE:
         p.mode = open ? MODE_TITLE : MODE_IGNORE;
-        if (open) p.screen.title.clear();
+        if (open) p.screen.page_to_fill().title.clear();
         break;
     case TAG_BODY:
         if (open) {
@@ -671,7 +668,7 @@ bool store_text_run(Parser& p) {
     const uint8_t* data = p.file.data();
     int32_t start = p.file.position();
     int32_t last = p.file.size() - 1;  // the last byte goes through store()
-    std::vector<CharCell>& chars = p.screen.chars;
+    std::vector<CharCell>& chars = p.screen.page_to_fill().chars;
     bool keep_blanks = (p.style & STYLE_PRE) != 0;
     // A blank joins the run unless it would be collapsed: outside PRE, at
     // the page's start or after a blank (the last cell may be one).
@@ -696,7 +693,7 @@ bool store_text_run(Parser& p) {
     // each cell is written once (a resize would clear them all first) and the
     // vector's end moves once.
     CharCell cell{0, p.style};
-    p.screen.mark_cells_from_here(p.colour, p.link);
+    p.screen.page_to_fill().mark_cells_from_here(p.colour, p.link);
     chars.insert(chars.end(), RunCells{data + start, cell}, RunCells{data + end, cell});
     if (p.report)
         for (int32_t k = start; k < end; ++k) p.report->cell_offsets.push_back(k);
@@ -707,7 +704,7 @@ bool store_text_run(Parser& p) {
 
 // One step of the markup main loop for the byte c just read.
 void markup_step(Parser& p, uint8_t c) {
-    std::vector<CharCell>& chars = p.screen.chars;
+    std::vector<CharCell>& chars = p.screen.page_to_fill().chars;
     if (p.mode == MODE_BODY && c == 32 && !(p.style & STYLE_PRE) && (chars.empty() || chars.back().code == 32)) {
         if (!skip_blanks(p.file, c)) return;
     }
@@ -730,7 +727,7 @@ void markup_step(Parser& p, uint8_t c) {
     // A tag cut off by the end of the file stores nothing as text, nor does
     // a tag with a name.
     if (!complete || named) return;
-    if (p.mode == MODE_TITLE) p.screen.title.push_back(char(entity(p.file, c, p.report)));
+    if (p.mode == MODE_TITLE) p.screen.page_to_fill().title.push_back(char(entity(p.file, c, p.report)));
     else if (p.mode == MODE_BODY) store(p, c, false);
     else if (c > 32) p.note(PAGE_NOTE_DROPPED_TEXT, p.step_offset, 0, std::string());
 }
@@ -771,12 +768,13 @@ int32_t markup_start(const FileBuffer& file) {
 void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& source_lines, PageReport* report) {
     if (source_lines.empty()) source_lines.emplace_back();
     source_lines.resize(1);
-    screen.anchors.clear();
-    screen.clear_cells();
-    screen.chars.reserve(size_t(file.size()) + 1);
+    Page& page = screen.page_to_fill();
+    page.anchors.clear();
+    page.clear_cells();
+    page.chars.reserve(size_t(file.size()) + 1);
     // A large page's cells are written once, front to back: huge pages spare
     // most of the page faults of that first touch.
-    prefer_huge_pages(screen.chars.data(), screen.chars.capacity() * sizeof(CharCell));
+    prefer_huge_pages(page.chars.data(), page.chars.capacity() * sizeof(CharCell));
     Parser p(screen, file, source_lines, report);
     p.targets = index_targets(screen);
     int32_t start = markup_start(file);
@@ -787,7 +785,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     p.link_colour = p.colour;
     if (!p.markup) {
         p.style = STYLE_PRE | STYLE_TT;
-        screen.title = screen.page_name;
+        page.title = page.page_name;
     }
     while (file.position() < file.size()) {
         if (p.markup && store_text_run(p)) continue;
@@ -805,6 +803,6 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     }
     source_lines.back().align = p.alignment;
     SourceLine end;
-    end.first = int32_t(screen.chars.size());
+    end.first = int32_t(page.chars.size());
     source_lines.push_back(end);
 }

@@ -23,8 +23,8 @@ int32_t path_id(Screen& screen, const std::string& full) {
 // been registered) leaves it empty; a laid-out page always leaves at least
 // one line, so `lines` tells whether a page was loaded before.
 void build_page(Screen& screen, FileBuffer& file, PageReport* report) {
-    if (!screen.chars.empty() || !screen.lines.empty()) clear_page(screen);
-    screen.chars.reserve(size_t(file.size()) + 1);
+    if (!screen.page().chars.empty() || !screen.page().lines.empty()) clear_page(screen);
+    screen.page_to_fill().chars.reserve(size_t(file.size()) + 1);
     screen.autoscroll = 0;
     // Reserved once for a generous guess (a forced line every 32 bytes), so
     // that a large page is not copied while the table grows; storage beyond
@@ -44,7 +44,7 @@ void build_page(Screen& screen, FileBuffer& file, PageReport* report) {
 // previous page still shown.
 int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageReport* report) {
     if (!path.empty() && path[0] == '#') {
-        push_history(screen, screen.page_name + path);
+        push_history(screen, screen.page().page_name + path);
         jump_to_anchor(screen, path);
         return PAGE_OK;
     }
@@ -60,7 +60,7 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageRep
         anchor = name.substr(hash);
         name.erase(hash);
     }
-    screen.page_name = name;
+    screen.page_to_fill().page_name = name;
     FileBuffer file;
     PageText reading;
     if (!read_page_file(file, resolve_magazine_path(name), &reading)) return PAGE_NOT_FOUND;
@@ -72,8 +72,8 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageRep
     file.release();
     screen.drawn_pos = -1.0f;
     ++screen.page_serial;
-    if (frame) screen.draw_text(WINDOW_TITLE, screen.title, screen.colors[COLOR_TITLE], 0, frame);
-    push_history(screen, screen.page_name + anchor);
+    if (frame) screen.draw_text(WINDOW_TITLE, screen.page().title, screen.colors[COLOR_TITLE], 0, frame);
+    push_history(screen, screen.page().page_name + anchor);
     screen.scroll_pos = 0.0f;
     if (!anchor.empty()) jump_to_anchor(screen, anchor);
     return PAGE_OK;
@@ -82,7 +82,7 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageRep
 // The current entry's page read again, its anchor left aside, then the
 // history as it was and the scroll position it had: the entry is replaced by
 // the fresh page, not followed by it.
-int32_t reload_page(Screen& screen, Pixel* frame) {
+int32_t reload_page(Screen& screen, Pixel* frame, PageReport* report) {
     if (screen.history_index < 0 || screen.history_index >= int32_t(screen.history.size())) return HISTORY_AT_END;
     std::vector<HistoryEntry> history = screen.history;
     int32_t index = screen.history_index;
@@ -91,7 +91,7 @@ int32_t reload_page(Screen& screen, Pixel* frame) {
     size_t slash = path.rfind('/');
     size_t hash = path.rfind('#');
     if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) path.erase(hash);
-    int32_t result = load_page(screen, path, frame);
+    int32_t result = load_page(screen, path, frame, report);
     screen.history = history;
     screen.history_index = index;
     if (result != PAGE_OK) return result;
@@ -152,7 +152,7 @@ void jump_to_anchor(Screen& screen, const std::string& name) {
     std::string wanted = name;
     to_upper(wanted);
     if (wanted.empty() || wanted[0] != '#') return;
-    for (const LineRecord& line : screen.lines)
-        if (wanted.compare(1, std::string::npos, screen.anchor_name(line.anchor)) == 0)
+    for (const LineRecord& line : screen.page().lines)
+        if (wanted.compare(1, std::string::npos, screen.page().anchor_name(line.anchor)) == 0)
             screen.scroll_to_position(float(line.top));
 }

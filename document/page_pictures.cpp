@@ -1,70 +1,21 @@
-// The pictures of one page load: each picture file decoded once, whatever
-// number of IMG tags name it, and one budget for every pixel the load
-// allocates for pictures.
+// The pictures of one page load: each picture placed within the load's
+// bounds of held pixels, transient pixels and decoding work, checked against
+// the sizes the files' headers declare before anything is allocated.
 //
 // Contents
-//   1. The budget
-//   2. Decoding once per file
-//   3. Placing a decode into a picture slot: the passes, their cost, sharing
+//   1. Scaling plans: the passes of one tag and what they make and read
+//   2. Sharing pixels between slots
+//   3. Decoding, and placing a tag
 #include "document/document.h"
 #include "platform/files.h"
-
-// ---------------------------------------------------------------------------
-// 1. The budget
-// ---------------------------------------------------------------------------
-
-bool PictureBudget::take(int64_t pixel_count, int64_t read_count) {
-    if (pixel_count < 0 || read_count < 0 || pixel_count > pixels || read_count > reads) return false;
-    pixels -= pixel_count;
-    reads -= read_count;
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// 2. Decoding once per file
-// ---------------------------------------------------------------------------
 
 namespace {
 
 int64_t pixel_count(int64_t width, int64_t height) { return width * height; }
 
-// Decodes the file into `decode`, charged first at the size its header
-// declares; a decode that comes out larger than declared is charged the
-// difference as well, or dropped when that does not fit.
-void decode_within(const std::string& path, PictureBudget& budget, PageDecode& decode) {
-    PictureHeader header;
-    decode.result = probe_picture(path.c_str(), header);
-    if (decode.result != PICTURE_OK) return;
-    int64_t declared = pixel_count(header.width, header.height);
-    if (!budget.take(declared + header.decoder_pixels, 0)) {
-        decode.result = PICTURE_OVER_BUDGET;
-        return;
-    }
-    decode.result = load_picture(decode.decoded, path.c_str());
-    int64_t made = pixel_count(decode.decoded.width, decode.decoded.height);
-    if (decode.result == PICTURE_OK && made > declared && !budget.take(made - declared, 0))
-        decode.result = PICTURE_OVER_BUDGET;
-    if (decode.result != PICTURE_OK) decode.decoded.release();
-}
-
-}  // namespace
-
-PageDecode& PagePictures::decode(const std::string& name) {
-    const std::string path = resolve_magazine_path(name);
-    std::unique_ptr<PageDecode>& entry = decodes_[path];
-    if (entry) return *entry;
-    entry = std::make_unique<PageDecode>();
-    entry->home = &entry->decoded;
-    decode_within(path, budget, *entry);
-    return *entry;
-}
-
 // ---------------------------------------------------------------------------
-// 3. Placing a decode
+// 1. Scaling plans
 // ---------------------------------------------------------------------------
-
-namespace {
-
 // One resampling pass: along the rows (a new width) or the columns (a new
 // height), with the pixels it reads and the pixels it makes (its plan of one
 // entry per output sample included).
@@ -116,11 +67,12 @@ struct ScalingPlan {
     }
 };
 
-ScalingPlan plan_scaling(const Picture& decoded, int32_t width, int32_t height, int32_t fit,
-                         int32_t& unfitted_width) {
+// The plan for a decode of decoded_width x decoded_height.
+ScalingPlan plan_scaling(int32_t decoded_width, int32_t decoded_height, int32_t width, int32_t height,
+                         int32_t fit, int32_t& unfitted_width) {
     ScalingPlan plan;
-    plan.width = decoded.width;
-    plan.height = decoded.height;
+    plan.width = decoded_width;
+    plan.height = decoded_height;
     if (width != -1) plan.add(true, width);
     if (height != -1) plan.add(false, height);
     unfitted_width = plan.refused ? 0 : plan.width;
@@ -132,6 +84,10 @@ ScalingPlan plan_scaling(const Picture& decoded, int32_t width, int32_t height, 
     return plan;
 }
 
+// ---------------------------------------------------------------------------
+// 2. Sharing pixels
+// ---------------------------------------------------------------------------
+
 // `out` shows the pixels of `home`, which keeps owning them.
 void point_at(const Picture& home, Picture& out) {
     out.adopt(home.pixels);
@@ -140,59 +96,121 @@ void point_at(const Picture& home, Picture& out) {
     out.has_alpha = home.has_alpha;
 }
 
-// `out` shows the decoded pixels without a copy: the first slot takes the
-// array over from the decode, later slots point at that slot's array.
-void share_decode(PageDecode& source, Picture& out) {
-    Picture& home = *source.home;
+// `out` takes the array of `decoded` over; `decoded` is left empty.
+void take_over(Picture& decoded, Picture& out) {
     out.release();
-    if (&home == &source.decoded) {
-        out.pixels = home.pixels;
-        out.owns_pixels = home.owns_pixels;
-        home.owns_pixels = false;
-        source.home = &out;
-        out.width = home.width;
-        out.height = home.height;
-        out.has_alpha = home.has_alpha;
-    } else {
-        point_at(home, out);
-    }
+    out.pixels = decoded.pixels;
+    out.owns_pixels = decoded.owns_pixels;
+    out.width = decoded.width;
+    out.height = decoded.height;
+    out.has_alpha = decoded.has_alpha;
+    decoded.owns_pixels = false;
+    decoded.release();
 }
 
-void run_pass(const ScalingPass& pass, const Picture& from, Picture& out) {
-    if (pass.rows) scale_width_into(from, pass.n, out);
-    else scale_height_into(from, pass.n, out);
-}
-
-const PagePlacement* earlier_copy(const PageDecode& source, int32_t width, int32_t height, int32_t fit) {
-    for (const PagePlacement& placed : source.placements)
-        if (placed.width == width && placed.height == height && placed.fit == fit) return &placed;
-    return nullptr;
-}
-
-}  // namespace
-
-int PagePictures::place(PageDecode& source, int32_t width, int32_t height, int32_t fit, Picture& out,
-                        int32_t& unfitted_width) {
-    out.release();
-    unfitted_width = 0;
-    if (source.result != PICTURE_OK) return source.result;
-    const Picture& decoded = *source.home;
-    ScalingPlan plan = plan_scaling(decoded, width, height, fit, unfitted_width);
-    if (plan.refused) return PICTURE_TOO_LARGE;
-    if (plan.count == 0) {
-        share_decode(source, out);
-        return PICTURE_OK;
-    }
-    if (const PagePlacement* placed = earlier_copy(source, width, height, fit)) {
-        point_at(*placed->home, out);
-        return PICTURE_OK;
-    }
-    if (!budget.take(plan.made(), plan.reads())) return PICTURE_OVER_BUDGET;
-    run_pass(plan.passes[0], decoded, out);
+void run_passes(const ScalingPlan& plan, const Picture& from, Picture& out) {
+    const ScalingPass& first = plan.passes[0];
+    if (first.rows) scale_width_into(from, first.n, out);
+    else scale_height_into(from, first.n, out);
     for (int k = 1; k < plan.count; ++k) {
         if (plan.passes[k].rows) scale_width(out, plan.passes[k].n);
         else scale_height(out, plan.passes[k].n);
     }
-    source.placements.push_back(PagePlacement{width, height, fit, &out});
+}
+
+const PagePlacement* earlier_copy(const PageFile& file, int32_t width, int32_t height, int32_t fit) {
+    for (const PagePlacement& placed : file.placements)
+        if (placed.width == width && placed.height == height && placed.fit == fit) return &placed;
+    return nullptr;
+}
+
+// Why a tag with this plan cannot be placed, or PICTURE_OK: `decoding` when
+// the file has to be decoded for it.
+int over_bounds(const PictureBudget& budget, const PageFile& file, const ScalingPlan& plan, bool decoding) {
+    const PictureHeader& header = file.header;
+    int64_t decode = pixel_count(header.width, header.height);
+    int64_t held = plan.count == 0 ? decode : pixel_count(plan.width, plan.height);
+    int64_t transient = decode + plan.made() + (decoding ? header.decoder_pixels : 0);
+    if (held > budget.held || transient > PAGE_PICTURE_TRANSIENT) return PICTURE_OVER_BUDGET;
+    if (plan.reads() > budget.reads) return PICTURE_TOO_MUCH_WORK;
+    if (decoding && !header.several_scans && decode > budget.decoded) return PICTURE_TOO_MUCH_WORK;
     return PICTURE_OK;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 3. Decoding, and placing a tag
+// ---------------------------------------------------------------------------
+
+int PagePictures::decode(const std::string& path, PageFile& file) {
+    decoded_.release();
+    decoded_path_.clear();
+    const PictureHeader& header = file.header;
+    DecodeWork work;
+    work.limit = budget.decoded;
+    int result = load_picture(decoded_, path.c_str(), header.several_scans ? &work : nullptr);
+    budget.decoded -= header.several_scans ? work.done : pixel_count(header.width, header.height);
+    // Every reader makes the size its header declares; a file that does not
+    // is taken as damaged rather than charged anew.
+    if (result == PICTURE_OK && (decoded_.width != header.width || decoded_.height != header.height))
+        result = PICTURE_JPEG_ERROR;
+    if (result != PICTURE_OK) {
+        decoded_.release();
+        return result;
+    }
+    decoded_path_ = path;
+    return PICTURE_OK;
+}
+
+PicturePlacing PagePictures::place(const std::string& name, int32_t width, int32_t height, int32_t fit,
+                                   Picture& out) {
+    PicturePlacing placing;
+    out.release();
+    const std::string path = resolve_magazine_path(name);
+    PageFile& file = files_[path];
+    if (!file.probed) {
+        file.probed = true;
+        file.result = probe_picture(path.c_str(), file.header);
+    }
+    placing.file_result = placing.result = file.result;
+    if (file.result != PICTURE_OK) return placing;
+    ScalingPlan plan = plan_scaling(file.header.width, file.header.height, width, height, fit, placing.unfitted_width);
+    if (plan.refused) {
+        placing.result = PICTURE_TOO_LARGE;
+        return placing;
+    }
+    if (plan.count == 0 && file.unscaled_home) {
+        point_at(*file.unscaled_home, out);
+        return placing;
+    }
+    if (const PagePlacement* placed = plan.count > 0 ? earlier_copy(file, width, height, fit) : nullptr) {
+        point_at(*placed->home, out);
+        return placing;
+    }
+    const Picture* source = file.unscaled_home;
+    if (!source && decoded_path_ == path) source = &decoded_;
+    placing.result = over_bounds(budget, file, plan, source == nullptr);
+    if (placing.result != PICTURE_OK) return placing;
+    if (!source) {
+        file.result = decode(path, file);
+        if (file.result != PICTURE_OK) {
+            placing.file_result = placing.result = file.result;
+            placing.unfitted_width = 0;
+            return placing;
+        }
+        source = &decoded_;
+    }
+    if (plan.count == 0) {
+        take_over(decoded_, out);
+        decoded_path_.clear();
+        file.unscaled_home = &out;
+        budget.held -= pixel_count(out.width, out.height);
+        return placing;
+    }
+    run_passes(plan, *source, out);
+    budget.held -= pixel_count(out.width, out.height);
+    budget.reads -= plan.reads();
+    file.placements.push_back(PagePlacement{width, height, fit, &out});
+    return placing;
 }

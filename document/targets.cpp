@@ -125,8 +125,8 @@ int32_t get_target(const Screen& screen, int32_t id, Target& out) {
 // The cell storage stays allocated; freed targets keep address and text so
 // that add_target can give an address its old id back.
 void clear_page(Screen& screen) {
-    screen.clear_cells();
-    for (Picture& picture : screen.pictures) picture.release();
+    screen.page_to_fill().clear_cells();
+    for (Picture& picture : screen.page_to_fill().pictures) picture.release();
     for (Target& target : screen.targets)
         if (target.kind != TARGET_BUTTON) target.kind = TARGET_FREE;
 }

@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.assign(data, size);
     std::vector<SourceLine> source_lines(1);
     parse_page(file, screen, source_lines);
-    if (screen.chars.size() > size + 1 || source_lines.back().first != int32_t(screen.chars.size())) std::abort();
+    if (screen.page().chars.size() > size + 1 || source_lines.back().first != int32_t(screen.page().chars.size())) std::abort();
     layout_page(screen, source_lines);
-    if (screen.lines.empty()) std::abort();
-    for (const LineRecord& line : screen.lines)
-        if (line.first < 0 || line.end > int32_t(screen.chars.size())) std::abort();
+    if (screen.page().lines.empty()) std::abort();
+    for (const LineRecord& line : screen.page().lines)
+        if (line.first < 0 || line.end > int32_t(screen.page().chars.size())) std::abort();
     jump_to_anchor(screen, "#A");
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "document/document.h"
 #include "render/screen.h"
+#include "tests/support/page_cells.h"
 #include "tests/support/uniform_font.h"
 #include "tests/support/reference_model.h"
 
@@ -38,21 +39,21 @@ void shape(Screen& s, const uint8_t* head) {
     }
     s.fonts[0].cells[head[3]].width = 1 + head[3] % 16;
     s.colors[COLOR_EM] = (head[3] & 1) ? s.colors[COLOR_DEFAULT] : 0x33AA33;
-    s.clear_cells();
-    s.lines.clear();
-    for (Picture& p : s.pictures) p.release();
+    s.page_to_fill().clear_cells();
+    s.page_to_fill().lines.clear();
+    for (Picture& p : s.page_to_fill().pictures) p.release();
     s.targets.resize(SCREEN_BUTTONS);
-    s.title = "Before";
-    s.page_name = "page.htm";
+    s.page_to_fill().title = "Before";
+    s.page_to_fill().page_name = "page.htm";
 }
 
 bool same_cells(const Screen& a, const Screen& b) {
-    if (a.chars.size() != b.chars.size()) return false;
-    for (size_t k = 0; k < a.chars.size(); ++k) {
-        const CharCell &x = a.chars[k], &y = b.chars[k];
+    if (a.page().chars.size() != b.page().chars.size()) return false;
+    for (size_t k = 0; k < a.page().chars.size(); ++k) {
+        const CharCell &x = a.page().chars[k], &y = b.page().chars[k];
         if (x.code != y.code || x.style != y.style) return false;
-        if (a.cell_colour(int32_t(k)) != b.cell_colour(int32_t(k))) return false;
-        if (a.cell_target(int32_t(k)) != b.cell_target(int32_t(k))) return false;
+        if (cell_look(a.page(), int32_t(k)).colour != cell_look(b.page(), int32_t(k)).colour) return false;
+        if (cell_look(a.page(), int32_t(k)).target != cell_look(b.page(), int32_t(k)).target) return false;
     }
     return true;
 }
@@ -62,7 +63,7 @@ bool same_sources(const Screen& sa, const std::vector<SourceLine>& a, const Scre
     if (a.size() != b.size()) return false;
     for (size_t k = 0; k < a.size(); ++k)
         if (a[k].first != b[k].first || a[k].align != b[k].align ||
-            sa.anchor_name(a[k].anchor) != sb.anchor_name(b[k].anchor))
+            sa.page().anchor_name(a[k].anchor) != sb.page().anchor_name(b[k].anchor))
             return false;
     return true;
 }
@@ -77,11 +78,11 @@ bool same_targets(const Screen& a, const Screen& b) {
 }
 
 bool same_lines(const Screen& a, const Screen& b) {
-    if (a.lines.size() != b.lines.size()) return false;
-    for (size_t k = 0; k < a.lines.size(); ++k) {
-        const LineRecord &x = a.lines[k], &y = b.lines[k];
+    if (a.page().lines.size() != b.page().lines.size()) return false;
+    for (size_t k = 0; k < a.page().lines.size(); ++k) {
+        const LineRecord &x = a.page().lines[k], &y = b.page().lines[k];
         if (x.first != y.first || x.end != y.end || x.top != y.top || x.indent != y.indent ||
-            x.space_extra != y.space_extra || a.anchor_name(x.anchor) != b.anchor_name(y.anchor))
+            x.space_extra != y.space_extra || a.page().anchor_name(x.anchor) != b.page().anchor_name(y.anchor))
             return false;
     }
     return true;
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<SourceLine> fast_lines(1), ref_lines(1);
     parse_page(file, *fast, fast_lines);
     reference_parse(page, *ref, ref_lines);
-    if (!same_cells(*fast, *ref) || !same_sources(*fast, fast_lines, *ref, ref_lines) || fast->title != ref->title ||
+    if (!same_cells(*fast, *ref) || !same_sources(*fast, fast_lines, *ref, ref_lines) || fast->page().title != ref->page().title ||
         !same_targets(*fast, *ref))
         std::abort();
     layout_page(*fast, fast_lines);

@@ -124,16 +124,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.assign(reinterpret_cast<const uint8_t*>(page.data()), int32_t(page.size()));
     std::vector<SourceLine> source_lines(1);
     parse_page(file, s, source_lines);
-    s.pictures[0].allocate(5, 4);
-    s.pictures[0].width = 5;
-    s.pictures[0].height = 4;
-    for (int p = 0; p < 20; ++p) s.pictures[0].pixels[p] = 0x00FF8000u + uint32_t(p);
+    s.page_to_fill().pictures[0].allocate(5, 4);
+    s.page_to_fill().pictures[0].width = 5;
+    s.page_to_fill().pictures[0].height = 4;
+    for (int p = 0; p < 20; ++p) s.page().pictures[0].pixels[p] = 0x00FF8000u + uint32_t(p);
     layout_page(s, source_lines);
 
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight), Pixel(0x11223344u));
     s.scroll_home();
     s.draw_page(frame.data());
-    s.draw_text(WINDOW_TITLE, s.title, s.colors[COLOR_TITLE], STYLE_BOLD | STYLE_UNDERLINE, frame.data());
+    s.draw_text(WINDOW_TITLE, s.page().title, s.colors[COLOR_TITLE], STYLE_BOLD | STYLE_UNDERLINE, frame.data());
     s.scroll_pages(1);
     s.draw_page(frame.data());
     s.scroll_end();

@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.draw_page(frame.data());
     s.scroll_end();
     s.draw_page(frame.data());
-    for (const LineRecord& line : s.lines)
-        if (line.first < 0 || line.end > int32_t(s.chars.size()) || line.top < 0) std::abort();
+    for (const LineRecord& line : s.page().lines)
+        if (line.first < 0 || line.end > int32_t(s.page().chars.size()) || line.top < 0) std::abort();
     if (!change_directory(start)) std::abort();
     return 0;
 }

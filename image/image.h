@@ -27,6 +27,24 @@ constexpr int PICTURE_TOO_LARGE = 21;
 // A page's picture left out because the page load's picture budget
 // (document/) has no room left for it; load_picture never gives it.
 constexpr int PICTURE_OVER_BUDGET = 22;
+// A decode that would pass its DecodeWork limit, stopped (or refused) there.
+constexpr int PICTURE_TOO_MUCH_WORK = 23;
+// A JPEG of four colour components (CMYK or YCCK), which has no RGB here.
+constexpr int PICTURE_JPEG_CMYK = 24;
+// Taller or wider than its decoder takes although within PICTURE_MAX_PIXELS:
+// a JPEG beyond 65,500 pixels, a PNG beyond libpng's 1,000,000 rows or columns.
+constexpr int PICTURE_TOO_TALL = 25;
+
+// How much decoding one load may do, in pixels. A file of several scans (a
+// progressive JPEG) counts each scan at the samples of the components it
+// covers as the scan starts, and stops with PICTURE_TOO_MUCH_WORK as soon as
+// `done` would pass `limit`: a file that repeats one scan 10,000 times stops
+// after as many scans as the limit allows. Files of one scan add nothing
+// here; their caller counts their pixels before decoding.
+struct DecodeWork {
+    int64_t limit = INT64_MAX;
+    int64_t done = 0;
+};
 
 // ---------------------------------------------------------------------------
 // 1. Loading
@@ -34,12 +52,13 @@ constexpr int PICTURE_OVER_BUDGET = 22;
 
 // Reads the file into `picture` (which the caller has just created or
 // released). The name is opened through the magazine file helper, so
-// Windows-style names work. Returns one of the results above.
-int load_picture(Picture& picture, const char* file_name);
+// Windows-style names work. Returns one of the results above. With `work`,
+// the scans of a progressive JPEG are counted there and bounded by it.
+int load_picture(Picture& picture, const char* file_name, DecodeWork* work = nullptr);
 
 // The three readers, for tests and fuzzing; load_picture dispatches to them.
 int read_tga(Picture& picture, const char* file_name);
-int read_jpeg(Picture& picture, const char* file_name);
+int read_jpeg(Picture& picture, const char* file_name, DecodeWork* work = nullptr);
 int read_png(Picture& picture, const char* file_name);
 
 // What a picture file declares in its header, read without decoding.
@@ -51,6 +70,8 @@ struct PictureHeader {
     // image, 2 bytes per sample of each colour component, until its last
     // scan; 0 for TGA, PNG and single-scan JPEG.
     int64_t decoder_pixels = 0;
+    // A JPEG of several scans, whose decoding work DecodeWork counts.
+    bool several_scans = false;
 };
 
 // The header of the file, chosen by name as load_picture chooses: the TGA
@@ -58,7 +79,8 @@ struct PictureHeader {
 // (libpng's own header read), the JPEG markers up to the first scan. Returns
 // PICTURE_OK, or the result load_picture gives for a file that fails in its
 // header: PICTURE_CANNOT_OPEN, PICTURE_TGA_UNSUPPORTED, PICTURE_PNG_SIGNATURE
-// and the other PNG header results, PICTURE_JPEG_ERROR, PICTURE_TOO_LARGE.
+// and the other PNG header results, PICTURE_JPEG_ERROR, PICTURE_JPEG_CMYK,
+// PICTURE_TOO_LARGE, PICTURE_TOO_TALL.
 int probe_picture(const char* file_name, PictureHeader& header);
 int probe_tga(const char* file_name, PictureHeader& header);
 int probe_jpeg(const char* file_name, PictureHeader& header);

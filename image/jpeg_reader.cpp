@@ -5,7 +5,13 @@
 // the process. Here error_exit jumps back to the return point set in
 // decode_jpeg, so a damaged file gives PICTURE_JPEG_ERROR instead. Warnings
 // (a truncated scan, for example) are silenced; libjpeg then fills what is
-// missing itself.
+// missing itself. Nothing between a setjmp here and libjpeg's call of
+// error_exit has a destructor: the row buffer lives in the JpegReader.
+//
+// A progress monitor counts the decoding work of a file of several scans:
+// each scan, as it starts, adds the samples of the components it covers to
+// the caller's DecodeWork, and a scan that would pass its limit stops the
+// decode through the same jump.
 //
 // Contents
 //   1. Error manager
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "base/exit_codes.h"
 #include "image/image.h"
@@ -36,12 +43,46 @@ struct JpegReader {
     jpeg_error_mgr errors;  // first member: libjpeg hands back its address
     std::jmp_buf return_point;
     jpeg_decompress_struct decoder;
+    jpeg_progress_mgr progress;
     FILE* file = nullptr;
+    DecodeWork* work = nullptr;  // counted for files of several scans
+    bool count_scans = false;    // work given and the file has several scans
+    int counted_scan = 0;        // the last scan number added to work
+    int failure = PICTURE_JPEG_ERROR;  // what the jump back returns
+    std::vector<Pixel> row_storage;    // read_rows' buffer, outside the jumps
 };
 
+JpegReader& reader_of(j_common_ptr info) { return *reinterpret_cast<JpegReader*>(info->err); }
+
+// libjpeg refuses a dimension beyond 65,500 while it reads the frame header.
 [[noreturn]] void jump_to_return_point(j_common_ptr info) {
-    JpegReader* reader = reinterpret_cast<JpegReader*>(info->err);
-    std::longjmp(reader->return_point, 1);
+    JpegReader& reader = reader_of(info);
+    if (info->err->msg_code == JERR_IMAGE_TOO_BIG) reader.failure = PICTURE_TOO_TALL;
+    std::longjmp(reader.return_point, 1);
+}
+
+// The samples of the components of the scan that has just started.
+int64_t scan_samples(const jpeg_decompress_struct& decoder) {
+    int64_t total = 0;
+    for (int k = 0; k < decoder.comps_in_scan; ++k) {
+        const jpeg_component_info* component = decoder.cur_comp_info[k];
+        total += int64_t(component->downsampled_width) * int64_t(component->downsampled_height);
+    }
+    return total;
+}
+
+// Called by libjpeg between rows of every scan; counts each scan once.
+void count_scan_work(j_common_ptr info) {
+    JpegReader& reader = reader_of(info);
+    jpeg_decompress_struct& decoder = reader.decoder;
+    if (!reader.count_scans || decoder.input_scan_number == reader.counted_scan) return;
+    reader.counted_scan = decoder.input_scan_number;
+    int64_t samples = scan_samples(decoder);
+    if (samples > reader.work->limit - reader.work->done) {
+        reader.failure = PICTURE_TOO_MUCH_WORK;
+        std::longjmp(reader.return_point, 1);
+    }
+    reader.work->done += samples;
 }
 
 void ignore_message(j_common_ptr, int) {}
@@ -62,13 +103,15 @@ void ignore_output(j_common_ptr) {}
 // The buffer starts 4 bytes past a 32-byte boundary: libjpeg-turbo writes
 // rows that start on such a boundary with stores that bypass the cache,
 // which would leave the copy reading them back from memory.
+// The group only points into storage the reader owns, since a libjpeg error
+// jumps over read_rows' frame.
 struct RowGroup {
     static constexpr JDIMENSION ROWS = 16;
-    std::vector<Pixel> storage;
     Pixel* first = nullptr;
     size_t width = 0;
 
-    explicit RowGroup(size_t w) : storage(w * ROWS + 16), width(w) {
+    RowGroup(std::vector<Pixel>& storage, size_t w) : width(w) {
+        storage.assign(w * ROWS + 16, 0);
         uintptr_t at = reinterpret_cast<uintptr_t>(storage.data());
         first = storage.data() + ((36 - at % 32) % 32) / sizeof(Pixel);
     }
@@ -79,9 +122,10 @@ void copy_clearing_top_bytes(const Pixel* in, Pixel* out, size_t count) {
     for (size_t i = 0; i < count; ++i) out[i] = in[i] & 0x00FFFFFFu;
 }
 
-void read_rows(jpeg_decompress_struct& decoder, Picture& picture) {
+void read_rows(JpegReader& reader, Picture& picture) {
+    jpeg_decompress_struct& decoder = reader.decoder;
     size_t width = size_t(picture.width);
-    RowGroup group(width);
+    RowGroup group(reader.row_storage, width);
     while (decoder.output_scanline < decoder.output_height) {
         JDIMENSION first = decoder.output_scanline;
         JDIMENSION count = std::min<JDIMENSION>(RowGroup::ROWS, decoder.output_height - first);
@@ -122,19 +166,28 @@ void start_jpeg(JpegReader& reader) {
     jpeg_decompress_struct& decoder = reader.decoder;
     jpeg_create_decompress(&decoder);
     decoder.mem->max_memory_to_use = JPEG_WORK_BYTES_MAX;
+    reader.progress.progress_monitor = count_scan_work;
+    decoder.progress = &reader.progress;
     jpeg_stdio_src(&decoder, reader.file);
     jpeg_read_header(&decoder, TRUE);
 }
 
+// Four colour components have no conversion to RGB here.
+bool is_cmyk(const jpeg_decompress_struct& decoder) {
+    return decoder.jpeg_color_space == JCS_CMYK || decoder.jpeg_color_space == JCS_YCCK;
+}
+
 // The header only; any libjpeg error lands back here.
 int probe_jpeg_header(JpegReader& reader, PictureHeader& header) {
-    if (setjmp(reader.return_point)) return PICTURE_JPEG_ERROR;
+    if (setjmp(reader.return_point)) return reader.failure;
     start_jpeg(reader);
     jpeg_decompress_struct& decoder = reader.decoder;
     if (!picture_size_ok(decoder.image_width, decoder.image_height)) return PICTURE_TOO_LARGE;
+    if (is_cmyk(decoder)) return PICTURE_JPEG_CMYK;
     header.width = int32_t(decoder.image_width);
     header.height = int32_t(decoder.image_height);
     header.decoder_pixels = (jpeg_coefficient_bytes(decoder) + int64_t(sizeof(Pixel)) - 1) / int64_t(sizeof(Pixel));
+    header.several_scans = jpeg_has_multiple_scans(&decoder);
     return PICTURE_OK;
 }
 
@@ -143,11 +196,13 @@ int probe_jpeg_header(JpegReader& reader, PictureHeader& header) {
 int decode_jpeg(JpegReader& reader, Picture& picture) {
     if (setjmp(reader.return_point)) {
         picture.release();
-        return PICTURE_JPEG_ERROR;
+        return reader.failure;
     }
     start_jpeg(reader);
     jpeg_decompress_struct& decoder = reader.decoder;
     if (!picture_size_ok(decoder.image_width, decoder.image_height)) return PICTURE_TOO_LARGE;
+    if (is_cmyk(decoder)) return PICTURE_JPEG_CMYK;
+    reader.count_scans = reader.work && jpeg_has_multiple_scans(&decoder);
     decoder.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&decoder);
     if (decoder.output_components != 4 ||
@@ -156,7 +211,7 @@ int decode_jpeg(JpegReader& reader, Picture& picture) {
     picture.allocate(int32_t(decoder.output_width), int32_t(decoder.output_height));
     picture.width = int32_t(decoder.output_width);
     picture.height = int32_t(decoder.output_height);
-    read_rows(decoder, picture);
+    read_rows(reader, picture);
     jpeg_finish_decompress(&decoder);
     return PICTURE_OK;
 }
@@ -187,9 +242,10 @@ int probe_jpeg(const char* file_name, PictureHeader& header) {
     return result;
 }
 
-int read_jpeg(Picture& picture, const char* file_name) {
+int read_jpeg(Picture& picture, const char* file_name, DecodeWork* work) {
     JpegReader reader{};  // zeroed, so destroying a decoder never created is harmless
     set_up_errors(reader);
+    reader.work = work;
     reader.file = open_magazine_file(file_name);
     if (!reader.file) return PICTURE_CANNOT_OPEN;
     int result = decode_jpeg(reader, picture);

@@ -24,11 +24,11 @@ bool suffix_is(const char suffix[3], const char* extension) {
 
 }  // namespace
 
-int load_picture(Picture& picture, const char* file_name) {
+int load_picture(Picture& picture, const char* file_name, DecodeWork* work) {
     char suffix[3];
     name_suffix(file_name, suffix);
     if (suffix_is(suffix, "TGA")) return read_tga(picture, file_name);
-    if (suffix_is(suffix, "JPG")) return read_jpeg(picture, file_name);
+    if (suffix_is(suffix, "JPG")) return read_jpeg(picture, file_name, work);
     if (suffix_is(suffix, "PNG")) return read_png(picture, file_name);
     return PICTURE_CANNOT_OPEN;
 }

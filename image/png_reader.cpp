@@ -17,6 +17,7 @@
 //   5. probe_png and read_png
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include <png.h>
@@ -125,6 +126,36 @@ int read_png_pixels(PngReader& reader, Picture& picture) {
     return PICTURE_OK;
 }
 
+// The CRC of a PNG chunk's type and data.
+png_uint_32 chunk_crc(const png_byte* bytes, size_t count) {
+    png_uint_32 crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// What a header libpng refused declares, read from the file's IHDR chunk
+// when that chunk is whole: PICTURE_TOO_LARGE beyond PICTURE_MAX_PIXELS,
+// PICTURE_TOO_TALL beyond libpng's own limit of rows or columns (1,000,000
+// each), else `result`.
+int refused_header_size(PngReader& reader, int result) {
+    png_byte bytes[33] = {};
+    if (std::fseek(reader.file, 0, SEEK_SET) != 0 || std::fread(bytes, 1, sizeof bytes, reader.file) != sizeof bytes)
+        return result;
+    if (std::memcmp(bytes + 12, "IHDR", 4) != 0 || png_get_uint_32(bytes + 8) != 13 ||
+        png_get_uint_32(bytes + 29) != chunk_crc(bytes + 12, 17))
+        return result;
+    png_uint_32 width = png_get_uint_32(bytes + 16);
+    png_uint_32 height = png_get_uint_32(bytes + 20);
+    if (width == 0 || height == 0) return result;
+    if (!picture_size_ok(width, height)) return PICTURE_TOO_LARGE;
+    if (width > png_get_user_width_max(reader.png) || height > png_get_user_height_max(reader.png))
+        return PICTURE_TOO_TALL;
+    return result;
+}
+
 // The signature, the structures and the header, up to the size check; the
 // probe stops here and the reader goes on to the pixels.
 int decode_png_header(PngReader& reader) {
@@ -135,7 +166,7 @@ int decode_png_header(PngReader& reader) {
     reader.info = png_create_info_struct(reader.png);
     if (!reader.info) return PICTURE_PNG_INFO_STRUCT;
     int result = read_png_header(reader);
-    if (result != PICTURE_OK) return result;
+    if (result != PICTURE_OK) return refused_header_size(reader, result);
     if (!picture_size_ok(reader.width, reader.height)) return PICTURE_TOO_LARGE;
     return PICTURE_OK;
 }

@@ -17,6 +17,23 @@
 
 class WindowHost;
 
+// A console rectangle; right and bottom are exclusive.
+struct Area {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+inline Area area_create(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return Area{left, top, right, bottom};
+}
+inline void area_destroy(Area&) {}
+inline int32_t area_left(const Area& a) { return a.left; }
+inline int32_t area_top(const Area& a) { return a.top; }
+inline int32_t area_right(const Area& a) { return a.right; }
+inline int32_t area_bottom(const Area& a) { return a.bottom; }
+
 // A direct-colour pixel format.
 struct PixelFormat {
     int32_t bits = 32;

@@ -7,6 +7,7 @@
 //   2. Copies into the console's own frame
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstring>
 
 // ---------------------------------------------------------------------------
@@ -117,16 +118,15 @@ void surface_copy(const Surface& surface, Console& console) {
 
 void surface_copy(const Surface& surface, Console& console, const Area& source, const Area& destination) {
     if (console.path == CONSOLE_PATH_NONE) return;
-    int32_t left = source.left < 0 ? 0 : source.left;
-    int32_t top = source.top < 0 ? 0 : source.top;
-    int32_t right = source.right > surface.width ? surface.width : source.right;
-    int32_t bottom = source.bottom > surface.height ? surface.height : source.bottom;
-    int32_t dx = destination.left + (left - source.left);
-    int32_t dy = destination.top + (top - source.top);
+    int32_t left = std::max(area_left(source), 0);
+    int32_t top = std::max(area_top(source), 0);
+    int32_t right = std::min(area_right(source), surface.width);
+    int32_t bottom = std::min(area_bottom(source), surface.height);
+    int32_t dx = area_left(destination) + (left - area_left(source));
+    int32_t dy = area_top(destination) + (top - area_top(source));
     if (dx < 0 || dy < 0) return;
     if (right - left > console.width - dx) right = left + (console.width - dx);
     if (bottom - top > console.height - dy) bottom = top + (console.height - dy);
     if (right <= left || bottom <= top) return;
     copy_rect(surface, console, left, top, right, bottom, dx, dy);
 }
-

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -162,8 +163,13 @@ bool write_all(int fd, const std::string& bytes) {
 }
 
 // Writes, syncs and closes the temporary file; false when any step fails.
+// A regular file left at its name by an earlier write is removed first and
+// the new one made exclusively, so neither a symlink nor a hard link found
+// at that name is written through.
 bool write_temporary(const std::string& temporary, const std::string& target, const std::string& bytes) {
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat taken {};
+    if (::lstat(temporary.c_str(), &taken) == 0 && S_ISREG(taken.st_mode)) ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     struct stat old {};
     bool ok = true;
@@ -196,6 +202,43 @@ bool replace_file_durably(const std::string& path, const std::string& bytes) {
     }
     sync_directory_of(target);
     return true;
+}
+
+namespace {
+
+// The path with every link and ".." resolved, or "" when it cannot be
+// (missing, a loop, a name too long).
+std::string real_path(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return std::string();
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+// True when `path` (resolved) lies below `folder` (resolved).
+bool lies_inside(const std::string& path, const std::string& folder) {
+    if (folder == "/") return path.size() > 1;
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+}  // namespace
+
+int find_write_target(const std::string& name, std::string& target) {
+    target.clear();
+    std::string folder = real_path(".");
+    if (folder.empty()) return WRITE_TARGET_NO_FILE;
+    struct stat entry {};
+    if (::lstat(name.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+        target = (folder == "/" ? folder : folder + "/") + name;
+        return WRITE_TARGET_INSIDE;
+    }
+    std::string end = real_path(name);
+    struct stat last {};
+    if (end.empty() || ::stat(end.c_str(), &last) != 0 || !S_ISREG(last.st_mode)) return WRITE_TARGET_NO_FILE;
+    if (!lies_inside(end, folder)) return WRITE_TARGET_OUTSIDE;
+    target = end;
+    return WRITE_TARGET_INSIDE;
 }
 
 FILE* open_magazine_file(const std::string& name) { return open_regular_file(resolve_magazine_path(name)); }

@@ -58,6 +58,19 @@ bool read_regular_file(const std::string& path, FileBuffer& buffer);
 // result.
 bool replace_file_durably(const std::string& path, const std::string& bytes);
 
+// Results of find_write_target.
+constexpr int WRITE_TARGET_INSIDE = 0;      // `target` is the file to replace, inside the folder
+constexpr int WRITE_TARGET_OUTSIDE = 1;     // a link whose last target lies outside the folder
+constexpr int WRITE_TARGET_NO_FILE = 2;     // a link that ends at no regular file (dangling, a loop, a folder)
+
+// Where a write to the entry `name` (one file name, no slash) of the working
+// directory would land, judged after resolving every link and ".." of both
+// (realpath): a missing entry or one that is no link is replaced where it
+// is, a link only when its last target is a regular file inside the working
+// directory. `target` is then the absolute path to replace, with no link in
+// it, so a write there cannot leave the folder.
+int find_write_target(const std::string& name, std::string& target);
+
 // open_regular_file of resolve_magazine_path(name), for reading.
 FILE* open_magazine_file(const std::string& name);
 

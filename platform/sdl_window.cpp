@@ -3,14 +3,12 @@
 
 #include <SDL.h>
 
-#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
-#include <pthread.h>
-
+#include "platform/message_box.h"
+#include "platform/quit_signals.h"
 #include "platform/timer.h"
 
 namespace {
@@ -103,33 +101,6 @@ bool wait_for_event(int32_t milliseconds) {
     return (milliseconds < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, milliseconds)) == 1;
 }
 
-// SIGINT and SIGTERM become a quit event, as the window's close box does.
-// SDL's own handlers only mark the signal for the next event pump, which a
-// thread asleep in SDL_WaitEvent does not reach; a thread of its own takes
-// the signals with sigwait and pushes the event, which wakes the waiter.
-// Called before SDL starts any thread, so every later thread inherits the
-// blocked signals.
-void block_quit_signals(sigset_t& set) {
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-void watch_quit_signals(sigset_t set) {
-    static bool watching = false;
-    if (watching) return;
-    watching = true;
-    std::thread([set]() {
-        int signal_number = 0;
-        while (sigwait(&set, &signal_number) == 0) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
-    }).detach();
-}
-
 // The display the pointer is on; the first display when it is on none.
 int display_under_pointer() {
     int x = 0, y = 0;
@@ -154,7 +125,9 @@ void windowed_size(int display, int32_t width, int32_t height, int32_t& out_widt
 }  // namespace
 
 WindowHost::~WindowHost() {
-    if (window) SDL_DestroyWindow(static_cast<SDL_Window*>(window));
+    if (!window) return;
+    set_message_box_owner(nullptr);
+    SDL_DestroyWindow(static_cast<SDL_Window*>(window));
 }
 
 void WindowHost::set_start_values(int32_t command) { show_command = command; }
@@ -173,10 +146,16 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && (runtime_dir == nullptr || runtime_dir[0] == '\0'))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
-    sigset_t quit_signals;
-    block_quit_signals(quit_signals);
+    // The reader's main has done this already; other callers get the same
+    // handling of SIGINT and SIGTERM from here on.
+    watch_quit_signals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return WINDOW_NO_DISPLAY;
-    watch_quit_signals(quit_signals);
+    // A signal that came before SDL's event queue existed is a quit now.
+    if (quit_signal_received()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
     if (!video_driver_usable(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return WINDOW_NO_DISPLAY;
@@ -198,6 +177,7 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     SDL_Window* created = SDL_CreateWindow("Zinbrel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (!created) return WINDOW_FAILED;
     window = created;
+    set_message_box_owner(window);
     return WINDOW_OK;
 }
 
@@ -247,6 +227,26 @@ bool WindowHost::take_repaint_request() {
     return requested;
 }
 
+namespace {
+
+// The user event the file watch's thread pushes; SDL_PushEvent may be called
+// from any thread.
+constexpr int32_t FILE_SAVED_EVENT_CODE = 1;
+
+void push_file_saved_event() {
+    SDL_Event saved{};
+    saved.type = SDL_USEREVENT;
+    saved.user.code = FILE_SAVED_EVENT_CODE;
+    SDL_PushEvent(&saved);
+}
+
+}  // namespace
+
+bool WindowHost::watch_files(const std::vector<std::string>& paths) {
+    if (!file_watch_) file_watch_ = std::make_unique<FileWatch>(push_file_saved_event);
+    return file_watch_->watch(paths);
+}
+
 // One SDL event as a window message; false for events the reader ignores.
 bool WindowHost::translate_event(const void* event, WindowMessage& out) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(event);
@@ -266,6 +266,12 @@ bool WindowHost::translate_event(const void* event, WindowMessage& out) {
                                     out);
         case SDL_MOUSEWHEEL:
             return wheel_message(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y, out);
+        case SDL_USEREVENT:
+            // Several saves can be queued as one event each; one message
+            // stands for all of them.
+            if (e.user.code != FILE_SAVED_EVENT_CODE || !file_watch_ || !file_watch_->take_saved()) return false;
+            out = {WM_FILE_SAVED, 0, 0};
+            return true;
         default: return false;
     }
 }

@@ -393,11 +393,6 @@ SoundReference* sound_reference_open(const char* path) {
     return module != nullptr ? new SoundReference{module} : nullptr;
 }
 
-size_t sound_reference_render(SoundReference* reference, int16_t* out, size_t frames) {
-    if (reference == nullptr) return 0;
-    return openmpt_module_read_interleaved_stereo(reference->module, 44100, frames, out);
-}
-
 double sound_reference_duration(const SoundReference* reference) {
     return reference != nullptr ? openmpt_module_get_duration_seconds(reference->module) : 0.0;
 }

@@ -121,13 +121,11 @@ double sound_channel_get_position(uint32_t handle);
 // device must not let it run while the device is started.
 void sound_mix(uint8_t* stream, int bytes);
 
-// A module decoded by libopenmpt alone, without device or mixer: the
-// baseline of measurements and a probe for written modules. Loaded like
-// sound_music_load with flags 5; null when the file is not a module.
+// A module opened by libopenmpt alone, without device or mixer: zinbrel-check
+// probes modules with it. Loaded like sound_music_load with flags 5; null
+// when the file is not a module.
 struct SoundReference;
 SoundReference* sound_reference_open(const char* path);
-// Renders `frames` stereo frames at 44100 Hz; returns the frames rendered.
-size_t sound_reference_render(SoundReference* reference, int16_t* out, size_t frames);
 // Seconds of one pass through the module's order list.
 double sound_reference_duration(const SoundReference* reference);
 void sound_reference_close(SoundReference* reference);

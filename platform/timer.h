@@ -1,5 +1,4 @@
-// Timers and areas of the console layer, over a monotonic clock that tests
-// can drive.
+// Timers of the console layer, over a monotonic clock that tests can drive.
 //
 // The clock reads std::chrono::steady_clock unless a test has switched it to
 // manual time with clock_set_manual; then every timer reads the time the test
@@ -56,22 +55,3 @@ void timer_set(Timer& timer, double seconds);
 double timer_time(const Timer& timer);
 // Seconds since the previous timer_delta (or since creation).
 double timer_delta(Timer& timer);
-
-// --- Areas -----------------------------------------------------------------
-
-// A console rectangle; right and bottom are exclusive.
-struct Area {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
-inline Area area_create(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return Area{left, top, right, bottom};
-}
-inline void area_destroy(Area&) {}
-inline int32_t area_left(const Area& a) { return a.left; }
-inline int32_t area_top(const Area& a) { return a.top; }
-inline int32_t area_right(const Area& a) { return a.right; }
-inline int32_t area_bottom(const Area& a) { return a.bottom; }

@@ -92,6 +92,5 @@ void sound_mix(uint8_t* stream, int bytes) {
 }
 
 SoundReference* sound_reference_open(const char*) { return nullptr; }
-size_t sound_reference_render(SoundReference*, int16_t*, size_t) { return 0; }
 double sound_reference_duration(const SoundReference*) { return 0.0; }
 void sound_reference_close(SoundReference*) {}

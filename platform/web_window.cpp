@@ -226,6 +226,9 @@ void WindowHost::run_frames(bool (*pass)(void*), double (*due)(void*), void* dat
 
 void WindowHost::hide_system_cursor() { js_hide_cursor(); }
 
+// A page sees no files of its own change: the magazine is the bundle's copy.
+bool WindowHost::watch_files(const std::vector<std::string>&) { return false; }
+
 void WindowHost::copy_to_clipboard(const std::string& text) { js_copy_text(text.c_str()); }
 
 // The address opens in a new tab without an opener, so the page it shows

@@ -14,9 +14,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/pixel.h"
+#include "platform/file_watch.h"
 #include "platform/viewport.h"
 
 // ---------------------------------------------------------------------------
@@ -42,6 +45,7 @@ constexpr uint32_t WM_RBUTTONUP = 517;
 constexpr uint32_t WM_MBUTTONDOWN = 519;
 constexpr uint32_t WM_MBUTTONUP = 520;
 constexpr uint32_t WM_MOUSEWHEEL = 522;
+constexpr uint32_t WM_FILE_SAVED = 0x8001;  // WM_APP + 1: a file watch_files names was saved
 
 // The key codes WM_KEYDOWN carries in wParam. Digits and letters are their
 // upper-case ASCII codes ('0' .. '9', 'A' .. 'Z'); KEY_F1 + n is F(n + 1).
@@ -116,7 +120,9 @@ bool video_driver_usable(const char* driver, const char* requested);
 // with "http://", "https://", "ftp://" or "mailto:", in any letter case.
 // Every other scheme (file:, javascript:, smb://, a program's own scheme) and
 // anything that could read as an option is refused, so a page can only send
-// the reader's user to a web page or a mail program.
+// the reader's user to a web page or a mail program. An address holding a
+// control byte (below 32, or 127: a NUL, a line feed, an escape) is refused
+// too, whatever its scheme.
 bool external_address_allowed(const std::string& address);
 // Results of create_window.
 constexpr int32_t WINDOW_OK = 0;
@@ -180,6 +186,10 @@ public:
     // external_opener set, the address goes to it instead of the desktop.
     void open_external(const std::string& address);
     void (*external_opener)(const std::string& address) = nullptr;
+    // From now on a save of one of these files (absolute paths; in place of
+    // those of the last call) posts WM_FILE_SAVED, waking wait_for_message.
+    // False when the system gives no file watch.
+    bool watch_files(const std::vector<std::string>& paths);
 
     void* window = nullptr;  // the display library's window, opaque here
     int32_t show_command = 1;
@@ -195,4 +205,5 @@ private:
     bool full_screen_ = false;
     bool quit_requested_ = false;
     bool repaint_requested_ = false;
+    std::unique_ptr<FileWatch> file_watch_;
 };

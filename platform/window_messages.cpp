@@ -40,6 +40,10 @@ bool starts_with_any_case(const std::string& text, const char* prefix) {
 }  // namespace
 
 bool external_address_allowed(const std::string& address) {
+    for (char c : address) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b < 32 || b == 127) return false;
+    }
     static const char* const SAFE_PREFIXES[] = {"http://", "https://", "ftp://", "mailto:"};
     for (const char* prefix : SAFE_PREFIXES)
         if (starts_with_any_case(address, prefix)) return true;

@@ -6,7 +6,8 @@
 //   2. Characters: rows, slant, bold column, gap column, underline
 //   3. Inline pictures
 //   4. draw_glyph
-//   5. Runs of cells: draw_cells for the text view, direct glyphs straight away
+//   5. Runs of cells: draw_cells for the text view, plain glyphs straight
+//      from the font's ink
 //
 // Clipping comes in two layers. The window clips rows to y1 <= row < y2 and
 // columns to x1 <= column < x2 before the slant is added; the frame then
@@ -32,12 +33,16 @@ struct RowSpan {
     int32_t window_skip = 0;  // rows the window cut off at the top
 };
 
-RowSpan clip_rows(const ScreenRect& win, int32_t y, int32_t rows_below) {
+// Worked in 64 bits and held to the 32-bit range, so any y and any number of
+// rows give a span; an empty one has first >= end.
+RowSpan clip_rows(const ScreenRect& win, int32_t y, int64_t rows_below) {
+    int64_t skip = y < win.y1 ? int64_t(win.y1) - y : 0;
+    int64_t first = std::max(skip, -int64_t(y));
+    int64_t end = std::min(rows_below, int64_t(ScreenHeight) - y);
     RowSpan span;
-    span.window_skip = y < win.y1 ? win.y1 - y : 0;
-    span.end = rows_below;
-    span.first = std::max(span.window_skip, -y);
-    span.end = std::min(span.end, ScreenHeight - y);
+    span.window_skip = int32_t(std::min<int64_t>(skip, INT32_MAX));
+    span.first = int32_t(std::min<int64_t>(first, INT32_MAX));
+    span.end = int32_t(std::max<int64_t>(end, INT32_MIN));
     return span;
 }
 
@@ -76,10 +81,11 @@ struct CoverageInk {
 
 // One glyph row: font coverage src[c0 .. c1 - 1] onto dst[base + c], and
 // when bold a second time onto dst[base + c + 1] right after each pixel.
-// Writes outside 0 <= column < ScreenWidth are skipped.
-void draw_glyph_row(Pixel* dst, const Pixel* src, int32_t base, int32_t c0, int32_t c1, bool bold,
+// Writes outside 0 <= column < ScreenWidth are skipped; the columns are
+// summed in 64 bits, so no position or cell width can wrap the test.
+void draw_glyph_row(Pixel* dst, const Pixel* src, int64_t base, int32_t c0, int32_t c1, bool bold,
                     const CoverageInk& ink) {
-    int32_t reach = bold ? 1 : 0;
+    int64_t reach = bold ? 1 : 0;
     if (base + c0 >= 0 && base + c1 + reach <= ScreenWidth) {
         Pixel* out = dst + (base + c0);
         const Pixel* in = src + c0;
@@ -97,7 +103,7 @@ void draw_glyph_row(Pixel* dst, const Pixel* src, int32_t base, int32_t c0, int3
     }
     for (int32_t c = c0; c < c1; ++c) {
         uint32_t a = src[c] & 0xFF;
-        int32_t fx = base + c;
+        int64_t fx = base + c;
         if (fx >= 0 && fx < ScreenWidth) dst[fx] = ink.apply(dst[fx], a);
         if (bold && fx + 1 >= 0 && fx + 1 < ScreenWidth) dst[fx + 1] = ink.apply(dst[fx + 1], a);
     }
@@ -105,14 +111,13 @@ void draw_glyph_row(Pixel* dst, const Pixel* src, int32_t base, int32_t c0, int3
 
 // The underline: pixels (x + j, u) for every whole j with 0 <= j < advance,
 // as far as the frame reaches.
-void draw_underline(Pixel* frame, int32_t x, int32_t u, float advance, Pixel colour, uint32_t t) {
+void draw_underline(Pixel* frame, int32_t x, int64_t u, float advance, Pixel colour, uint32_t t) {
     if (u < 0 || u >= ScreenHeight || !(advance > 0.0f)) return;
     double count = std::ceil(double(advance));
     int64_t j0 = std::max<int64_t>(0, -int64_t(x));
     int64_t j1 = std::min<int64_t>(int64_t(std::min(count, 1e9)), int64_t(ScreenWidth) - x);
     Pixel* row = frame + int64_t(u) * ScreenWidth;
-    Pixel line = colour | (t << 24);
-    for (int64_t j = j0; j < j1; ++j) row[x + j] = line;
+    for (int64_t j = j0; j < j1; ++j) row[x + j] = fill_line(row[x + j], colour, t);
 }
 
 // The three channels of a pixel spread to 16 bits each, blue in bits 0-15,
@@ -125,104 +130,32 @@ void draw_underline(Pixel* frame, int32_t x, int32_t u, float advance, Pixel col
 // the mask leaves 0x1200340056.
 inline uint64_t spread(Pixel p) { return (uint64_t(p) | (uint64_t(p) << 24)) & 0x000000FF00FF00FFull; }
 
-// One inked pixel of weight k (see Font::ink_pixels) in the spread colour c:
-// (C * k + P * (255 - k)) >> 8 per channel for coverage 1..254, which is the
-// blend itself. Full coverage has weight 256 and P weighs 0, so C * 256 >> 8
-// gives C exactly, the colour that coverage 255 writes.
-inline void put_ink(Pixel* p, uint64_t c, uint32_t k, Pixel id) {
-    uint32_t nk = 255u - k + (k >> 8);
-    uint64_t sum = ((c * k + spread(*p) * nk) >> 8) & 0x000000FF00FF00FFull;
-    *p = Pixel(sum) | Pixel(sum >> 24) | id;
-}
-
-// put_ink for a partial coverage 1..254 given as nk = 255 - k, the factor of
-// P, with c255 = c * 255: C * k + P * nk = C * 255 + (P - C) * nk. Modulo
+// The blend of one inked pixel of partial coverage k (1..254) in the spread
+// colour c, given nk = 255 - k, the factor of P, and c255 = c * 255: the
+// rule's C * k + P * nk per channel equals C * 255 + (P - C) * nk. Modulo
 // 2^64 both sides are the same, and the left side is below 2^48 (no field
 // above 255 * 255), so the right side gives its exact value even where P - C
 // borrows from one field into the next. One field worked, C = 0xF0, P =
 // 0x10, k = 64 (nk = 191): C * k + P * nk = 15360 + 3056 = 18416, and C *
 // 255 + (P - C) * nk = 61200 - 224 * 191 = 61200 - 42784 = 18416; both give
-// 18416 >> 8 = 71. Full coverage (k = 256 in the lists) never comes here.
+// 18416 >> 8 = 71. Full coverage never comes here: it writes C itself.
 inline void put_part_ink(Pixel* p, uint64_t c, uint64_t c255, uint32_t nk, Pixel id) {
     uint64_t sum = ((c255 + (spread(*p) - c) * nk) >> 8) & 0x000000FF00FF00FFull;
     *p = Pixel(sum) | Pixel(sum >> 24) | id;
 }
 
-// The rows first .. end - 1 of a bold glyph that lies whole inside the frame
-// and inside the window's columns, from its list of inked pixels in column
-// order (the bold column blends twice, left pixel first): `row` is the
-// frame pixel of glyph row `first` at the glyph's x, and the glyph's rows
-// start at `offset[r]` from it, the slant included. The rows' pixels follow
-// each other in one list, so the loop runs once per inked pixel of the
-// glyph, not once per row. Coverage 0 leaves a pixel as it is when there is
-// no id, so without one only the listed pixels are written and the gap
-// column (an OR of 0) is left alone.
+// An upright glyph without bold from the font's ink (see FontInk): every
+// listed pixel lies at origin + (its offset >> 9), where origin is the frame
+// pixel of the glyph's row 0 at its x. Pixels of full coverage take the
+// colour without reading the frame, the others blend; no two of them meet,
+// so their order does not matter. The low byte of a part entry is 255 - k;
+// without a link the id is 0, and saying so spares every pixel the OR.
 //
-// With an id every column of each row, and the bold column, first takes the
-// id as coverage 0 would give it; the listed pixels are then blended in
-// column order, and the gap column takes the id last. That is the same as
-// blending every column in turn: a blend with coverage above 0 ignores the
-// top byte it finds and writes the id, and the id written again over such a
-// pixel changes nothing. Rows never share a pixel, so the order of the rows
-// does not matter.
-template <bool Bold, bool Linked>
-void draw_ink(const uint32_t* ink, const uint32_t* ink_end, Pixel* row, const int64_t* offset, int32_t first,
-              int32_t end, int32_t w, Pixel colour, Pixel id) {
-    if (Linked) {
-        int32_t marked = w + (Bold && w > 0 ? 1 : 0);  // a cell of width 0 has no bold column
-        for (int32_t r = first; r < end; ++r) {
-            Pixel* out = row + offset[r];
-            for (int32_t x = 0; x < marked; ++x) out[x] = (out[x] & 0x00FFFFFFu) | id;
-        }
-    }
-    const uint64_t c = spread(colour);
-    for (; ink < ink_end; ++ink) {
-        uint32_t e = *ink;
-        uint32_t k = e & 0x1FFu;
-        Pixel* p = row + offset[e >> 24] + ((e >> 9) & 0x7FFFu);
-        put_ink(p, c, k, id);
-        if (Bold) put_ink(p + 1, c, k, id);
-    }
-    if (Linked) {
-        for (int32_t r = first; r < end; ++r) row[offset[r] + w] |= id;
-    }
-}
-
-// The same without bold, where every listed pixel is written once: the
-// pixels of full coverage take the colour without reading the frame, the
-// others blend. `full` .. `full_end` and `part` .. `part_end` are the two
-// lists of the rows first .. end - 1.
-template <bool Linked>
-void draw_ink_split(const uint32_t* full, const uint32_t* full_end, const uint32_t* part, const uint32_t* part_end,
-                    Pixel* row, const int64_t* offset, int32_t first, int32_t end, int32_t w, Pixel colour,
-                    Pixel id) {
-    if (Linked) {
-        for (int32_t r = first; r < end; ++r) {
-            Pixel* out = row + offset[r];
-            for (int32_t x = 0; x < w; ++x) out[x] = (out[x] & 0x00FFFFFFu) | id;
-        }
-    }
-    const Pixel solid = (colour & 0x00FFFFFFu) | id;
-    for (; full < full_end; ++full) {
-        uint32_t e = *full;
-        row[offset[e >> 24] + ((e >> 9) & 0x7FFFu)] = solid;
-    }
-    const uint64_t c = spread(colour);
-    for (; part < part_end; ++part) {
-        uint32_t e = *part;
-        put_part_ink(row + offset[e >> 24] + ((e >> 9) & 0x7FFFu), c, c * 255u, 255u - (e & 0xFFu), id);
-    }
-    if (Linked) {
-        for (int32_t r = first; r < end; ++r) row[offset[r] + w] |= id;
-    }
-}
-
-// An upright glyph without bold from the font's direct offsets: every
-// listed pixel lies at origin + (its offset >> 9), where origin is the
-// frame pixel of the glyph's row 0 at its x. The writes are those of
-// draw_ink_split, only found without a row table. The low byte of a part
-// entry is 255 - k (see FontInk); without a link the id is 0, and saying so
-// spares every pixel the OR.
+// With an id every column of each row first takes the id as coverage 0
+// would give it, the listed pixels are then written, and the gap column
+// takes the id last. That is the same as blending every column in turn: a
+// blend with coverage above 0 ignores the top byte it finds and writes the
+// id.
 template <bool Linked>
 void draw_direct(const uint32_t* full, const uint32_t* full_end, const uint32_t* part, const uint32_t* part_end,
                  Pixel* origin, int32_t first, int32_t end, int32_t w, Pixel colour, Pixel id) {
@@ -266,92 +199,6 @@ struct CharacterDraw {
     int32_t c1;
 };
 
-// The three ways of drawing a character's rows, fastest first.
-enum class CharacterPath {
-    DIRECT,   // upright, no bold: the font's direct frame offsets
-    LISTED,   // whole in the window's columns: the font's lists of inked pixels
-    GENERAL,  // any other: row by row over the coverage, every write bounded
-};
-
-// The ink lists describe this font's present picture, and the packing held
-// all of its glyph rows.
-bool ink_lists_fit(const Font& font) {
-    const FontInk& ink = font.ink;
-    int32_t h = font.picture.height;
-    return h - 1 <= 256 && ink.source == font.picture.pixels &&
-           ink.rows.size() == size_t(256) * size_t(h - 1) + 1 && ink.slant.size() == size_t(h - 1);
-}
-
-// The window leaves the cell's columns uncut, and every write, the slant,
-// the bold column and the gap column included, lies in columns x .. x + w +
-// h / 4 of the frame.
-bool lies_whole(const CharacterDraw& d) {
-    int32_t h = d.font.picture.height;
-    int32_t w = d.cell.width;
-    int64_t slant = (d.flags & STYLE_ITALIC) ? h / 4 : 0;
-    return d.c0 == 0 && d.c1 == w && d.x >= 0 && int64_t(d.x) + w + slant < int64_t(ScreenWidth) &&
-           ink_lists_fit(d.font);
-}
-
-// The direct offsets exist for this frame's pitch.
-bool direct_offsets_made(const FontInk& ink) {
-    return ink.direct_pitch == ScreenWidth && ink.direct_full.size() == ink.full.size() &&
-           ink.direct_part.size() == ink.part.size();
-}
-
-// The direct offsets exist, and the glyph's row 0 lies inside the frame, so
-// that every offset from it does.
-bool direct_offsets_fit(const CharacterDraw& d) {
-    return d.y >= 0 && !(d.flags & (STYLE_BOLD | STYLE_ITALIC)) && direct_offsets_made(d.font.ink);
-}
-
-CharacterPath choose_character_path(const CharacterDraw& d) {
-    if (!lies_whole(d)) return CharacterPath::GENERAL;
-    return direct_offsets_fit(d) ? CharacterPath::DIRECT : CharacterPath::LISTED;
-}
-
-// The index of glyph row r of the character's cell in the ink row tables.
-size_t ink_row_index(const CharacterDraw& d, int32_t r) {
-    return size_t(&d.cell - d.font.cells) * size_t(d.font.picture.height - 1) + size_t(r);
-}
-
-void draw_direct_character(const CharacterDraw& d) {
-    const FontInk& ink = d.font.ink;
-    size_t first = ink_row_index(d, d.rows.first);
-    size_t last = ink_row_index(d, d.rows.end);
-    const uint32_t* full = ink.direct_full.data();
-    const uint32_t* part = ink.direct_part.data();
-    Pixel* origin = d.frame + int64_t(d.y) * ScreenWidth + d.x;
-    (d.t != 0 ? draw_direct<true> : draw_direct<false>)(
-        full + ink.full_rows[first], full + ink.full_rows[last], part + ink.part_rows[first],
-        part + ink.part_rows[last], origin, d.rows.first, d.rows.end, d.cell.width, d.colour, Pixel(d.t) << 24);
-}
-
-void draw_listed_character(const CharacterDraw& d) {
-    const FontInk& ink = d.font.ink;
-    int64_t offset[256];
-    bool italic = (d.flags & STYLE_ITALIC) != 0;
-    for (int32_t r = d.rows.first; r < d.rows.end; ++r) {
-        offset[r] = int64_t(r - d.rows.first) * ScreenWidth + (italic ? ink.slant[size_t(r)] : 0);
-    }
-    size_t first = ink_row_index(d, d.rows.first);
-    size_t last = ink_row_index(d, d.rows.end);
-    Pixel* row = d.frame + int64_t(d.y + d.rows.first) * ScreenWidth + d.x;
-    Pixel id = Pixel(d.t) << 24;
-    int32_t w = d.cell.width;
-    if (d.flags & STYLE_BOLD) {
-        const uint32_t* pixels = ink.pixels.data();
-        (d.t != 0 ? draw_ink<true, true> : draw_ink<true, false>)(
-            pixels + ink.rows[first], pixels + ink.rows[last], row, offset, d.rows.first, d.rows.end, w, d.colour, id);
-    } else {
-        const uint32_t* full = ink.full.data();
-        const uint32_t* part = ink.part.data();
-        (d.t != 0 ? draw_ink_split<true> : draw_ink_split<false>)(
-            full + ink.full_rows[first], full + ink.full_rows[last], part + ink.part_rows[first],
-            part + ink.part_rows[last], row, offset, d.rows.first, d.rows.end, w, d.colour, id);
-    }
-}
-
 // The italic slant of a font picture h rows high starts at A = h / 4 columns
 // and loses B = A / h per row, truncated once per row. For h = 17: A = 4,
 // B = 4/17 = 0.235, so glyph rows 0..15 are shifted
@@ -370,23 +217,12 @@ void draw_general_character(const CharacterDraw& d) {
     }
     bool bold = (d.flags & STYLE_BOLD) != 0;
     CoverageInk ink(d.colour, d.t);
-    const InkSpan* spans = nullptr;
-    if (d.t == 0 && d.font.ink.source == pic.pixels && d.font.ink.spans.size() == size_t(256) * size_t(h - 1)) {
-        spans = d.font.ink.spans.data() + ink_row_index(d, 0);
-    }
     for (int32_t r = d.rows.first; r < d.rows.end; ++r) {
-        int32_t o = int32_t(a_slant);
+        int64_t o = int32_t(a_slant);
         Pixel* dst = d.frame + int64_t(d.y + r) * ScreenWidth;
         const Pixel* src = pic.pixels + int64_t(r + 1) * pic.width + d.cell.start;
-        int32_t from = d.c0;
-        int32_t to = d.c1;
-        if (spans) {
-            // Without an id, coverage 0 changes nothing: only the ink is drawn.
-            from = std::max(from, spans[r].first);
-            to = std::min(to, spans[r].end);
-        }
-        if (from < to) draw_glyph_row(dst, src, d.x + o, from, to, bold, ink);
-        int32_t gap = d.x + d.cell.width + o;
+        if (d.c0 < d.c1) draw_glyph_row(dst, src, d.x + o, d.c0, d.c1, bold, ink);
+        int64_t gap = int64_t(d.x) + d.cell.width + o;
         if (gap >= 0 && gap < ScreenWidth) dst[gap] = or_id(dst[gap], d.t);
         a_slant -= b_slant;
     }
@@ -394,31 +230,29 @@ void draw_general_character(const CharacterDraw& d) {
 
 }  // namespace
 
-// Clips the cell to the window, draws its rows the fastest way that applies
-// (all three give the same pixels), then the underline, which is drawn even
-// when every row was clipped away.
+// Clips the cell to the window, draws its rows, then the underline, which is
+// drawn even when every row was clipped away.
 static void draw_character(const Screen& screen, const Font& font, const GlyphCell& cell,
                            const ScreenRect& win, int32_t x, int32_t y, uint32_t colour,
                            uint8_t flags, uint32_t t, float advance, Pixel* frame) {
     const Picture& pic = font.picture;
     int32_t h = pic.height;
     if (!pic.empty()) {
-        int32_t w = cell.width;
-        RowSpan rows = clip_rows(win, y, y + h - 1 < win.y2 ? h - 1 : win.y2 - y);
-        int32_t c0 = x < win.x1 ? win.x1 - x : 0;
-        int32_t c1 = x + w < win.x2 ? w : win.x2 - x;
-        c1 = std::min(c1, pic.width - cell.start);  // a cell never reads past its picture
+        // Sums in 64 bits: a glyph far outside the window gets an empty
+        // span, whatever its position and size.
+        int64_t w = cell.width;
+        int64_t below = int64_t(y) + h - 1 < win.y2 ? h - 1 : int64_t(win.y2) - y;
+        RowSpan rows = clip_rows(win, y, below);
+        int64_t left = x < win.x1 ? int64_t(win.x1) - x : 0;
+        int64_t right = int64_t(x) + w < win.x2 ? w : int64_t(win.x2) - x;
+        right = std::min<int64_t>(right, int64_t(pic.width) - cell.start);  // a cell never reads past its picture
+        int32_t c0 = int32_t(std::min<int64_t>(left, INT32_MAX));
+        int32_t c1 = int32_t(std::max<int64_t>(right, INT32_MIN));
         CharacterDraw d{font, cell, x, y, colour, flags, t, frame, rows, c0, c1};
-        if (rows.first < rows.end) {
-            switch (choose_character_path(d)) {
-            case CharacterPath::DIRECT: draw_direct_character(d); break;
-            case CharacterPath::LISTED: draw_listed_character(d); break;
-            case CharacterPath::GENERAL: draw_general_character(d); break;
-            }
-        }
+        if (rows.first < rows.end) draw_general_character(d);
     }
     if (flags & STYLE_UNDERLINE) {
-        int32_t u = y + h + screen.underline_offset - 2;
+        int64_t u = int64_t(y) + h + screen.underline_offset - 2;
         if (win.y1 < u && u < win.y2) draw_underline(frame, x, u, advance, colour, t);
     }
 }
@@ -432,11 +266,13 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
 static void draw_picture(const Picture& pic, const ScreenRect& win, int32_t x, int32_t y, uint32_t t,
                          Pixel* frame) {
     if (pic.empty() || pic.width <= 0) return;
-    RowSpan rows = clip_rows(win, y, y + pic.height < win.y2 ? pic.height : win.y2 - y);
-    int32_t c0 = std::max(0, -x);
-    int32_t c1 = int32_t(std::min<int64_t>(pic.width, int64_t(ScreenWidth) - x));
-    if (c0 >= c1) return;
-    int32_t n = c1 - c0;
+    int64_t below = int64_t(y) + pic.height < win.y2 ? pic.height : int64_t(win.y2) - y;
+    RowSpan rows = clip_rows(win, y, below);
+    int64_t left = std::max<int64_t>(0, -int64_t(x));
+    int64_t right = std::min<int64_t>(pic.width, int64_t(ScreenWidth) - x);
+    if (left >= right) return;
+    int32_t c0 = int32_t(left);
+    int32_t n = int32_t(right - left);
     for (int32_t r = rows.first; r < rows.end; ++r) {
         Pixel* dst = frame + int64_t(y + r) * ScreenWidth + x + c0;
         const Pixel* src = pic.pixels + int64_t(r) * pic.width + c0;
@@ -464,7 +300,7 @@ GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uin
     if (flags & STYLE_PICTURE) {
         // Slot numbers run 0 to 254; code 255 names no slot and is an empty picture.
         static const Picture no_picture;
-        const Picture& pic = code < SCREEN_PICTURE_SLOTS ? pictures[code] : no_picture;
+        const Picture& pic = code < PAGE_PICTURE_SLOTS ? current_page.pictures[code] : no_picture;
         GlyphSize size{float(pic.width), float(pic.height)};
         if (!measuring) draw_picture(pic, win, x, y, t, frame);
         return size;
@@ -489,13 +325,13 @@ constexpr uint8_t STYLES_NOT_DIRECT = STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLIN
 
 // The font's glyphs at row y keep every row: the window cuts none (rows y ..
 // y + h - 2 lie in y1 .. y2, the last one being the one draw_character keeps
-// when y + h - 1 = y2) and neither does the frame; and its lists and direct
-// offsets are made, so an upright glyph without bold, underline or picture
-// whose columns lie whole takes the direct way.
-bool direct_rows_fit(const Font& font, const ScreenRect& win, int32_t y) {
+// when y + h - 1 = y2) and neither does the frame; and its ink fits this
+// frame (`ink_fits`, asked once per draw_page), so an upright glyph without
+// bold, underline or picture whose columns lie whole can be drawn from it.
+bool direct_rows_fit(const Font& font, bool ink_fits, const ScreenRect& win, int32_t y) {
     int64_t bottom = int64_t(y) + font.picture.height - 1;
-    return !font.picture.empty() && font.picture.height >= 2 && y >= win.y1 && y >= 0 && bottom <= win.y2 &&
-           bottom <= ScreenHeight && ink_lists_fit(font) && direct_offsets_made(font.ink);
+    return ink_fits && font.picture.height >= 2 && y >= win.y1 && y >= 0 && bottom <= win.y2 &&
+           bottom <= ScreenHeight;
 }
 
 // The columns of a glyph w wide at x that draw_character takes whole: the
@@ -507,35 +343,34 @@ bool cell_lies_whole(const ScreenRect& win, const Font& font, const GlyphCell& c
            int64_t(cell.start) + cell.width <= font.picture.width;
 }
 
-// draw_direct_character for a glyph with every row: rows 0 .. h - 2 of code
-// `code`, its row 0 at `origin`.
+// A glyph with every row, rows 0 .. h - 2 of code `code`, drawn from the
+// font's ink with its row 0 at `origin`.
 void draw_direct_whole(const Font& font, uint8_t code, Pixel* origin, uint32_t colour, uint32_t t) {
     const FontInk& ink = font.ink;
     int32_t rows = font.picture.height - 1;
-    size_t first = size_t(code) * size_t(rows);
-    size_t last = first + size_t(rows);
-    const uint32_t* full = ink.direct_full.data();
-    const uint32_t* part = ink.direct_part.data();
+    const uint32_t* full = ink.full.data();
+    const uint32_t* part = ink.part.data();
     (t != 0 ? draw_direct<true> : draw_direct<false>)(
-        full + ink.full_rows[first], full + ink.full_rows[last], part + ink.part_rows[first],
-        part + ink.part_rows[last], origin, 0, rows, font.cells[code].width, colour, Pixel(t) << 24);
+        full + ink.full_first[code], full + ink.full_first[code + 1], part + ink.part_first[code],
+        part + ink.part_first[code + 1], origin, 0, rows, font.cells[code].width, colour, Pixel(t) << 24);
 }
 
 }  // namespace
 
-float Screen::draw_cells(int32_t from, int32_t to, float x, int32_t y, const CellRun& look, float space_extra,
-                         Pixel* frame) {
+float Screen::draw_cells(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+                         float space_extra, const bool ink_fits[SCREEN_FONTS], Pixel* frame) {
     const ScreenRect& win = windows[WINDOW_TEXT];
-    bool fits[SCREEN_FONTS] = {direct_rows_fit(fonts[0], win, y), direct_rows_fit(fonts[1], win, y)};
-    if (fits[0] || fits[1]) return draw_cells_direct(from, to, x, y, look, space_extra, fits, frame);
-    return draw_cells_general(from, to, x, y, look, space_extra, frame);
+    bool fits[SCREEN_FONTS] = {direct_rows_fit(fonts[0], ink_fits[0], win, y),
+                               direct_rows_fit(fonts[1], ink_fits[1], win, y)};
+    if (fits[0] || fits[1]) return draw_cells_direct(page, from, to, x, y, look, space_extra, fits, frame);
+    return draw_cells_general(page, from, to, x, y, look, space_extra, frame);
 }
 
 // Codes below 32 other than pictures draw nothing and do not advance.
-float Screen::draw_cells_general(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+float Screen::draw_cells_general(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                                  float space_extra, Pixel* frame) {
     for (int32_t i = from; i < to; ++i) {
-        const CharCell& cell = chars[size_t(i)];
+        const CharCell& cell = page.chars[size_t(i)];
         bool picture = (cell.style & STYLE_PICTURE) != 0;
         if (cell.code < 32 && !picture) continue;
         float extra = cell.code == 32 && !picture ? space_extra + 1.0f : 1.0f;
@@ -546,18 +381,19 @@ float Screen::draw_cells_general(int32_t from, int32_t to, float x, int32_t y, c
     return x;
 }
 
-// draw_cells_general with the direct glyphs drawn straight away: a plain
-// cell (no bold, italic, underline or picture) of a font whose rows fit
-// (`fits`, see direct_rows_fit) and whose columns lie whole is exactly the
-// case in which draw_glyph would take the direct way with all rows, and it
-// advances by float(width) + extra + 0, as draw_glyph adds it. Every other
-// cell goes through draw_glyph.
-float Screen::draw_cells_direct(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+// draw_cells_general with the plain glyphs drawn straight from the font's
+// ink: a cell without bold, italic, underline or picture of a font whose
+// rows fit (`fits`, see direct_rows_fit) and whose columns lie whole is one
+// that draw_glyph draws with every row and column, and whose writes
+// draw_direct makes without a clip or a coverage test; it advances by
+// float(width) + extra + 0, as draw_glyph adds it. Every other cell goes
+// through draw_glyph.
+float Screen::draw_cells_direct(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                                 float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame) {
     const ScreenRect& win = windows[WINDOW_TEXT];
     Pixel* row = frame + int64_t(y) * ScreenWidth;
     for (int32_t i = from; i < to; ++i) {
-        CharCell cell = chars[size_t(i)];
+        CharCell cell = page.chars[size_t(i)];
         bool picture = (cell.style & STYLE_PICTURE) != 0;
         if (cell.code < 32 && !picture) continue;
         float extra = cell.code == 32 && !picture ? space_extra + 1.0f : 1.0f;

@@ -39,14 +39,16 @@ Screen::Screen() {
 
 Screen::~Screen() {
     for (Picture& background : backgrounds) background.release();
-    for (Picture& picture : pictures) picture.release();
     for (Font& font : fonts) font.picture.release();
-    lines.clear();
-    clear_cells();
     history.clear();
     history_paths.clear();
     targets.clear();
     timer_destroy(view_timer);
+}
+
+void Screen::set_screen_size(int32_t width) {
+    ::set_screen_size(width);
+    for (Font& font : fonts) build_font_ink(font, ScreenWidth);
 }
 
 uint32_t Screen::get_color(int i) const { return i >= 0 && i < SCREEN_COLORS ? colors[i] : 0; }
@@ -131,7 +133,10 @@ void Screen::clear_window_rows(int i, int32_t from, int32_t to, Pixel* frame) {
 // The text is measured with the advances truncated after each addition,
 // exactly as it is then placed. A centred text 100 wide in a window with
 // x2 - x1 = 301 starts at x1 + (301 - 100) / 2 = x1 + 100; one as wide as
-// the window or wider starts at x1 and is clipped at x2.
+// the window or wider starts at x1 and is cut at x2. Measuring stops once
+// the text is as wide as the window and drawing once x reaches x2, where a
+// glyph has no column left: a text of millions of wide glyphs never carries
+// x far past the window, let alone past the 32-bit range.
 void Screen::draw_text(int i, const std::string& text, uint32_t colour, uint8_t flags, Pixel* frame) {
     if (i < 0 || i >= SCREEN_WINDOWS) return;
     clear_window(i, frame);
@@ -140,17 +145,19 @@ void Screen::draw_text(int i, const std::string& text, uint32_t colour, uint8_t 
 
     int32_t offset = 0;
     if (align == ALIGN_RIGHT || align == ALIGN_CENTER) {
+        int32_t ww = win.x2 - win.x1;
         int32_t w = 0;
         for (char ch : text) {
-            w = int32_t(float(w) + draw_glyph(uint8_t(ch), i, w, win.y1, colour, flags, 0, 1.0f, nullptr).advance);
+            if (w >= ww) break;
+            w = truncate_position(float(w) + draw_glyph(uint8_t(ch), i, w, win.y1, colour, flags, 0, 1.0f, nullptr).advance);
         }
-        int32_t ww = win.x2 - win.x1;
         if (w < ww) offset = align == ALIGN_RIGHT ? ww - w : (ww - w) / 2;
     }
 
     int32_t x = win.x1 + offset;
     for (char ch : text) {
-        x = int32_t(float(x) + draw_glyph(uint8_t(ch), i, x, win.y1, colour, flags, 0, 1.0f, frame).advance);
+        if (x >= win.x2) break;
+        x = truncate_position(float(x) + draw_glyph(uint8_t(ch), i, x, win.y1, colour, flags, 0, 1.0f, frame).advance);
     }
 }
 

@@ -34,52 +34,23 @@ struct GlyphCell {
     int32_t width = 0;  // number of columns; 0 for codes the font has no cell for
 };
 
-// The columns of one glyph row that carry coverage: first .. end - 1; an
-// empty span (first == end) for a blank row.
-struct InkSpan {
-    int32_t first = 0;
-    int32_t end = 0;
-};
-
-// What drawing keeps of a font besides its picture, all made from the
-// picture's pixel array `source` by build_font_ink (which cut_font_cells
-// calls) and emptied together by clear_font_ink. Drawing uses them only
-// while `source` is still the picture's array.
+// What the text view keeps of a font besides its picture, for drawing plain
+// glyphs (upright, no bold) of a run straight away: every glyph pixel with
+// coverage as its offset from the glyph's top-left pixel in a frame `pitch`
+// pixels wide, (glyph row * pitch + column) << 9. In `full` those of full
+// coverage; in `part` the others, with 255 - coverage in the low byte (the
+// factor of the frame pixel in the blend). Code k's pixels are
+// full[full_first[k] .. full_first[k + 1] - 1], and the same for part.
+// Made by build_font_ink from the picture's pixel array `source`; a font
+// whose offsets would not fit the 23 bits gets none (pitch 0) and is drawn
+// the general way.
 struct FontInk {
     const Pixel* source = nullptr;
-    // The ink span of every glyph row of every code, at [code * glyph
-    // height + row]. Drawing without a target id skips the blank parts
-    // through it.
-    std::vector<InkSpan> spans;
-    // Every glyph pixel with coverage, row by row and left to right within a
-    // row, packed as glyph row << 24 | column << 9 | weight, where the weight
-    // is the coverage 1..254, or 256 for full coverage 255 (see draw_glyph).
-    // The pixels of glyph rows first .. end - 1 of code k are
-    // pixels[rows[k * glyph height + first] .. rows[k * glyph height + end]
-    // - 1]. These lists stay empty for a font more than 256 glyph rows high
-    // or with a cell 2^15 columns wide or wider, which the packing cannot
-    // hold.
-    std::vector<uint32_t> pixels;
-    std::vector<uint32_t> rows;
-    // The same pixels split in two, for drawing without bold, where no two
-    // of a glyph's writes meet and their order does not matter: those of
-    // full coverage in `full`, the others in `part`, each indexed by glyph
-    // row like `pixels` (full_rows, part_rows).
+    int32_t pitch = 0;
     std::vector<uint32_t> full;
-    std::vector<uint32_t> full_rows;
     std::vector<uint32_t> part;
-    std::vector<uint32_t> part_rows;
-    // The italic shift of every glyph row, in columns (see draw_glyph).
-    std::vector<int32_t> slant;
-    // `full` and `part` once more, each pixel's place given as one frame
-    // offset from the glyph's top-left pixel: (glyph row * pitch + column)
-    // << 9 | weight, for frames whose pitch is direct_pitch (0 while they are
-    // not made; see prepare_direct_ink). They spare upright glyphs without
-    // bold the lookup of a row per pixel. In direct_part the weight k is kept
-    // as 255 - k (1..254), the factor of the frame pixel in the blend.
-    std::vector<uint32_t> direct_full;
-    std::vector<uint32_t> direct_part;
-    int32_t direct_pitch = 0;
+    uint32_t full_first[257] = {};
+    uint32_t part_first[257] = {};
 };
 
 struct Font {
@@ -103,18 +74,15 @@ constexpr int FONT_NO_SLOT = -3;         // Screen::load_font with an index othe
 int build_font(Font& font, const char* file_name);
 
 // Cuts the marker row of an already loaded picture into cells and builds the
-// font's ink; same results as build_font apart from the load.
+// font's ink for frames ScreenWidth wide; same results as build_font apart
+// from the load.
 int cut_font_cells(Font& font);
 
-// Makes font.ink anew from the picture and cells (no direct offsets yet).
-void build_font_ink(Font& font);
-// Empties every part of the ink record.
-void clear_font_ink(FontInk& ink);
-
-// Makes the font's direct offsets for frames of the given pitch, unless they
-// exist for it already. Fonts whose offsets would not fit the packing keep
-// none and are drawn the general way.
-void prepare_direct_ink(Font& font, int32_t pitch);
+// Makes font.ink anew from the picture and cells, for frames `pitch` pixels
+// wide.
+void build_font_ink(Font& font, int32_t pitch);
+// The font's ink was made from its present picture for frames `pitch` wide.
+bool font_ink_fits(const Font& font, int32_t pitch);
 
 // ---------------------------------------------------------------------------
 // 2. The Screen record
@@ -122,7 +90,6 @@ void prepare_direct_ink(Font& font, int32_t pitch);
 
 constexpr int SCREEN_COLORS = 7;
 constexpr int SCREEN_FONTS = 2;
-constexpr int SCREEN_PICTURE_SLOTS = 255;
 constexpr int SCREEN_WINDOWS = 7;
 constexpr int SCREEN_BUTTONS = 11;
 constexpr double VIEW_SCROLL_SPEED = 25.0;  // auto-scroll, document pixels per second
@@ -211,6 +178,10 @@ public:
     // the first failure (the second font is not tried after a failed first).
     int load_fonts(const char* font_file, const char* tt_font_file);
 
+    // set_screen_size(width), and both fonts' ink made anew for frames that
+    // wide (a font's ink is made when it is set, for the size then in force).
+    void set_screen_size(int32_t width);
+
     uint32_t get_color(int i) const;
     void set_color(int i, uint32_t value);
 
@@ -269,29 +240,11 @@ public:
     // 7. The text view
     // -----------------------------------------------------------------------
 
-    // The cells appended from now on have `colour` (0x00RRGGBB) and link
-    // `target`: a new run begins at the next cell unless both are the ones
-    // in force. Inline for that common case, since the parser asks before
-    // every cell.
-    void mark_cells_from_here(uint32_t colour, uint8_t target) {
-        if (cell_runs.empty() || cell_runs.back().colour != colour || cell_runs.back().target != target)
-            start_cell_run(colour, target);
-    }
-    // mark_cells_from_here(colour, target), then the cell appended.
-    void append_cell(uint32_t colour, uint8_t target, CharCell cell) {
-        mark_cells_from_here(colour, target);
-        chars.push_back(cell);
-    }
-    // The index of the run holding cell i, -1 when it lies before every run.
-    int32_t cell_run_of(int32_t i) const;
-    // The colour and the link of cell i (0 <= i < chars.size()); 0 when no
-    // run covers it.
-    uint32_t cell_colour(int32_t i) const;
-    uint8_t cell_target(int32_t i) const;
-    // Empties the cells and their runs.
-    void clear_cells();
-    // mark_cells_from_here for a colour or link other than the last run's.
-    void start_cell_run(uint32_t colour, uint8_t target);
+    // The page shown, as the document engine made it: read by the text view,
+    // the shell and the tests through page(), filled by the document engine
+    // through page_to_fill().
+    const Page& page() const { return current_page; }
+    Page& page_to_fill() { return current_page; }
 
     // Advances the auto-scroll, clamps, draws W_TEXT and W_SCROLL and
     // re-stamps the buttons.
@@ -310,13 +263,6 @@ public:
     // D = top of the last line + 1, and M = D + W_TEXT.y1 - W_TEXT.y2.
     int32_t document_height() const;
     float scroll_range() const;
-    // The name of `anchor` (see ANCHOR_NONE); empty for none, as for an
-    // index the table does not hold.
-    std::string_view anchor_name(int32_t anchor) const {
-        if (anchor <= ANCHOR_NONE || anchor > int32_t(anchors.size())) return std::string_view();
-        return anchors[size_t(anchor - 1)];
-    }
-
     // -----------------------------------------------------------------------
     // Fields, in the Screen's order. Public: the document engine fills the
     // page fields and the shell reads the scroll-bar state.
@@ -326,11 +272,6 @@ public:
     Font fonts[SCREEN_FONTS];
     int32_t underline_offset = 0;
 
-    std::vector<LineRecord> lines;
-    // The NAMEs of the page, upper-cased, one per source line that has any
-    // (the last NAME of the line); the anchors of source lines and line
-    // records index it. Made anew by each parse; a name may mark no line.
-    std::vector<std::string> anchors;
     float scroll_pos = 0.0f;
     float drawn_pos = -1.0f;
     // Counts the pages loaded; target ids are handed out anew for each page,
@@ -338,14 +279,6 @@ public:
     uint32_t page_serial = 0;
     int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
     Timer view_timer;
-
-    Picture pictures[SCREEN_PICTURE_SLOTS];
-    // The page's cells: exactly the N cells the parser stored (the storage is
-    // reserved for the file length + 1 and kept between pages).
-    std::vector<CharCell> chars;
-    std::vector<CellRun> cell_runs;  // the colours and links of `chars`, from cell 0 on
-    std::string title;
-    std::string page_name;
 
     Picture backgrounds[2];
     ScreenRect windows[SCREEN_WINDOWS];
@@ -364,6 +297,8 @@ public:
     bool scroll_vertical = false;
 
 private:
+    Page current_page;
+
     // Stamps button k's shape with the look of state s (1 ACTIVATED, else
     // DEFAULT); the state is not changed.
     void paint_button(int k, int s, Pixel* frame);
@@ -371,15 +306,16 @@ private:
     void advance_and_clamp();
     int32_t first_visible_line() const;
     int32_t line_reach() const;
-    void draw_lines(Pixel* frame);
+    void draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], Pixel* frame);
     // Draws cells from .. to - 1 of a line at row y in W_TEXT, all of one
     // run, starting at x: each as draw_glyph with the run's colour and link,
     // spaces widened by space_extra. Returns x after the last cell.
-    float draw_cells(int32_t from, int32_t to, float x, int32_t y, const CellRun& look, float space_extra,
-                     Pixel* frame);
-    float draw_cells_general(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+    // `ink_fits` tells for each font whether its ink was made for this frame.
+    float draw_cells(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+                     float space_extra, const bool ink_fits[SCREEN_FONTS], Pixel* frame);
+    float draw_cells_general(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                              float space_extra, Pixel* frame);
-    float draw_cells_direct(int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
+    float draw_cells_direct(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                             float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame);
     void draw_scroll_bar(Pixel* frame);
 };

@@ -3,9 +3,8 @@
 //
 // Contents
 //   1. Helpers: frame-clipped rectangle loops
-//   2. The page's cells and their runs
-//   3. draw_page: advance, clamp, lines, scroll bar
-//   4. has_changed and the scroll commands
+//   2. draw_page: advance, clamp, lines, scroll bar
+//   3. has_changed and the scroll commands
 //
 // Positions are document pixels held as floats: D = top of the last line + 1
 // is the document height and M = D + W_TEXT.y1 - W_TEXT.y2 the largest
@@ -58,7 +57,10 @@ float limit_scroll(float p, float high) {
 
 }  // namespace
 
-int32_t Screen::document_height() const { return (lines.empty() ? 0 : lines.back().top) + 1; }
+int32_t Screen::document_height() const {
+    const Page& page = current_page;
+    return (page.lines.empty() ? 0 : page.lines.back().top) + 1;
+}
 
 float Screen::scroll_range() const {
     const ScreenRect& text = windows[WINDOW_TEXT];
@@ -66,43 +68,7 @@ float Screen::scroll_range() const {
 }
 
 // ---------------------------------------------------------------------------
-// 2. The page's cells and their runs
-// ---------------------------------------------------------------------------
-
-// A run that no cell has reached yet is replaced, so that a colour or link
-// changed twice between two cells ("<b><font color=1></b>x") leaves one run,
-// and a run never repeats the colour and link of the run before it.
-void Screen::start_cell_run(uint32_t colour, uint8_t target) {
-    int32_t here = int32_t(chars.size());
-    if (!cell_runs.empty() && cell_runs.back().first == here) cell_runs.pop_back();
-    if (!cell_runs.empty() && cell_runs.back().colour == colour && cell_runs.back().target == target) return;
-    cell_runs.push_back(CellRun{here, colour, target});
-}
-
-// The last run whose first cell is at or before i.
-int32_t Screen::cell_run_of(int32_t i) const {
-    auto after = std::upper_bound(cell_runs.begin(), cell_runs.end(), i,
-                                  [](int32_t cell, const CellRun& run) { return cell < run.first; });
-    return int32_t(after - cell_runs.begin()) - 1;
-}
-
-uint32_t Screen::cell_colour(int32_t i) const {
-    int32_t run = cell_run_of(i);
-    return run < 0 ? 0 : cell_runs[size_t(run)].colour;
-}
-
-uint8_t Screen::cell_target(int32_t i) const {
-    int32_t run = cell_run_of(i);
-    return run < 0 ? 0 : cell_runs[size_t(run)].target;
-}
-
-void Screen::clear_cells() {
-    chars.clear();
-    cell_runs.clear();
-}
-
-// ---------------------------------------------------------------------------
-// 3. draw_page
+// 2. draw_page
 // ---------------------------------------------------------------------------
 
 // The auto-scroll moves 25 document pixels per second of the view timer: a
@@ -124,15 +90,17 @@ void Screen::advance_and_clamp() {
 
 // How many rows below its top a line may write: the glyph rows of either
 // font, the underline (at row h + underline_offset - 2 of a glyph h rows
-// high) and the tallest inline picture.
+// high) and the tallest inline picture. Summed in 64 bits, since the skin's
+// underline offset may be any 32-bit number, and held to the 32-bit range.
 int32_t Screen::line_reach() const {
-    int32_t reach = 1;
+    const Page& page = current_page;
+    int64_t reach = 1;
     for (const Font& font : fonts) {
-        int32_t h = font.picture.height;
+        int64_t h = font.picture.height;
         reach = std::max({reach, h - 1, h + underline_offset - 1});
     }
-    for (const Picture& picture : pictures) reach = std::max(reach, picture.height);
-    return reach;
+    for (const Picture& picture : page.pictures) reach = std::max<int64_t>(reach, picture.height);
+    return int32_t(std::min<int64_t>(reach, INT32_MAX));
 }
 
 // The last line whose top lies above scroll_pos, searching lines 0 to n - 2
@@ -142,10 +110,11 @@ int32_t Screen::line_reach() const {
 // lie in the search, line 1 is above, so the answer is 1; with scroll_pos
 // 41 the answer is 2 (line 3 is never taken).
 int32_t Screen::first_visible_line() const {
-    if (lines.size() < 3) return 0;
+    const Page& page = current_page;
+    if (page.lines.size() < 3) return 0;
     auto above = [this](const LineRecord& line) { return float(line.top) < scroll_pos; };
-    auto end = std::partition_point(lines.begin() + 1, lines.end() - 1, above);
-    return int32_t(end - lines.begin()) - 1;
+    auto end = std::partition_point(page.lines.begin() + 1, page.lines.end() - 1, above);
+    return int32_t(end - page.lines.begin()) - 1;
 }
 
 // The first line drawn is first_visible_line(), placed so that scroll_pos
@@ -163,14 +132,14 @@ int32_t Screen::first_visible_line() const {
 // below it, and rows are restored top to bottom, each once, so every row is
 // restored before any line writes to it: the pixels are those of restoring
 // the whole window first.
-void Screen::draw_lines(Pixel* frame) {
+void Screen::draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], Pixel* frame) {
     const ScreenRect& text = windows[WINDOW_TEXT];
-    int32_t n = int32_t(lines.size());
+    int32_t n = int32_t(page.lines.size());
     int32_t k = 0;
     int32_t y = text.y1;
     if (scroll_pos > 0.0f && n > 0) {
         k = first_visible_line();
-        y = truncate_position(float(text.y1) - (scroll_pos - float(lines[k].top)));
+        y = truncate_position(float(text.y1) - (scroll_pos - float(page.lines[k].top)));
     }
 
     int32_t reach = line_reach();
@@ -181,29 +150,34 @@ void Screen::draw_lines(Pixel* frame) {
         clear_window_rows(WINDOW_TEXT, restored, last, frame);
         restored = last + 1;
     };
-    int32_t cell_count = int32_t(chars.size());
+    int32_t cell_count = int32_t(page.chars.size());
+    const std::vector<CellRun>& runs = page.cell_runs;
     while (y < text.y2 && k < n) {
         restore_to(int64_t(y) + reach);
-        const LineRecord& line = lines[k];
-        float x = float(line.indent + text.x1);
+        const LineRecord& line = page.lines[k];
+        float x = float(int64_t(line.indent) + text.x1);
         int32_t first = std::max(line.first, 0);
         int32_t end = std::min(line.end, cell_count);
         // The run of the line's first cell, then the cells where the next
         // runs begin as the line reaches them.
-        int32_t run = cell_run_of(first);
-        CellRun look = run < 0 ? CellRun{} : cell_runs[size_t(run)];
-        int32_t next_run = run + 1 < int32_t(cell_runs.size()) ? cell_runs[size_t(run + 1)].first : INT32_MAX;
+        int32_t run = page.cell_run_of(first);
+        CellRun look = run < 0 ? CellRun{} : runs[size_t(run)];
+        int32_t next_run = run + 1 < int32_t(runs.size()) ? runs[size_t(run + 1)].first : INT32_MAX;
         for (int32_t i = first; i < end;) {
             while (i >= next_run) {
-                look = cell_runs[size_t(++run)];
-                next_run = run + 1 < int32_t(cell_runs.size()) ? cell_runs[size_t(run + 1)].first : INT32_MAX;
+                look = runs[size_t(++run)];
+                next_run = run + 1 < int32_t(runs.size()) ? runs[size_t(run + 1)].first : INT32_MAX;
             }
             int32_t stop = std::min(end, next_run);
-            x = draw_cells(i, stop, x, y, look, line.space_extra, frame);
+            x = draw_cells(page, i, stop, x, y, look, line.space_extra, ink_fits, frame);
             i = stop;
         }
         if (k + 1 >= n) break;
-        y += lines[k + 1].top - line.top;
+        // A line further down than the window ends the drawing; the step
+        // is taken in 64 bits so that no gap between tops can wrap y.
+        int64_t next = int64_t(y) + (int64_t(page.lines[k + 1].top) - line.top);
+        if (next >= text.y2) break;
+        y = int32_t(next);
         ++k;
     }
     restore_to(int64_t(text.y2) + 1);
@@ -219,6 +193,14 @@ void Screen::draw_lines(Pixel* frame) {
 // id and the track behind it B_PAGE_NEXT's; the bar's last row (or column)
 // keeps its background's top byte. A page whose last line has top 0 has no
 // proportion to show: its bar gets no thumb and no track ids.
+//
+// A thumb shorter than the bar's cross width c (a long page: 20,000 lines of
+// 16 pixels in a bar of 400 give 0.5 pixels) would vanish and could not be
+// grabbed, so it is drawn c long and placed over a room of L - c instead:
+//   start = trunc(S + (L - c) * scroll_pos / M), end = start + c
+// with M the largest scroll position. Example: L = 400, c = 10, S = 20 at
+// scroll_pos = M / 2: start = 215, end = 225; thumb_room = 390, so a drag
+// from the track's start to its end spans the whole page.
 void Screen::draw_scroll_bar(Pixel* frame) {
     clear_window(WINDOW_SCROLL, frame);
     const ScreenRect& bar = windows[WINDOW_SCROLL];
@@ -226,6 +208,7 @@ void Screen::draw_scroll_bar(Pixel* frame) {
     int32_t length = scroll_vertical ? bar.y2 - bar.y1 : bar.x2 - bar.x1;
     int32_t s = scroll_vertical ? bar.y1 : bar.x1;
     int32_t far_edge = scroll_vertical ? bar.y2 : bar.x2;
+    const std::vector<LineRecord>& lines = current_page.lines;
     int32_t last_top = lines.empty() ? 0 : lines.back().top;
     if (last_top == 0) {
         thumb_offset = 0.0f;
@@ -238,6 +221,14 @@ void Screen::draw_scroll_bar(Pixel* frame) {
     int32_t start = truncate_position((l * scroll_pos) / t + float(s));
     int32_t end = truncate_position(((float(text.y2) + scroll_pos - float(text.y1)) * l) / t + float(s));
     if (end > far_edge) end = far_edge;
+    int32_t cross = scroll_vertical ? bar.x2 - bar.x1 : bar.y2 - bar.y1;
+    float range = scroll_range();
+    if (end - start < cross && cross <= length && range > 0.0f) {
+        // Held to the room, so a position past the range (or NaN) cannot wrap.
+        double along = double(length - cross) * double(scroll_pos) / double(range);
+        start = s + (along > 0.0 ? int32_t(std::min(along, double(length - cross))) : 0);
+        end = start + cross;
+    }
 
     Pixel colour = colors[COLOR_SCROLL];
     for_bar_span(frame, bar, scroll_vertical, start, end - 1, [colour](Pixel p) { return thumb_pixel(p, colour); });
@@ -255,14 +246,16 @@ void Screen::draw_scroll_bar(Pixel* frame) {
 void Screen::draw_page(Pixel* frame) {
     advance_and_clamp();
     if (!frame) return;
-    for (Font& font : fonts) prepare_direct_ink(font, ScreenWidth);
-    draw_lines(frame);
+    // The fonts' ink is made when a font or the screen size is set; asked
+    // here once whether it still fits the frame, so that no glyph asks.
+    const bool ink_fits[SCREEN_FONTS] = {font_ink_fits(fonts[0], ScreenWidth), font_ink_fits(fonts[1], ScreenWidth)};
+    draw_lines(current_page, ink_fits, frame);
     draw_scroll_bar(frame);
     stamp_buttons(frame);
 }
 
 // ---------------------------------------------------------------------------
-// 4. has_changed and the scroll commands
+// 3. has_changed and the scroll commands
 // ---------------------------------------------------------------------------
 
 bool Screen::has_changed() {
@@ -280,16 +273,17 @@ void Screen::set_autoscroll(int32_t direction) {
 // to the top of the line the position is in. With tops 0, 20, 40: from 30.5
 // down is 40 and up is 20; from 20 down is 40 and up is 0.
 void Screen::scroll_lines(int32_t n) {
-    int32_t count = int32_t(lines.size());
+    const Page& page = current_page;
+    int32_t count = int32_t(page.lines.size());
     if (count > 0) {
         int32_t i = 0;
-        while (i < count - 1 && float(lines[i].top) < scroll_pos) ++i;
-        if (float(lines[i].top) > scroll_pos && n > 0) --i;
+        while (i < count - 1 && float(page.lines[i].top) < scroll_pos) ++i;
+        if (float(page.lines[i].top) > scroll_pos && n > 0) --i;
         int64_t target = int64_t(i) + n;
         if (target < 0) target = 0;
         if (target >= count) target = count - 1;
         // A line top needs only the upper limit.
-        scroll_pos = std::min(float(lines[size_t(target)].top), scroll_range());
+        scroll_pos = std::min(float(page.lines[size_t(target)].top), scroll_range());
     }
     set_autoscroll(0);
 }

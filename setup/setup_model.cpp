@@ -26,12 +26,19 @@ bool less_ignoring_case(const std::string& a, const std::string& b) {
 }
 
 // The entry to select for a stored name, adding a warning when a stored
-// name matches nothing.
+// name matches nothing. An empty stored name (no settings yet) selects
+// `preferred` when the list holds it, else the first entry.
 int select_stored_name(const std::vector<std::string>& names, const std::string& stored,
-                       const char* caption, const char* text, SetupDialogState& state) {
+                       const std::string& preferred, const char* caption, const char* text,
+                       SetupDialogState& state) {
+    if (stored.empty()) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!preferred.empty() && equal_ignoring_case(names[i], preferred)) return int(i);
+        return names.empty() ? -1 : 0;
+    }
     int index = find_by_prefix(names, stored);
     if (index >= 0) return index;
-    if (!stored.empty()) state.warnings.push_back({caption, text});
+    state.warnings.push_back({caption, text});
     return names.empty() ? -1 : 0;
 }
 
@@ -59,7 +66,9 @@ const std::string& selected(const std::vector<std::string>& names, int index) {
 void sort_names(std::vector<std::string>& names) { std::sort(names.begin(), names.end(), less_ignoring_case); }
 
 std::vector<std::string> list_skin_files() {
-    std::vector<std::string> names = list_files_with_suffix(SETUP_SKINS_DIRECTORY, SETUP_SKIN_SUFFIX);
+    std::vector<std::string> names;
+    for (const std::string& name : list_files_with_suffix(SETUP_SKINS_DIRECTORY, SETUP_SKIN_SUFFIX))
+        if (is_storable_name(name)) names.push_back(name);
     sort_names(names);
     return names;
 }
@@ -67,7 +76,7 @@ std::vector<std::string> list_skin_files() {
 std::vector<std::string> list_data_directories() {
     std::vector<std::string> names;
     for (const std::string& name : list_subdirectories("."))
-        if (file_exists(name + "/" + SETUP_INDEX_PAGE)) names.push_back(name);
+        if (is_storable_name(name) && file_exists(name + "/" + SETUP_INDEX_PAGE)) names.push_back(name);
     sort_names(names);
     return names;
 }
@@ -82,8 +91,8 @@ int find_by_prefix(const std::vector<std::string>& names, const std::string& pre
 SetupDialogState open_setup_state(const SetupSettings& settings) {
     SetupDialogState state;
     state.skins = list_skin_files();
-    state.skin_index = select_stored_name(state.skins, settings.skin_file, SETUP_SKIN_WARNING_CAPTION,
-                                          SETUP_SKIN_WARNING_TEXT, state);
+    state.skin_index = select_stored_name(state.skins, settings.skin_file, Settings{}.skin_file,
+                                          SETUP_SKIN_WARNING_CAPTION, SETUP_SKIN_WARNING_TEXT, state);
     open_screen_list(settings.screen_width, state);
     state.checks[SETUP_CHECK_FULLSCREEN] = settings.fullscreen;
     state.checks[SETUP_CHECK_TRUE_COLOR] = !settings.no_true_color;
@@ -92,7 +101,7 @@ SetupDialogState open_setup_state(const SetupSettings& settings) {
     state.checks[SETUP_CHECK_PLAY_ALL] = settings.play_all_modules;
     set_default_checked(state, settings.use_skin_size);
     state.data_dirs = list_data_directories();
-    state.data_dir_index = select_stored_name(state.data_dirs, settings.data_dir, SETUP_DATA_WARNING_CAPTION,
+    state.data_dir_index = select_stored_name(state.data_dirs, settings.data_dir, "", SETUP_DATA_WARNING_CAPTION,
                                               SETUP_DATA_WARNING_TEXT, state);
     return state;
 }

@@ -27,11 +27,12 @@ constexpr const char* SETUP_SCREEN_SIZES[SETUP_SCREEN_SIZE_COUNT] = {"640", "800
 void sort_names(std::vector<std::string>& names);
 
 // The files "*.skn" of "skins" (suffix matched without regard to case),
-// sorted; empty when there is no "skins".
+// sorted; empty when there is no "skins". Names that zinbrel.ini cannot
+// store (is_storable_name: white space or control bytes) are not offered.
 std::vector<std::string> list_skin_files();
 
 // The sub-directories of the current directory that hold "index.htm",
-// sorted.
+// sorted, without names zinbrel.ini cannot store.
 std::vector<std::string> list_data_directories();
 
 // The first entry that begins with `prefix` without regard to case, or -1.
@@ -40,7 +41,8 @@ int find_by_prefix(const std::vector<std::string>& names, const std::string& pre
 // The dialog's opening state from the stored settings and the directory:
 // both lists, their selections (a stored name matching no entry adds its
 // warning and selects the first entry; an empty stored name, as on a first
-// run, selects the first entry silently), the screen list with the stored
+// run, selects silently the reader's default skin when it is listed, else
+// the first entry), the screen list with the stored
 // width appended when it is not offered, and the check boxes.
 SetupDialogState open_setup_state(const SetupSettings& settings);
 

@@ -4,7 +4,7 @@
 // Contents, in the order data flows through them
 //   1. The Application record
 //   2. Start-up, in phases the preview tool shares with the reader
-//   3. One pass of the main loop, and the loop itself
+//   3. The frame loop: its states, one pass, and the loop itself
 //   4. Input dispatch
 //
 // The preview tool (zinbrel-render) runs the same start-up phases as the
@@ -27,6 +27,7 @@
 #include "base/pixel.h"
 #include "render/screen.h"
 #include "skin/skin.h"
+#include "shell/author_view.h"
 
 // The key repeat of a held scroll button. The press stores its time +
 // REPEAT_HALF_DELAY in repeat_time; a pass acts once the clock is more than
@@ -40,6 +41,30 @@ constexpr double REPEAT_INTERVAL = 0.075;
 constexpr int32_t POINTER_DRAWN = 0;
 constexpr int32_t POINTER_HIDDEN = 1;
 constexpr int32_t POINTER_SKIP_RESTORE = -1;
+
+// Each intro picture is held this long before it fades into the next; the
+// final wait keeps the last one until this long after the intro ended.
+constexpr double INTRO_HOLD_SECONDS = 5.0;
+constexpr double INTRO_FADE_SECONDS = 2.0;
+
+// The frame loop's states, in the order a run goes through them: the intro's
+// hold of a picture and its fade into the next, the final wait on the last
+// intro picture, reading, and the end. Each call of run_frame_pass is one
+// pass of the present state; between passes the platform waits until
+// next_pass_time or the next message.
+enum class LoopState { INTRO_HOLD, INTRO_FADE, FINAL_WAIT, READING, ENDED };
+
+// The intro as the frame loop plays it: title.jpg, titlea.jpg, titleb.jpg,
+// ... from the data directory, two pictures at a time.
+struct Intro {
+    Picture pictures[2];      // the outgoing picture (on screen) and the incoming one
+    int32_t outgoing = 0;     // the index of the outgoing picture
+    char letter = 'a';        // the incoming picture is "title" + letter + ".jpg"
+    Timer timer;              // the hold's time, then the fade's
+    double next_frame = 0.0;  // clock_now() when the fade's next blend is due
+    double wait_until = 0.0;  // main_timer reading that ends the final wait
+    bool input_seen = false;  // a key press or left press came during the intro or the final wait
+};
 
 // ---------------------------------------------------------------------------
 // 1. The Application record
@@ -69,6 +94,10 @@ struct Application {
     uint32_t hover_page = 0;  // the Screen's page_serial when the URL window was drawn
     Settings settings;
     Skin skin;
+    AuthorView author;  // zinbrel --author
+    LoopState loop_state = LoopState::READING;
+    bool pass_due = false;  // the next pass is due at once (the first of the reading state)
+    Intro intro;
 
     // Construction: timers created, the random generator seeded from the
     // clock (the shuffled play list draws from it).
@@ -106,27 +135,24 @@ StartUpResult prepare_reader(Application& app);
 int32_t chosen_screen_width(const Settings& settings, int32_t background_width);
 // Background, windows and buttons into the frame.
 void assemble_screen(Application& app);
-// Into the data directory, "index.htm" loaded and drawn, the pointer drawn.
+// Into the data directory and the test the first page's load makes:
+// "index.htm" found without regard to case and read whole; a missing or
+// empty file fails. The reader makes it before the window and the intro.
+StartUpResult find_first_page(const Application& app);
+// find_first_page, then "index.htm" loaded and drawn, the pointer drawn.
 // Stops at the first failure, which ends the reader.
 StartUpResult open_first_page(Application& app);
-// The intro pictures from the data directory (title.jpg, titlea.jpg, ...),
-// each held 5 s and faded into the next over 2 s; a key press or left click
-// shows the incoming picture at once and ends it. Returns whether one was
-// seen. A close request ends it at once (the host's quit_requested). Ends in
-// the base directory.
-bool play_intro(Application& app);
-// The final wait after the intro: the last intro picture stays until the
-// main timer reads `until`, a key or click was seen, or a close request came.
-void hold_last_intro_picture(Application& app, double until, bool input_seen);
-// The reader's whole start-up: the phases above plus window, sound, console,
-// intro and the final wait. After a close request during the intro or the
-// final wait it returns at once, with the host's quit_requested set.
+// The reader's whole start-up: the phases above (the first page found before
+// the window) plus window, sound, console, and the first state of the frame
+// loop: the intro, or without effects
+// reading with the first page shown. A close request taken before the
+// intro's first wait leaves the loop ended, the sound stopped.
 void start_up(Application& app, WindowHost& host);
 // The Application's destruction order, run by its destructor.
 void shut_down(Application& app);
 
 // ---------------------------------------------------------------------------
-// 3. The main loop
+// 3. The frame loop
 // ---------------------------------------------------------------------------
 
 // The play time of music disks as "mm:ss", minutes modulo 100.
@@ -142,6 +168,8 @@ int32_t target_id_at(const Application& app, int32_t x, int32_t y);
 std::string help_page_path(const Application& app);
 // A page link followed as a click follows it: load_page, then draw_page.
 void follow_page_link(Application& app, const std::string& address);
+// The whole surface copied to the console and presented (once due).
+void show_whole_surface(Application& app);
 // A pass's first change to the frame: the pixels under the pointer put back
 // (or one restore skipped after the focus came back).
 void restore_pointer_background(Application& app);
@@ -150,15 +178,59 @@ void restore_pointer_background(Application& app);
 // and button highlight, and the pointer. Returns true when the whole console
 // must be updated.
 bool draw_pass(Application& app);
-// One pass: restore, key repeat, messages, draw_pass, present. Returns false
-// once WM_QUIT was taken (the surface unlocked and the sound stopped).
+// One pass of the reading state: restore, key repeat, messages, draw_pass,
+// present. Returns false once WM_QUIT was taken (the surface unlocked and
+// the sound stopped).
 bool run_main_loop_pass(Application& app);
-// When the next pass is due (clock_now seconds) if no message comes first:
-// a pending present, the key repeat, the next auto-scroll position, the next
-// second of a music disk's play time; CLOCK_NEVER when nothing is due.
+
+// The intro, in the data directory, played by the frame loop. Each picture
+// is held INTRO_HOLD_SECONDS, its timer started once the next picture is
+// decoded, then faded into the next over INTRO_FADE_SECONDS, one blend per
+// display refresh. The intro takes one message at each of its polls and
+// drops it: a key press or left press sets input_seen, which shows the
+// incoming picture at once and ends the intro; a close request (the host's
+// quit_requested) ends it at once. Its passes restore no pointer, hover
+// nothing, present nothing and hand no message to the input dispatch.
+//
+// From the intro's start to its first wait: true when the frame loop goes on
+// in an intro state, false when the intro is already over (no title.jpg,
+// title.jpg alone, a press or a close request before the first hold).
+bool begin_intro(Application& app);
+// One pass of the intro states after a wait: pending presents made, one
+// message polled, then the hold or fade goes on. False once the intro is
+// over, back in the base directory with the last picture left in the frame.
+bool run_intro_pass(Application& app);
+// What follows the intro: after a close request the loop's end (the sound
+// stopped); otherwise the first page loaded behind the last intro picture
+// (failures end the reader), then the final wait until INTRO_HOLD_SECONDS
+// after the intro ended.
+void end_intro(Application& app);
+// The final wait: the last intro picture stays until main_timer reads
+// `until`, or a key press or left press (also one of the intro) or a close
+// request came. Ends at once when one of them already holds: in the reading
+// state with the first page shown, or after a close request in the loop's
+// end.
+void begin_final_wait(Application& app, double until);
+// One pass of the final wait, as the intro's: one message polled and dropped.
+void run_final_wait_pass(Application& app);
+
+// The reading state entered: the whole frame shown, the first pass due at
+// once.
+void begin_reading(Application& app);
+// The loop ended by a close request before reading: the sound stopped.
+void end_frame_loop(Application& app);
+// One pass of the present state, the operation the platform runs between
+// waits (the desktop in run_main_loop, a browser once per animation frame
+// when a pass is due or a message came). Returns false once the loop ended.
+bool run_frame_pass(Application& app);
+// When the next pass is due (clock_now seconds) if no message comes first.
+// Reading: a pending present, the key repeat, the next auto-scroll position,
+// the next second of a music disk's play time; CLOCK_NEVER when nothing is
+// due. The intro and the final wait: a pending present or the end of the
+// hold, of the fade's frame or of the wait. At once when pass_due is set.
 double next_pass_time(const Application& app);
-// Runs passes until WM_QUIT, waiting between them for the next message or
-// next_pass_time; stops the sound before it returns.
+// Runs passes until the loop ended, waiting between them for the next
+// message or next_pass_time; the sound is stopped when it returns.
 void run_main_loop(Application& app);
 
 // ---------------------------------------------------------------------------

@@ -34,7 +34,11 @@ SoundContext sound_context(Application& app) {
 
 // The id under the stored pointer position (not the message's coordinates);
 // a position outside the frame is over no target.
-int32_t id_under_pointer(const Application& app) { return target_id_at(app, app.pointers.x, app.pointers.y); }
+int32_t id_under_pointer(const Application& app) {
+    int32_t x = 0, y = 0;
+    pointer_position(app.pointers, x, y);
+    return target_id_at(app, x, y);
+}
 
 void show_help_page(Application& app) { follow_page_link(app, help_page_path(app)); }
 
@@ -101,8 +105,7 @@ void handle_pointer_move(Application& app, uint32_t lparam) {
     int64_t y = app.console_height > 0 ? cy * ScreenHeight / app.console_height : 0;
     if (x >= ScreenWidth) x = ScreenWidth - 1;
     if (y >= ScreenHeight) y = ScreenHeight - 1;
-    app.pointers.x = int32_t(x);
-    app.pointers.y = int32_t(y);
+    set_pointer_position(app.pointers, int32_t(x), int32_t(y));
     if (!app.dragging) return;
     Screen& screen = *app.screen;
     float d = float((screen.scroll_vertical ? y : x) - app.drag_anchor);
@@ -121,8 +124,10 @@ bool is_scroll_button(int slot) {
 void handle_left_press(Application& app) {
     int32_t id = id_under_pointer(app);
     if (id == TARGET_ID_THUMB) {
+        int32_t x = 0, y = 0;
+        pointer_position(app.pointers, x, y);
         app.dragging = true;
-        app.drag_anchor = app.screen->scroll_vertical ? app.pointers.y : app.pointers.x;
+        app.drag_anchor = app.screen->scroll_vertical ? y : x;
         return;
     }
     Target target;
@@ -186,7 +191,8 @@ void handle_right_release(Application& app) {
     Screen& screen = *app.screen;
     if (id == TARGET_ID_NONE || id == TARGET_ID_THUMB) {
         ScreenRect text = screen.window_rect(WINDOW_TEXT);
-        int32_t x = app.pointers.x, y = app.pointers.y;
+        int32_t x = 0, y = 0;
+        pointer_position(app.pointers, x, y);
         if (x >= text.x1 && x <= text.x2 && y >= text.y1 && y <= text.y2) history_back(screen, app.frame);
         return;
     }
@@ -229,6 +235,7 @@ void handle_event(Application& app, const WindowMessage& event) {
         case WM_RBUTTONUP: handle_right_release(app); break;
         case WM_MBUTTONUP: break;
         case WM_MOUSEWHEEL: handle_wheel(app, event.wparam); break;
+        case WM_FILE_SAVED: author_view_file_saved(app); break;
         default: app.host->dispatch_message(); break;
     }
 }

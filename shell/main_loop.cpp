@@ -1,4 +1,5 @@
-// The frame loop. One pass, in order:
+// The frame loop: its states and their passes, and the reading state's pass.
+// The intro's states live in shell/intro.cpp. One reading pass, in order:
 //   lock the frame; restore what the pointer covered; the key repeat; take
 //   and handle the waiting messages (WM_QUIT ends the loop); redraw the page
 //   when it changed; the play time of music disks; the target under the
@@ -19,8 +20,7 @@ namespace {
 // The pointer position limited to the frame: the hover test reads the target
 // id at the nearest frame pixel, while a click outside the frame is over none.
 void frame_position(const Application& app, int32_t& x, int32_t& y) {
-    x = app.pointers.x;
-    y = app.pointers.y;
+    pointer_position(app.pointers, x, y);
     if (x < 0) x = 0;
     if (y < 0) y = 0;
     if (x >= ScreenWidth) x = ScreenWidth - 1;
@@ -40,8 +40,9 @@ void show_hot_target(Application& app, int32_t x, int32_t y) {
     screen.clear_window(WINDOW_URL, app.frame);
     if (app.hot_id != TARGET_ID_NONE && app.hot_id != TARGET_ID_THUMB) {
         if (get_target(screen, app.hot_id, app.status_target) != 0) app.status_target = Target{};
-        const std::string& shown =
-            app.status_target.text.empty() ? app.status_target.address : app.status_target.text;
+        std::string shown = author_view_url_text(
+            app, app.status_target.text.empty() ? app.status_target.address : app.status_target.text,
+            app.status_target.address);
         if (!shown.empty())
             screen.draw_text(WINDOW_URL, shown, screen.get_color(COLOR_URL), 0, app.frame);
     } else {
@@ -115,6 +116,11 @@ void follow_page_link(Application& app, const std::string& address) {
     app.screen->draw_page(app.frame);
 }
 
+void show_whole_surface(Application& app) {
+    surface_copy(app.surface, app.console);
+    console_update(app.console);
+}
+
 void restore_pointer_background(Application& app) {
     if (app.pointer_mode == POINTER_SKIP_RESTORE) {
         app.pointer_mode = POINTER_DRAWN;
@@ -132,6 +138,7 @@ bool draw_pass(Application& app) {
         app.drag_anchor = app.screen->scroll_vertical ? y : x;
         whole = true;
     }
+    if (author_view_pass(app)) whole = true;
     if (app.skin.music_disk) draw_play_time(app);
     app.hot_id = target_id_at(app, x, y);
     // A new page hands its ids out anew: the same id may name another target.
@@ -165,6 +172,8 @@ bool run_main_loop_pass(Application& app) {
     return true;
 }
 
+namespace {
+
 // A pass due for a repeat or the next auto-scroll position waits this much
 // past the exact time, so what it then reads is surely past it and the loop
 // does not spin toward it.
@@ -181,10 +190,25 @@ double next_scroll_step(const Screen& screen) {
     return pixels / VIEW_SCROLL_SPEED;
 }
 
+// The wait before the next intro or final-wait pass: the end of the hold,
+// of the fade's frame or of the final wait, sooner when a present is
+// pending.
+double intro_pass_time(const Application& app) {
+    double deadline;
+    if (app.loop_state == LoopState::INTRO_HOLD)
+        deadline = clock_now() + (INTRO_HOLD_SECONDS - timer_time(app.intro.timer));
+    else if (app.loop_state == LoopState::INTRO_FADE)
+        deadline = app.intro.next_frame;
+    else
+        deadline = clock_now() + (app.intro.wait_until - timer_time(app.main_timer));
+    double due = console_due_time(app.console);
+    return due < deadline ? due : deadline;
+}
+
 // Worked example: a scroll button pressed at main-timer time 10.0 has
 // repeat_time 10.2; at 10.1 the next pass is due 0.301 s later, when the
 // time read is past 10.4.
-double next_pass_time(const Application& app) {
+double reading_pass_time(const Application& app) {
     double now = clock_now();
     double due = console_due_time(app.console);
     auto sooner = [&due](double t) {
@@ -200,7 +224,43 @@ double next_pass_time(const Application& app) {
     return due;
 }
 
+}  // namespace
+
+void begin_reading(Application& app) {
+    show_whole_surface(app);
+    app.loop_state = LoopState::READING;
+    app.pass_due = true;
+}
+
+void end_frame_loop(Application& app) {
+    app.sound.stop_sound();
+    app.loop_state = LoopState::ENDED;
+}
+
+bool run_frame_pass(Application& app) {
+    app.pass_due = false;
+    switch (app.loop_state) {
+        case LoopState::INTRO_HOLD:
+        case LoopState::INTRO_FADE:
+            if (!run_intro_pass(app)) end_intro(app);
+            break;
+        case LoopState::FINAL_WAIT: run_final_wait_pass(app); break;
+        case LoopState::READING:
+            if (!run_main_loop_pass(app)) app.loop_state = LoopState::ENDED;
+            break;
+        case LoopState::ENDED: break;
+    }
+    return app.loop_state != LoopState::ENDED;
+}
+
+double next_pass_time(const Application& app) {
+    if (app.pass_due) return clock_now();
+    if (app.loop_state == LoopState::READING) return reading_pass_time(app);
+    if (app.loop_state == LoopState::ENDED) return CLOCK_NEVER;
+    return intro_pass_time(app);
+}
+
 void run_main_loop(Application& app) {
-    app.host->run_frames([](void* data) { return run_main_loop_pass(*static_cast<Application*>(data)); },
+    app.host->run_frames([](void* data) { return run_frame_pass(*static_cast<Application*>(data)); },
                          [](void* data) { return next_pass_time(*static_cast<const Application*>(data)); }, &app);
 }

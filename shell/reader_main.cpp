@@ -8,6 +8,7 @@
 #include "base/exit_codes.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/quit_signals.h"
 #include "platform/window.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
@@ -15,10 +16,15 @@
 namespace {
 
 constexpr size_t OPTION_DEMO = 0;
+constexpr size_t OPTION_AUTHOR = 1;
 
 const CommandSyntax READER_COMMAND = {
     "zinbrel",
-    {{"--demo", nullptr, "open the demo magazine installed with the reader"}},
+    {{"--demo", nullptr, "open the demo magazine installed with the reader"},
+     {"--author", nullptr,
+      "the author's view: a page is read again when it or one of its\n"
+      "pictures is saved, the check's findings of every page shown go\n"
+      "to standard error, and missing pictures and dead links are marked"}},
     "[MAGAZINE_DIR]",
     0,
     1,
@@ -40,6 +46,9 @@ void enter_magazine(const std::string& folder, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, so that SIGINT and SIGTERM reach every box, also those shown
+    // before the window.
+    watch_quit_signals();
     CommandLine line;
     int exit_code = EXIT_OK;
     if (!read_command_line(READER_COMMAND, argc, argv, line, exit_code)) return exit_code;
@@ -53,11 +62,9 @@ int main(int argc, char** argv) {
     host.set_start_values(1);
     {
         Application app;
+        app.author.on = line.given[OPTION_AUTHOR];
         start_up(app, host);
-        // A close request during the intro ends the reader as the main loop
-        // would: the sound stopped, the Application destroyed, exit code 0.
-        if (host.quit_requested()) app.sound.stop_sound();
-        else run_main_loop(app);
+        run_main_loop(app);
     }
     return EXIT_OK;
 }

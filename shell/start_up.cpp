@@ -5,7 +5,7 @@
 //   1. Construction, destruction and fatal errors
 //   2. prepare_reader: settings, skin, Screen and fonts, backgrounds, screen size
 //   3. assemble_screen: background, windows and buttons into the frame
-//   4. open_first_page: "index.htm" and the first pointer
+//   4. find_first_page and open_first_page: "index.htm" and the first pointer
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -40,7 +40,7 @@ void shut_down(Application& app) {
 }
 
 void fatal_error(const char* message, int exit_code) {
-    show_message_box("Error", message);
+    show_message_box("Error", message, exit_code);
     std::exit(exit_code);
 }
 
@@ -105,7 +105,7 @@ StartUpResult fix_screen_size(Application& app) {
     if (width < SMALLEST_FRAME_WIDTH) return {EXIT_FATAL_DIRECTORY, "Cannot load background image!"};
     app.console_width = width;
     app.console_height = width * 3 / 4;
-    set_screen_size(width);
+    app.screen->set_screen_size(width);
     if (width != background_width) {
         app.screen->resize_backgrounds(app.console_width, app.console_height);
         scale_skin_rects(app.skin, skin_scale_factor(width, background_width));
@@ -125,11 +125,31 @@ int32_t chosen_screen_width(const Settings& settings, int32_t background_width) 
     return int32_t(width);
 }
 
+namespace {
+
+// A folder with neither settings nor skins is not a magazine at all (the
+// reader started in a home folder, say): one message that says how to open
+// one instead of a box about the settings followed by one about the skins.
+std::string not_a_magazine_message(const std::string& folder) {
+    return "\"" + folder +
+           "\" is not a magazine folder: it has neither zinbrel.ini nor a skins folder. "
+           "Open a magazine with \"zinbrel FOLDER\", or the demo with \"zinbrel --demo\".";
+}
+
+bool has_skins_folder(const std::string& base_dir) {
+    if (!change_directory("skins")) return false;
+    change_directory(base_dir);
+    return true;
+}
+
+}  // namespace
+
 StartUpResult prepare_reader(Application& app) {
     app.base_dir = current_directory();
     if (app.base_dir.empty()) return {EXIT_FATAL_DIRECTORY, "Invalid base directory"};
     if (!read_settings(app.settings)) {
         app.settings = Settings{};
+        if (!has_skins_folder(app.base_dir)) return {EXIT_FATAL_DIRECTORY, not_a_magazine_message(app.base_dir)};
         show_message_box("Error", "Cannot open config file, using default values...");
     }
     if (!change_directory("skins")) return {EXIT_FATAL_DIRECTORY, "Skin directory (\"skins\") not found!"};
@@ -158,11 +178,22 @@ void assemble_screen(Application& app) {
 }
 
 // ---------------------------------------------------------------------------
-// 4. open_first_page
+// 4. find_first_page and open_first_page
 // ---------------------------------------------------------------------------
 
-StartUpResult open_first_page(Application& app) {
+// The file is read whole, as the page load reads it; a page without a single
+// byte is no first page either.
+StartUpResult find_first_page(const Application& app) {
     if (!change_directory(app.settings.data_dir)) return {EXIT_FATAL_DIRECTORY, "Cannot find data directory"};
+    FileBuffer file;
+    if (!read_regular_file(resolve_magazine_path("index.htm"), file) || file.size() == 0)
+        return {EXIT_FATAL_INDEX, "Cannot load \"index.htm\""};
+    return {};
+}
+
+StartUpResult open_first_page(Application& app) {
+    StartUpResult found = find_first_page(app);
+    if (found.exit_code != 0) return found;
     app.frame = surface_lock(app.surface);
     if (load_page(*app.screen, "index.htm", app.frame) != PAGE_OK) {
         surface_unlock(app.surface);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <libopenmpt/libopenmpt.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/sound_library.h"
@@ -15,10 +19,17 @@ namespace {
 
 using Writer = int32_t (*)(const Song&, const std::string&);
 
-// Peak level of `frames` frames of the reference decoder.
-int render_peak(SoundReference* reference, size_t frames) {
+// Peak level of the first `frames` frames libopenmpt itself renders of the
+// module file; -1 when it does not open it.
+int render_peak(const std::string& path, size_t frames) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (module == nullptr) return -1;
     std::vector<int16_t> samples(frames * 2);
-    size_t got = sound_reference_render(reference, samples.data(), frames);
+    size_t got = openmpt_module_read_interleaved_stereo(module, 44100, frames, samples.data());
+    openmpt_module_destroy(module);
     int peak = 0;
     for (size_t i = 0; i < got * 2; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
     return peak;
@@ -74,7 +85,7 @@ TEST_P(ModuleWriterPlaybackTest, DecodesWithDurationAndLevel) {
     SoundReference* reference = sound_reference_open(dir.file(c.file).c_str());
     ASSERT_NE(reference, nullptr);
     EXPECT_NEAR(sound_reference_duration(reference), c.duration, 0.01);
-    EXPECT_EQ(render_peak(reference, 4410) > 1000, c.audible);
+    EXPECT_EQ(render_peak(dir.file(c.file), 4410) > 1000, c.audible);
     sound_reference_close(reference);
 }
 

@@ -473,13 +473,13 @@ TEST_F(SoundPlayerScreenTest, MusicDiskShowsTheModulePage) {
     dir.write("data/m000.htm", "<TITLE>Zero</TITLE>Track zero");
     player.play_first_module(context);
     player.next_music(context, frame.data());
-    EXPECT_EQ(screen.page_name, "m007.htm");
+    EXPECT_EQ(screen.page().page_name, "m007.htm");
     EXPECT_EQ(std::filesystem::path(current_directory()), std::filesystem::path(dir.file("data")));
     player.next_music(context, frame.data());
-    EXPECT_EQ(screen.page_name, "m000.htm");
+    EXPECT_EQ(screen.page().page_name, "m000.htm");
     skin.music_disk = false;
     player.next_music(context, frame.data());
-    EXPECT_EQ(screen.page_name, "m000.htm");
+    EXPECT_EQ(screen.page().page_name, "m000.htm");
 }
 
 }  // namespace

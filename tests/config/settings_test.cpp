@@ -305,7 +305,7 @@ TEST(WriteSettings, WorkingDirectoryVersionWritesZinbrelIni) {
     TempDir dir;
     WorkingDirectoryGuard guard;
     fs::current_path(dir.path());
-    ASSERT_TRUE(write_settings(sample_settings()));
+    ASSERT_EQ(write_settings(sample_settings()), SETTINGS_WRITTEN);
     EXPECT_EQ(read_bytes(dir.file(SETTINGS_FILE_NAME)), format_settings(sample_settings()));
 }
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "shell/magazine_check.h"
+#include "authoring/magazine_check.h"
 #include "tests/demo/demo_files.h"
 #include "tests/support/temp_dir.h"
 

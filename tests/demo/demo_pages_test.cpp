@@ -50,9 +50,9 @@ TEST_P(DemoPagesInSkin, EveryPageLoadsAndDraws) {
         ASSERT_TRUE(change_directory(demo_path("data")));
         ASSERT_EQ(load_page(*demo->screen, page, demo->frame.data()), 0) << page;
         demo->screen->draw_page(demo->frame.data());
-        EXPECT_GT(demo->screen->chars.size(), 20u) << page;
-        EXPECT_GT(demo->screen->lines.size(), 3u) << page;
-        EXPECT_FALSE(demo->screen->title.empty()) << page;
+        EXPECT_GT(demo->screen->page().chars.size(), 20u) << page;
+        EXPECT_GT(demo->screen->page().lines.size(), 3u) << page;
+        EXPECT_FALSE(demo->screen->page().title.empty()) << page;
     }
 }
 
@@ -69,11 +69,11 @@ TEST_P(DemoPagesInSkin, EveryLineFitsTheTextWindow) {
     for (const std::string& page : demo_pages()) {
         ASSERT_TRUE(change_directory(demo_path("data")));
         ASSERT_EQ(load_page(screen, page, nullptr), 0) << page;
-        const std::vector<LineRecord>& lines = screen.lines;
+        const std::vector<LineRecord>& lines = screen.page().lines;
         for (size_t k = 0; k + 1 < lines.size(); ++k) {
             int32_t tallest = 0;
             for (int32_t p = lines[k].first; p < lines[k + 1].first; ++p) {
-                const CharCell& c = screen.chars[size_t(p)];
+                const CharCell& c = screen.page().chars[size_t(p)];
                 GlyphSize size = screen.draw_glyph(c.code, WINDOW_TEXT, -1, -1, 0, c.style, 0, 1.0f, nullptr);
                 tallest = std::max(tallest, int32_t(size.height));
             }
@@ -83,7 +83,7 @@ TEST_P(DemoPagesInSkin, EveryLineFitsTheTextWindow) {
         }
         for (size_t k = 1; k < lines.size(); ++k) {
             if (lines[k].first >= lines[k].end) continue;
-            const CharCell& c = screen.chars[size_t(lines[k].first)];
+            const CharCell& c = screen.page().chars[size_t(lines[k].first)];
             bool preformatted = (c.style & STYLE_PRE) && !(c.style & STYLE_PICTURE);
             EXPECT_FALSE(preformatted && c.code != 13)
                 << page << ": preformatted line " << k << " is wider than the text window";
@@ -102,12 +102,12 @@ TEST_P(DemoPagesInSkin, NoPageHasTwoEmptyLinesInARow) {
         ASSERT_EQ(load_page(screen, page, nullptr), 0) << page;
         auto empty = [&](const LineRecord& line) {
             for (int32_t p = line.first; p < line.end; ++p) {
-                const CharCell& c = screen.chars[size_t(p)];
+                const CharCell& c = screen.page().chars[size_t(p)];
                 if ((c.style & STYLE_PICTURE) || c.code > 32) return false;
             }
             return true;
         };
-        const std::vector<LineRecord>& lines = screen.lines;
+        const std::vector<LineRecord>& lines = screen.page().lines;
         for (size_t k = 0; k + 1 < lines.size(); ++k) {
             EXPECT_FALSE(empty(lines[k]) && empty(lines[k + 1]))
                 << page << ": lines " << k << " and " << k + 1 << " are both empty";
@@ -150,8 +150,8 @@ TEST(DemoPages, EveryLinkLeadsSomewhere) {
             if (hash != std::string::npos) {
                 std::string anchor = link.address.substr(hash + 1);
                 bool found = false;
-                for (const LineRecord& line : demo->screen->lines)
-                    found |= demo->screen->anchor_name(line.anchor) == anchor;
+                for (const LineRecord& line : demo->screen->page().lines)
+                    found |= demo->screen->page().anchor_name(line.anchor) == anchor;
                 EXPECT_TRUE(found) << page << " links to the missing anchor " << link.address;
             }
             ASSERT_TRUE(change_directory(demo_path("data")));

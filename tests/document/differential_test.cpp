@@ -13,6 +13,7 @@
 #include "image/image.h"
 #include "platform/files.h"
 #include "tests/document/document_fixture.h"
+#include "tests/support/page_cells.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/temp_dir.h"
 
@@ -70,9 +71,9 @@ void apply_shape(Screen& screen, const ScreenShape& s) {
         for (int c = 0; c < 256; ++c) screen.fonts[f].cells[c].width = s.cell_width[f][c];
     screen.windows[WINDOW_TEXT] = ScreenRect{10, 20, 10 + s.width, 220};
     screen.colors[COLOR_EM] = s.em_is_default ? TEST_DEFAULT : TEST_EM;
-    screen.chars.clear();
-    screen.lines.clear();
-    for (Picture& p : screen.pictures) p.release();
+    screen.page_to_fill().chars.clear();
+    screen.page_to_fill().lines.clear();
+    for (Picture& p : screen.page_to_fill().pictures) p.release();
     screen.targets.resize(SCREEN_BUTTONS);
 }
 
@@ -161,10 +162,10 @@ std::string random_page(Rng& rng) {
 std::string cell_fields(const Screen& screen) {
     std::string out;
     char buffer[48];
-    for (size_t k = 0; k < screen.chars.size(); ++k) {
-        const CharCell& c = screen.chars[k];
-        std::snprintf(buffer, sizeof buffer, "%02x/%08x/%02x/%d ", c.code, unsigned(screen.cell_colour(int32_t(k))),
-                      c.style, screen.cell_target(int32_t(k)));
+    for (size_t k = 0; k < screen.page().chars.size(); ++k) {
+        const CharCell& c = screen.page().chars[k];
+        std::snprintf(buffer, sizeof buffer, "%02x/%08x/%02x/%d ", c.code, unsigned(cell_look(screen.page(), int32_t(k)).colour),
+                      c.style, cell_look(screen.page(), int32_t(k)).target);
         out += buffer;
     }
     return out;
@@ -189,9 +190,9 @@ std::string source_fields(const Screen& screen, const std::vector<SourceLine>& l
 std::string line_fields(const Screen& screen) {
     std::string out;
     char buffer[96];
-    for (const LineRecord& l : screen.lines) {
+    for (const LineRecord& l : screen.page().lines) {
         std::snprintf(buffer, sizeof buffer, "%d %d %d %d %a", l.first, l.end, l.top, l.indent, double(l.space_extra));
-        out += std::string(buffer) + " " + std::string(screen.anchor_name(l.anchor)) + " | ";
+        out += std::string(buffer) + " " + std::string(screen.page().anchor_name(l.anchor)) + " | ";
     }
     return out;
 }
@@ -205,10 +206,10 @@ std::string target_fields(const Screen& screen) {
 
 std::string picture_fields(const Screen& screen) {
     std::string out;
-    for (int s = 0; s < SCREEN_PICTURE_SLOTS; ++s)
-        if (!screen.pictures[s].empty())
-            out += std::to_string(s) + "=" + std::to_string(screen.pictures[s].width) + "x" +
-                   std::to_string(screen.pictures[s].height) + " ";
+    for (int s = 0; s < PAGE_PICTURE_SLOTS; ++s)
+        if (!screen.page().pictures[s].empty())
+            out += std::to_string(s) + "=" + std::to_string(screen.page().pictures[s].width) + "x" +
+                   std::to_string(screen.page().pictures[s].height) + " ";
     return out;
 }
 
@@ -217,7 +218,8 @@ std::string picture_fields(const Screen& screen) {
 // differently by design.
 bool over_budget(const PageReport& report) {
     for (const PageNote& note : report.notes)
-        if (note.kind == PAGE_NOTE_PICTURE && note.value == PICTURE_OVER_BUDGET) return true;
+        if (note.kind == PAGE_NOTE_PICTURE && (note.value == PICTURE_OVER_BUDGET || note.value == PICTURE_TOO_MUCH_WORK))
+            return true;
     return false;
 }
 
@@ -273,8 +275,8 @@ TEST_F(Differential, ParseAndLayoutFollowTheRules) {
             add_target(*s, TARGET_PAGE, "x.htm", "old");
             add_target(*s, TARGET_PAGE, "old.htm", "old");
             clear_page(*s);
-            s->page_name = "page.htm";
-            s->title = "Before";
+            s->page_to_fill().page_name = "page.htm";
+            s->page_to_fill().title = "Before";
         }
         FileBuffer file;
         file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
@@ -287,7 +289,7 @@ TEST_F(Differential, ParseAndLayoutFollowTheRules) {
                      printable(page) + "\"");
         ASSERT_EQ(cell_fields(fast), cell_fields(ref));
         ASSERT_EQ(source_fields(fast, fast_lines), source_fields(ref, ref_lines));
-        ASSERT_EQ(fast.title, ref.title);
+        ASSERT_EQ(fast.page().title, ref.page().title);
         ASSERT_EQ(target_fields(fast), target_fields(ref));
         ASSERT_EQ(picture_fields(fast), picture_fields(ref));
         layout_page(fast, fast_lines);
@@ -352,7 +354,7 @@ TEST_F(Differential, SavedPagesReadAsTheRulesSay) {
         reference_parse(expected, ref, ref_lines);
         ASSERT_EQ(cell_fields(fast), cell_fields(ref));
         ASSERT_EQ(source_fields(fast, fast_lines), source_fields(ref, ref_lines));
-        ASSERT_EQ(fast.title, ref.title);
+        ASSERT_EQ(fast.page().title, ref.page().title);
         layout_page(fast, fast_lines);
         reference_layout(ref, ref_lines);
         ASSERT_EQ(line_fields(fast), line_fields(ref));
@@ -373,14 +375,14 @@ TEST_F(Differential, LayoutOfRandomCellsFollowsTheRules) {
         int slots[4] = {0, 32, 7, 33};
         for (int k = 0; k < 4; ++k)
             for (Screen* s : {&fast, &ref}) {
-                Picture& p = s->pictures[slots[k]];
+                Picture& p = s->page_to_fill().pictures[slots[k]];
                 p.allocate(sizes[k][0], sizes[k][1]);
                 p.width = sizes[k][0];
                 p.height = sizes[k][1];
             }
         std::vector<SourceLine> lines(1);
         std::vector<CharCell> cells;
-        fast.anchors.clear();  // an anchored source line is named after its first cell
+        fast.page_to_fill().anchors.clear();  // an anchored source line is named after its first cell
         int count = pick(rng, 200);
         uint8_t style = 0;
         static const char ALPHABET[] = "   aaab.iM\xE4";
@@ -402,9 +404,9 @@ TEST_F(Differential, LayoutOfRandomCellsFollowsTheRules) {
         }
         for (SourceLine& l : lines) l.align = uint8_t(pick(rng, 4));
         lines.push_back(SourceLine{int32_t(cells.size()), ALIGN_LEFT, ANCHOR_NONE});
-        fast.chars = cells;
-        ref.chars = cells;
-        ref.anchors = fast.anchors;
+        fast.page_to_fill().chars = cells;
+        ref.page_to_fill().chars = cells;
+        ref.page_to_fill().anchors = fast.page_to_fill().anchors;
         layout_page(fast, lines);
         reference_layout(ref, lines);
         SCOPED_TRACE("round " + std::to_string(round) + " W " + std::to_string(shape.width) + " cells " +

@@ -1,5 +1,6 @@
 // Test screens with in-memory fonts, and the text dumps of the page records.
 #include "tests/document/document_fixture.h"
+#include "tests/support/page_cells.h"
 
 #include <cstdio>
 
@@ -70,9 +71,9 @@ std::string cell_token(const CharCell& cell, uint32_t colour, uint8_t target) {
 
 std::string dump_cells(const Screen& screen) {
     std::string out;
-    for (size_t i = 0; i < screen.chars.size(); ++i)
+    for (size_t i = 0; i < screen.page().chars.size(); ++i)
         out += (out.empty() ? "" : " ") +
-               cell_token(screen.chars[i], screen.cell_colour(int32_t(i)), screen.cell_target(int32_t(i)));
+               cell_token(screen.page().chars[i], cell_look(screen.page(), int32_t(i)).colour, cell_look(screen.page(), int32_t(i)).target);
     return out;
 }
 
@@ -82,7 +83,7 @@ std::string dump_source(const Screen& screen, const std::vector<SourceLine>& lin
     for (const SourceLine& line : lines) {
         if (!out.empty()) out += " ";
         out += std::to_string(line.first) + ":" + (line.align < 4 ? ALIGNS[line.align] : '?');
-        std::string_view anchor = screen.anchor_name(line.anchor);
+        std::string_view anchor = screen.page().anchor_name(line.anchor);
         if (!anchor.empty()) out.append(":").append(anchor);
     }
     return out;
@@ -91,12 +92,12 @@ std::string dump_source(const Screen& screen, const std::vector<SourceLine>& lin
 std::string dump_lines(const Screen& screen) {
     std::string out;
     char buffer[96];
-    for (const LineRecord& line : screen.lines) {
+    for (const LineRecord& line : screen.page().lines) {
         std::snprintf(buffer, sizeof buffer, "%d %d %d %d %g", line.first, line.end, line.top, line.indent,
                       double(line.space_extra));
         if (!out.empty()) out += " | ";
         out += buffer;
-        std::string_view anchor = screen.anchor_name(line.anchor);
+        std::string_view anchor = screen.page().anchor_name(line.anchor);
         if (!anchor.empty()) out.append(" ").append(anchor);
     }
     return out;
@@ -104,14 +105,14 @@ std::string dump_lines(const Screen& screen) {
 
 int32_t add_anchor(Screen& screen, const std::string& name) {
     if (name.empty()) return ANCHOR_NONE;
-    screen.anchors.push_back(name);
-    return int32_t(screen.anchors.size());
+    screen.page_to_fill().anchors.push_back(name);
+    return int32_t(screen.page().anchors.size());
 }
 
 std::vector<SourceLine> parse_text(Screen& screen, const std::string& page) {
     FileBuffer file;
     file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
-    screen.page_name = "page.htm";
+    screen.page_to_fill().page_name = "page.htm";
     std::vector<SourceLine> lines(1);
     parse_page(file, screen, lines);
     return lines;

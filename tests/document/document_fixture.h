@@ -35,7 +35,7 @@ std::string dump_source(const Screen& screen, const std::vector<SourceLine>& lin
 // Laid-out lines as "first end top indent space_extra[ anchor]", joined by " | ".
 std::string dump_lines(const Screen& screen);
 
-// The anchor for `name` in screen.anchors, added at the end; ANCHOR_NONE for
+// The anchor for `name` in the page's anchors, added at the end; ANCHOR_NONE for
 // an empty name.
 int32_t add_anchor(Screen& screen, const std::string& name);
 

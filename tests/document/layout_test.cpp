@@ -19,12 +19,12 @@ struct Source {
 
 std::vector<SourceLine> fill(Screen& screen, const std::vector<Source>& sources) {
     std::vector<SourceLine> lines;
-    screen.clear_cells();
+    screen.page_to_fill().clear_cells();
     for (const Source& s : sources) {
-        lines.push_back(SourceLine{int32_t(screen.chars.size()), s.align, add_anchor(screen, s.anchor)});
-        for (char c : s.text) screen.chars.push_back(CharCell{uint8_t(c), s.style});
+        lines.push_back(SourceLine{int32_t(screen.page().chars.size()), s.align, add_anchor(screen, s.anchor)});
+        for (char c : s.text) screen.page_to_fill().chars.push_back(CharCell{uint8_t(c), s.style});
     }
-    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
+    lines.push_back(SourceLine{int32_t(screen.page().chars.size()), ALIGN_LEFT, ANCHOR_NONE});
     return lines;
 }
 
@@ -120,14 +120,14 @@ class PictureLayout : public ::testing::Test {
 protected:
     void SetUp() override { setup_screen(screen); }
     void set_picture(int slot, int32_t w, int32_t h) {
-        screen.pictures[slot].allocate(w, h);
-        screen.pictures[slot].width = w;
-        screen.pictures[slot].height = h;
+        screen.page_to_fill().pictures[slot].allocate(w, h);
+        screen.page_to_fill().pictures[slot].width = w;
+        screen.page_to_fill().pictures[slot].height = h;
     }
     void add(const char* text, uint8_t style = 0) {
-        for (const char* c = text; *c; ++c) screen.chars.push_back(CharCell{uint8_t(*c), style});
+        for (const char* c = text; *c; ++c) screen.page_to_fill().chars.push_back(CharCell{uint8_t(*c), style});
     }
-    void add_picture(uint8_t slot) { screen.chars.push_back(CharCell{slot, STYLE_PICTURE}); }
+    void add_picture(uint8_t slot) { screen.page_to_fill().chars.push_back(CharCell{slot, STYLE_PICTURE}); }
     Screen screen;
 };
 
@@ -159,13 +159,13 @@ TEST_F(PictureLayout, PageStopsGrowingAtTheHeightBound) {
     set_picture(0, 0, int32_t(1) << 26);
     std::vector<SourceLine> lines;
     for (int32_t k = 0; k < 40; ++k) {
-        lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
+        lines.push_back(SourceLine{int32_t(screen.page().chars.size()), ALIGN_LEFT, ANCHOR_NONE});
         add_picture(0);
         add("xy");
     }
-    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
+    lines.push_back(SourceLine{int32_t(screen.page().chars.size()), ALIGN_LEFT, ANCHOR_NONE});
     layout_page(screen, lines);
-    ASSERT_EQ(screen.lines.size(), 1u);
+    ASSERT_EQ(screen.page().lines.size(), 1u);
     EXPECT_EQ(dump_lines(screen), "0 3 0 0 0");
     EXPECT_LE(screen.document_height(), PAGE_HEIGHT_MAX);
 }
@@ -176,13 +176,13 @@ TEST_F(PictureLayout, TallTextPageEndsBeforeTheBound) {
     const int32_t line_count = PAGE_HEIGHT_MAX / 16 + 10;
     std::vector<SourceLine> lines;
     for (int32_t k = 0; k < line_count; ++k) {
-        lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
+        lines.push_back(SourceLine{int32_t(screen.page().chars.size()), ALIGN_LEFT, ANCHOR_NONE});
         add("ab");
     }
-    lines.push_back(SourceLine{int32_t(screen.chars.size()), ALIGN_LEFT, ANCHOR_NONE});
+    lines.push_back(SourceLine{int32_t(screen.page().chars.size()), ALIGN_LEFT, ANCHOR_NONE});
     layout_page(screen, lines);
-    ASSERT_EQ(screen.lines.size(), size_t(PAGE_HEIGHT_MAX / 16));
-    EXPECT_EQ(screen.lines.back().top, PAGE_HEIGHT_MAX - 16);
+    ASSERT_EQ(screen.page().lines.size(), size_t(PAGE_HEIGHT_MAX / 16));
+    EXPECT_EQ(screen.page().lines.back().top, PAGE_HEIGHT_MAX - 16);
     EXPECT_EQ(screen.document_height(), PAGE_HEIGHT_MAX - 15);
 }
 
@@ -215,7 +215,7 @@ TEST_F(PictureLayout, PictureSlot32StartsALine) {
 TEST_F(PictureLayout, ItalicPictureSlot32NarrowsTheLine) {
     set_picture(32, 5, 10);
     add("aaaaaaaaa");
-    screen.chars.push_back(CharCell{32, STYLE_PICTURE | STYLE_ITALIC});
+    screen.page_to_fill().chars.push_back(CharCell{32, STYLE_PICTURE | STYLE_ITALIC});
     add(" b");
     std::vector<SourceLine> lines = {{0, ALIGN_RIGHT}, {10, ALIGN_LEFT}, {12, ALIGN_LEFT}};
     layout_page(screen, lines);

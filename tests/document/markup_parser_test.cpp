@@ -4,6 +4,7 @@
 #include "image/image.h"
 #include "platform/files.h"
 #include "tests/document/document_fixture.h"
+#include "tests/support/page_cells.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST_P(TokenizerTable, CellsAndNotes) {
     std::string page = "<html><body>" + GetParam().body;
     FileBuffer file;
     file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
-    screen.page_name = "page.htm";
+    screen.page_to_fill().page_name = "page.htm";
     std::vector<SourceLine> lines(1);
     PageReport report;
     parse_page(file, screen, lines, &report);
@@ -180,9 +181,9 @@ TEST(Parser, PlainTextIsPreformattedWithTheFileNameAsTitle) {
         Screen screen;
         setup_screen(screen);
         parse_text(screen, page);
-        EXPECT_EQ(screen.title, "page.htm");
-        ASSERT_FALSE(screen.chars.empty());
-        EXPECT_EQ(screen.chars[0].style, STYLE_PRE | STYLE_TT);
+        EXPECT_EQ(screen.page().title, "page.htm");
+        ASSERT_FALSE(screen.page().chars.empty());
+        EXPECT_EQ(screen.page().chars[0].style, STYLE_PRE | STYLE_TT);
     }
     Screen screen;
     setup_screen(screen);
@@ -195,15 +196,15 @@ TEST(Parser, TitleDecodesEntitiesAndKeepsCarriageReturns) {
     Screen screen;
     setup_screen(screen);
     parse_text(screen, "<html><title>Fish &AmP; Chips\r\nX</title><body>a</body>");
-    EXPECT_EQ(screen.title, "Fish & Chips\rX");
+    EXPECT_EQ(screen.page().title, "Fish & Chips\rX");
 }
 
 TEST(Parser, MarkupWithoutTitleKeepsTheTitleBefore) {
     Screen screen;
     setup_screen(screen);
-    screen.title = "Earlier";
+    screen.page_to_fill().title = "Earlier";
     parse_text(screen, "<html><body>a</body>");
-    EXPECT_EQ(screen.title, "Earlier");
+    EXPECT_EQ(screen.page().title, "Earlier");
 }
 
 TEST(Parser, LinkKinds) {
@@ -229,7 +230,7 @@ TEST(Parser, LinkKinds) {
         EXPECT_EQ(screen.targets[11].kind, c.kind) << c.tag;
         EXPECT_EQ(screen.targets[11].address, c.address) << c.tag;
         EXPECT_EQ(screen.targets[11].text, c.text) << c.tag;
-        EXPECT_EQ(screen.cell_target(0), 12) << c.tag;
+        EXPECT_EQ(cell_look(screen.page(), 0).target, 12) << c.tag;
     }
 }
 
@@ -240,9 +241,9 @@ TEST(Parser, LinksBeyond254IdsGetTargetZero) {
     for (int k = 0; k < 250; ++k) page += "<a href=p" + std::to_string(k) + ".htm>x</a>";
     parse_text(screen, page + "</body>");
     EXPECT_EQ(screen.targets.size(), 254u);
-    EXPECT_EQ(screen.cell_target(242), 254);
-    EXPECT_EQ(screen.cell_target(243), 0);
-    EXPECT_EQ(screen.cell_target(249), 0);
+    EXPECT_EQ(cell_look(screen.page(), 242).target, 254);
+    EXPECT_EQ(cell_look(screen.page(), 243).target, 0);
+    EXPECT_EQ(cell_look(screen.page(), 249).target, 0);
 }
 
 // A page link never takes over a button's entry.
@@ -250,7 +251,7 @@ TEST(Parser, LinkToButtonKeywordDoesNotTouchTheButton) {
     Screen screen;
     setup_screen(screen);
     parse_text(screen, "<html><body><a href=B_END>x</a></body>");
-    EXPECT_EQ(screen.cell_target(0), 12);
+    EXPECT_EQ(cell_look(screen.page(), 0).target, 12);
     EXPECT_EQ(screen.targets[0].kind, TARGET_BUTTON);
     EXPECT_EQ(screen.targets[11].address, "B_END");
 }
@@ -277,23 +278,23 @@ protected:
 TEST_F(PictureTest, MissingSourceStoresNothing) {
     parse_text(screen, "<html><body>a<img src=nope.png>b</body>");
     EXPECT_EQ(dump_cells(screen), "a b");
-    EXPECT_TRUE(screen.pictures[0].empty());
+    EXPECT_TRUE(screen.page().pictures[0].empty());
 }
 
 TEST_F(PictureTest, WidthAloneDistorts) {
     parse_text(screen, "<html><body><img src=p100x80.png width=50></body>");
     EXPECT_EQ(dump_cells(screen), "[G]#0");
-    EXPECT_EQ(screen.pictures[0].width, 50);
-    EXPECT_EQ(screen.pictures[0].height, 80);
+    EXPECT_EQ(screen.page().pictures[0].width, 50);
+    EXPECT_EQ(screen.page().pictures[0].height, 80);
 }
 
 TEST_F(PictureTest, WiderThanTheWindowIsFitToWMinus2) {
     parse_text(screen, "<html><body><img src=p200x100.png><img src=p100x80.png height=10></body>");
     EXPECT_EQ(dump_cells(screen), "[G]#0 [G]#1");
-    EXPECT_EQ(screen.pictures[0].width, 98);
-    EXPECT_EQ(screen.pictures[0].height, 49);
-    EXPECT_EQ(screen.pictures[1].width, 98);
-    EXPECT_EQ(screen.pictures[1].height, 9);
+    EXPECT_EQ(screen.page().pictures[0].width, 98);
+    EXPECT_EQ(screen.page().pictures[0].height, 49);
+    EXPECT_EQ(screen.page().pictures[1].width, 98);
+    EXPECT_EQ(screen.page().pictures[1].height, 9);
 }
 
 TEST_F(PictureTest, PicturesAreStoredOutsideTheBody) {
@@ -306,9 +307,9 @@ TEST_F(PictureTest, HugeOrNegativeSizesStoreNothingAndKeepTheSlotFree) {
                "<html><body><img src=p100x80.png width=2000000000>"
                "<img src=p100x80.png height=-5><img src=p100x80.png width=-1 height=20>x</body>");
     EXPECT_EQ(dump_cells(screen), "[G]#0 x");
-    EXPECT_EQ(screen.pictures[0].width, 98);
-    EXPECT_EQ(screen.pictures[0].height, 19);
-    EXPECT_TRUE(screen.pictures[1].empty());
+    EXPECT_EQ(screen.page().pictures[0].width, 98);
+    EXPECT_EQ(screen.page().pictures[0].height, 19);
+    EXPECT_TRUE(screen.page().pictures[1].empty());
 }
 
 // A size of 0 leaves a picture of width or height 0, which draws nothing;
@@ -318,18 +319,18 @@ TEST_F(PictureTest, ZeroWidthOrHeightIsStillStored) {
     std::vector<SourceLine> lines = parse_text(
         screen, "<html><body><img src=p100x80.png width=0>x<br>y<img src=p100x80.png width=20 height=0>z</body>");
     EXPECT_EQ(dump_cells(screen), "[G]#0 x y [G]#1 z");
-    EXPECT_FALSE(screen.pictures[0].empty());
-    EXPECT_EQ(screen.pictures[0].width, 0);
-    EXPECT_EQ(screen.pictures[0].height, 80);
-    EXPECT_FALSE(screen.pictures[1].empty());
-    EXPECT_EQ(screen.pictures[1].width, 20);
-    EXPECT_EQ(screen.pictures[1].height, 0);
+    EXPECT_FALSE(screen.page().pictures[0].empty());
+    EXPECT_EQ(screen.page().pictures[0].width, 0);
+    EXPECT_EQ(screen.page().pictures[0].height, 80);
+    EXPECT_FALSE(screen.page().pictures[1].empty());
+    EXPECT_EQ(screen.page().pictures[1].width, 20);
+    EXPECT_EQ(screen.page().pictures[1].height, 0);
     layout_page(screen, lines);
     EXPECT_EQ(dump_lines(screen), "0 2 0 0 0 | 2 5 80 0 0");
 }
 
 TEST_F(PictureTest, AllSlotsInUseMeansNoEffect) {
-    for (Picture& picture : screen.pictures) {
+    for (Picture& picture : screen.page_to_fill().pictures) {
         picture.allocate(1, 1);
         picture.width = 1;
         picture.height = 1;

@@ -45,9 +45,9 @@ TEST_F(PageLoading, LoadsParsesLaysOutAndRecords) {
     screen.autoscroll = 1;
     screen.scroll_pos = 7.0f;
     ASSERT_EQ(load_page(screen, "index.htm", nullptr), 0);
-    EXPECT_EQ(screen.page_name, "index.htm");
-    EXPECT_EQ(screen.title, "One");
-    EXPECT_EQ(screen.lines.size(), 6u);
+    EXPECT_EQ(screen.page().page_name, "index.htm");
+    EXPECT_EQ(screen.page().title, "One");
+    EXPECT_EQ(screen.page().lines.size(), 6u);
     EXPECT_EQ(screen.autoscroll, 0);
     EXPECT_EQ(screen.drawn_pos, -1.0f);
     EXPECT_EQ(screen.scroll_pos, 0.0f);
@@ -67,7 +67,7 @@ TEST_F(PageLoading, AnchorOnTheSamePageAddsHistoryWithoutReload) {
     dir.write("index.htm", "<html><body>changed</body>");
     EXPECT_EQ(load_page(screen, "#top", nullptr), 0);
     EXPECT_EQ(screen.scroll_pos, 32.0f);
-    EXPECT_EQ(screen.title, "One");
+    EXPECT_EQ(screen.page().title, "One");
     EXPECT_EQ(history_paths(), (std::vector<std::string>{home + "/index.htm", home + "/index.htm#top"}));
     EXPECT_EQ(load_page(screen, "#nowhere", nullptr), 0);
     EXPECT_EQ(screen.scroll_pos, 32.0f);
@@ -88,7 +88,7 @@ TEST_F(PageLoading, ReloadingTheSamePageDoesNotGrowTheHistory) {
 TEST_F(PageLoading, BackTwiceThenALinkDropsTheForwardPart) {
     for (const char* page : {"a.htm", "b.htm", "c.htm"}) ASSERT_EQ(load_page(screen, page, nullptr), 0);
     EXPECT_EQ(history_back(screen, nullptr), 0);
-    EXPECT_EQ(screen.page_name, "b.htm");
+    EXPECT_EQ(screen.page().page_name, "b.htm");
     EXPECT_EQ(history_back(screen, nullptr), 0);
     EXPECT_EQ(history_back(screen, nullptr), -2);
     EXPECT_EQ(history_forward(screen, nullptr), 0);
@@ -110,7 +110,7 @@ TEST_F(PageLoading, BackRestoresThePositionNotTheAnchor) {
     ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
     EXPECT_EQ(screen.scroll_pos, 0.0f);
     ASSERT_EQ(history_back(screen, nullptr), 0);
-    EXPECT_EQ(screen.page_name, "index.htm");
+    EXPECT_EQ(screen.page().page_name, "index.htm");
     EXPECT_EQ(screen.scroll_pos, 48.0f);
     EXPECT_EQ(screen.history.size(), 2u);
 }
@@ -129,7 +129,7 @@ TEST_F(PageLoading, RepeatedVisitsShareTheirPath) {
     EXPECT_EQ(screen.history.size(), 200u);
     EXPECT_EQ(history_path(screen, 199), home + "/b.htm#top");
     ASSERT_EQ(history_forward(screen, nullptr), 0);
-    EXPECT_EQ(screen.page_name, "b.htm");
+    EXPECT_EQ(screen.page().page_name, "b.htm");
 }
 
 TEST_F(PageLoading, HistoryWorksAcrossDirectories) {
@@ -140,7 +140,7 @@ TEST_F(PageLoading, HistoryWorksAcrossDirectories) {
     ASSERT_EQ(history_back(screen, nullptr), 0);
     EXPECT_EQ(current_directory(), home);
     ASSERT_EQ(history_forward(screen, nullptr), 0);
-    EXPECT_EQ(screen.title, "S");
+    EXPECT_EQ(screen.page().title, "S");
 }
 
 TEST_F(PageLoading, DirectoryNamesAreResolvedWithoutRegardToCase) {
@@ -153,7 +153,7 @@ TEST_F(PageLoading, MissingDirectoryChangesNothing) {
     std::string cells = dump_cells(screen);
     EXPECT_EQ(load_page(screen, "nodir/x.htm", nullptr), -1);
     EXPECT_EQ(current_directory(), home);
-    EXPECT_EQ(screen.page_name, "b.htm");
+    EXPECT_EQ(screen.page().page_name, "b.htm");
     EXPECT_EQ(dump_cells(screen), cells);
     EXPECT_EQ(screen.history.size(), 1u);
 }
@@ -165,8 +165,8 @@ TEST_F(PageLoading, MissingFileLeavesThePageButMovesTheDirectory) {
     size_t targets = screen.targets.size();
     EXPECT_EQ(load_page(screen, "sub/none.htm#x", nullptr), -1);
     EXPECT_EQ(current_directory(), home + "/sub");
-    EXPECT_EQ(screen.page_name, "none.htm");
-    EXPECT_EQ(screen.title, "B");
+    EXPECT_EQ(screen.page().page_name, "none.htm");
+    EXPECT_EQ(screen.page().title, "B");
     EXPECT_EQ(dump_cells(screen), cells);
     EXPECT_EQ(dump_lines(screen), lines);
     EXPECT_EQ(screen.targets.size(), targets);
@@ -188,7 +188,7 @@ TEST_F(PageLoading, SecondPageFreesTheFirstPagesLinks) {
 TEST_F(PageLoading, PageWithoutCellsIsClearedByTheNextLoad) {
     dir.write("nocells.htm", "<html><a href=x.htm></a>");
     ASSERT_EQ(load_page(screen, "nocells.htm", nullptr), 0);
-    EXPECT_TRUE(screen.chars.empty());
+    EXPECT_TRUE(screen.page().chars.empty());
     ASSERT_EQ(screen.targets.size(), 12u);
     EXPECT_EQ(screen.targets[11].kind, TARGET_PAGE);
     ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
@@ -216,15 +216,15 @@ TEST_F(PageLoading, ReloadReadsTheFileAgainAndKeepsTheHistory) {
     screen.scroll_to_position(16.0f);
     dir.write("index.htm", "<html><title>New</title><body>aa<br>bb<a name=top></a><br>cc<br>dd<br>ee<br>ff<br>gg</body>");
     EXPECT_EQ(reload_page(screen, nullptr), PAGE_OK);
-    EXPECT_EQ(screen.title, "New");
-    EXPECT_EQ(screen.lines.size(), 7u);
+    EXPECT_EQ(screen.page().title, "New");
+    EXPECT_EQ(screen.page().lines.size(), 7u);
     EXPECT_EQ(screen.scroll_pos, 16.0f);
     EXPECT_EQ(history_paths(), before);
     EXPECT_EQ(screen.history_index, 1);
 
     std::filesystem::remove(dir.file("index.htm"));
     EXPECT_EQ(reload_page(screen, nullptr), PAGE_NOT_FOUND);
-    EXPECT_EQ(screen.title, "New");
+    EXPECT_EQ(screen.page().title, "New");
     EXPECT_EQ(history_paths(), before);
     EXPECT_EQ(screen.history_index, 1);
 }

@@ -1,5 +1,5 @@
-// The pictures of one page load: one decode per file, shared pixels, and the
-// budget every decode, copy and scaling read is charged to.
+// The pictures of one page load: shared pixels, the most recent decode kept,
+// and the bounds of held pixels, transient pixels and decoding work.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,7 +41,7 @@ protected:
     }
     int stored_pictures() const {
         int count = 0;
-        for (const Picture& p : screen.pictures) count += p.empty() ? 0 : 1;
+        for (const Picture& p : screen.page().pictures) count += p.empty() ? 0 : 1;
         return count;
     }
     TempDir dir;
@@ -51,11 +51,15 @@ protected:
 
 TEST_F(PagePicturesTest, AFileIsDecodedOnceAndChargedOnce) {
     PagePictures pictures;
-    PageDecode& first = pictures.decode("a.tga");
-    PageDecode& again = pictures.decode("A.TGA");  // the same file, found without regard to case
-    EXPECT_EQ(&first, &again);
-    EXPECT_EQ(first.result, PICTURE_OK);
-    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 35);
+    Picture first, again;
+    EXPECT_EQ(pictures.place("a.tga", -1, -1, 98, first).result, PICTURE_OK);
+    // The same file, found without regard to case: the first slot's array.
+    EXPECT_EQ(pictures.place("A.TGA", -1, -1, 98, again).result, PICTURE_OK);
+    EXPECT_EQ(again.pixels, first.pixels);
+    EXPECT_TRUE(first.owns_pixels);
+    EXPECT_FALSE(again.owns_pixels);
+    EXPECT_EQ(pictures.budget.held, PAGE_PICTURE_HELD - 35);
+    EXPECT_EQ(pictures.budget.decoded, PAGE_PICTURE_DECODED - 35);
     EXPECT_EQ(pictures.budget.reads, PAGE_PICTURE_READS);
 }
 
@@ -67,26 +71,26 @@ TEST_F(PagePicturesTest, UnscaledTagsShareOneArray) {
                "<html><body><img src=a.tga><img src=A.TGA><img src=a.tga width=3 height=9>"
                "<img src=a.tga></body>");
     EXPECT_EQ(dump_cells(screen), "[G]#0 [G]#1 [G]#2 [G]#3");
-    EXPECT_TRUE(screen.pictures[0].owns_pixels);
-    EXPECT_EQ(screen.pictures[1].pixels, screen.pictures[0].pixels);
-    EXPECT_FALSE(screen.pictures[1].owns_pixels);
-    EXPECT_EQ(screen.pictures[3].pixels, screen.pictures[0].pixels);
-    EXPECT_TRUE(screen.pictures[2].owns_pixels);
+    EXPECT_TRUE(screen.page().pictures[0].owns_pixels);
+    EXPECT_EQ(screen.page().pictures[1].pixels, screen.page().pictures[0].pixels);
+    EXPECT_FALSE(screen.page().pictures[1].owns_pixels);
+    EXPECT_EQ(screen.page().pictures[3].pixels, screen.page().pictures[0].pixels);
+    EXPECT_TRUE(screen.page().pictures[2].owns_pixels);
 
     Picture fresh;
     ASSERT_EQ(load_picture(fresh, "a.tga"), PICTURE_OK);
     for (int slot : {0, 1, 3}) {
-        ASSERT_EQ(screen.pictures[slot].width, 7);
-        ASSERT_EQ(screen.pictures[slot].height, 5);
-        EXPECT_TRUE(screen.pictures[slot].has_alpha);
-        EXPECT_EQ(std::vector<Pixel>(screen.pictures[slot].pixels, screen.pictures[slot].pixels + 35),
+        ASSERT_EQ(screen.page().pictures[slot].width, 7);
+        ASSERT_EQ(screen.page().pictures[slot].height, 5);
+        EXPECT_TRUE(screen.page().pictures[slot].has_alpha);
+        EXPECT_EQ(std::vector<Pixel>(screen.page().pictures[slot].pixels, screen.page().pictures[slot].pixels + 35),
                   std::vector<Pixel>(fresh.pixels, fresh.pixels + 35));
     }
     scale_width(fresh, 3);
     scale_height(fresh, 9);
-    ASSERT_EQ(screen.pictures[2].width, 3);
-    ASSERT_EQ(screen.pictures[2].height, 9);
-    EXPECT_EQ(std::vector<Pixel>(screen.pictures[2].pixels, screen.pictures[2].pixels + 27),
+    ASSERT_EQ(screen.page().pictures[2].width, 3);
+    ASSERT_EQ(screen.page().pictures[2].height, 9);
+    EXPECT_EQ(std::vector<Pixel>(screen.page().pictures[2].pixels, screen.page().pictures[2].pixels + 27),
               std::vector<Pixel>(fresh.pixels, fresh.pixels + 27));
     clear_page(screen);
     EXPECT_EQ(stored_pictures(), 0);
@@ -100,34 +104,67 @@ TEST_F(PagePicturesTest, FittingAScaledCopyMatchesTheInPlacePasses) {
     ASSERT_EQ(load_picture(fresh, "a.tga"), PICTURE_OK);
     scale_width(fresh, 200);
     scale_picture(fresh, 98, 98 * 5 / 200);
-    const Picture& placed = screen.pictures[1];
+    const Picture& placed = screen.page().pictures[1];
     ASSERT_EQ(placed.width, 98);
     ASSERT_EQ(placed.height, 2);
     EXPECT_EQ(std::vector<Pixel>(placed.pixels, placed.pixels + 196),
               std::vector<Pixel>(fresh.pixels, fresh.pixels + 196));
 }
 
-// Each placement is charged for what its passes make and read: WIDTH 3 and
-// HEIGHT 9 make 15 and 27 pixels, with plans of 3 and 9 entries, and read 35
-// and 15.
-TEST_F(PagePicturesTest, PlacementChargesItsPasses) {
+// A placement holds its final copy, charged once: WIDTH 3 and HEIGHT 9 hold
+// 27 pixels and read 35 and 15. A tag asking for the same sizes points at
+// that copy at no charge; a refused size charges nothing.
+TEST_F(PagePicturesTest, PlacementChargesItsFinalCopy) {
     PagePictures pictures;
-    PageDecode& decode = pictures.decode("a.tga");
     Picture out;
-    int32_t unfitted = 0;
-    EXPECT_EQ(pictures.place(decode, 3, 9, 98, out, unfitted), PICTURE_OK);
-    EXPECT_EQ(unfitted, 3);
-    const int64_t plans = (scaling_plan_bytes(3) + 3) / 4 + (scaling_plan_bytes(9) + 3) / 4;
-    EXPECT_GT(plans, 0);
-    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 35 - 15 - 27 - plans);
+    PicturePlacing placing = pictures.place("a.tga", 3, 9, 98, out);
+    EXPECT_EQ(placing.result, PICTURE_OK);
+    EXPECT_EQ(placing.unfitted_width, 3);
+    EXPECT_EQ(pictures.budget.held, PAGE_PICTURE_HELD - 27);
     EXPECT_EQ(pictures.budget.reads, PAGE_PICTURE_READS - 35 - 15);
     Picture shared;
-    EXPECT_EQ(pictures.place(decode, -1, -1, 98, shared, unfitted), PICTURE_OK);
-    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 77 - plans);
+    EXPECT_EQ(pictures.place("a.tga", 3, 9, 98, shared).result, PICTURE_OK);
+    EXPECT_EQ(shared.pixels, out.pixels);
+    Picture unscaled;
+    EXPECT_EQ(pictures.place("a.tga", -1, -1, 98, unscaled).result, PICTURE_OK);
+    EXPECT_EQ(pictures.budget.held, PAGE_PICTURE_HELD - 27 - 35);
     Picture refused;
-    EXPECT_EQ(pictures.place(decode, -5, -1, 98, refused, unfitted), PICTURE_TOO_LARGE);
+    EXPECT_EQ(pictures.place("a.tga", -5, -1, 98, refused).result, PICTURE_TOO_LARGE);
     EXPECT_TRUE(refused.empty());
-    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 77 - plans);
+    EXPECT_EQ(pictures.budget.held, PAGE_PICTURE_HELD - 27 - 35);
+    EXPECT_EQ(pictures.budget.decoded, PAGE_PICTURE_DECODED - 35);
+}
+
+// Only the most recent decode is kept: a.tga, b.tga, then a.tga at a new
+// size decodes a.tga again, charged to the work bound; a.tga unscaled after
+// a slot took its array needs no decode at all.
+TEST_F(PagePicturesTest, OnlyTheMostRecentDecodeIsKept) {
+    Picture pattern;
+    make_pattern(pattern);
+    ASSERT_TRUE(write_picture_tga(dir.file("b.tga"), pattern));
+    PagePictures pictures;
+    Picture slots[5];
+    EXPECT_EQ(pictures.place("a.tga", 3, -1, 98, slots[0]).result, PICTURE_OK);
+    EXPECT_EQ(pictures.place("a.tga", 4, -1, 98, slots[1]).result, PICTURE_OK);
+    EXPECT_EQ(pictures.budget.decoded, PAGE_PICTURE_DECODED - 35);
+    EXPECT_EQ(pictures.place("b.tga", -1, -1, 98, slots[2]).result, PICTURE_OK);
+    EXPECT_EQ(pictures.place("a.tga", 5, -1, 98, slots[3]).result, PICTURE_OK);
+    EXPECT_EQ(pictures.budget.decoded, PAGE_PICTURE_DECODED - 3 * 35);
+    EXPECT_EQ(pictures.place("b.tga", 6, -1, 98, slots[4]).result, PICTURE_OK);
+    EXPECT_EQ(pictures.budget.decoded, PAGE_PICTURE_DECODED - 3 * 35);
+    EXPECT_EQ(slots[3].width, 5);
+    EXPECT_EQ(slots[4].width, 6);
+}
+
+// The slots' own arrays are bounded at their final size: a copy 98 wide
+// and 400,000 rows (39 Mi pixels) is held, a second such copy would pass 64
+// Mi and is left out as over the budget; a small picture still fits.
+TEST_F(PagePicturesTest, HeldPixelsAreBounded) {
+    parse_text(screen, "<html><body><img src=a.tga width=98 height=400000><img src=a.tga width=98 height=400001>"
+                       "<img src=a.tga></body>");
+    EXPECT_EQ(stored_pictures(), 2);
+    EXPECT_EQ(screen.page().pictures[0].height, 400000);
+    EXPECT_EQ(screen.page().pictures[1].height, 5);
 }
 
 // A picture one pixel wide grown to 60,000,000 rows would be 60 M pixels,
@@ -139,29 +176,53 @@ TEST_F(PagePicturesTest, APassPlanIsChargedToo) {
     EXPECT_EQ(dump_cells(screen), "x");
 }
 
-// Two decodes of 8192 x 4096 (32 Mi pixels each) do not fit one page: the
-// first is shown (shrunk to 98 x 49), the second is left out, and a small
-// picture after it still fits what is left.
-TEST_F(PagePicturesTest, ABudgetSpentLeavesFurtherPicturesOut) {
+// Two decodes of 8192 x 4096 (32 Mi pixels each) both show, shrunk to
+// 98 x 49: only their fitted copies are held. A third, of 8192 x 8192, with
+// its fitted copy passes the transient bound and is left out before it is
+// decoded; a small picture after it still shows.
+TEST_F(PagePicturesTest, LargeDecodesShowWhenTheirCopiesFit) {
     write_claim("big1.tga", 8192, 4096);
     write_claim("big2.tga", 8192, 4096);
+    write_claim("big3.tga", 8192, 8192);
     PageReport report;
     FileBuffer file;
-    std::string page = "<html><body><img src=big1.tga><img src=big2.tga><img src=a.tga></body>";
+    std::string page = "<html><body><img src=big1.tga><img src=big2.tga><img src=big3.tga><img src=a.tga></body>";
     file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
     std::vector<SourceLine> lines(1);
     parse_page(file, screen, lines, &report);
-    EXPECT_EQ(dump_cells(screen), "[G]#0 [G]#1");
-    EXPECT_EQ(screen.pictures[0].width, 98);
-    EXPECT_EQ(screen.pictures[0].height, 49);
-    EXPECT_EQ(screen.pictures[1].width, 7);
+    EXPECT_EQ(dump_cells(screen), "[G]#0 [G]#1 [G]#2");
+    EXPECT_EQ(screen.page().pictures[0].width, 98);
+    EXPECT_EQ(screen.page().pictures[0].height, 49);
+    EXPECT_EQ(screen.page().pictures[1].height, 49);
+    EXPECT_EQ(screen.page().pictures[2].width, 7);
     std::vector<int32_t> results;
     for (const PageNote& note : report.notes)
         if (note.kind == PAGE_NOTE_PICTURE) results.push_back(note.value);
-    EXPECT_EQ(results, (std::vector<int32_t>{PICTURE_OK, PICTURE_OVER_BUDGET, PICTURE_OK}));
+    EXPECT_EQ(results, (std::vector<int32_t>{PICTURE_OK, PICTURE_OK, PICTURE_OK, PICTURE_OVER_BUDGET, PICTURE_OK}));
 }
 
-// A decode that fails is charged at the size its header declared: a PNG
+// Decoding work is bounded per load: nine distinct 18-byte TGAs declaring
+// 4096 x 4096 (16 Mi pixels each) fitted to the window; eight use up the
+// 128 Mi pixels, the ninth is left out as too much work.
+TEST_F(PagePicturesTest, DecodingWorkIsBounded) {
+    std::string page = "<html><body>";
+    for (int k = 0; k < 9; ++k) {
+        write_claim("c" + std::to_string(k) + ".tga", 4096, 4096);
+        page += "<img src=c" + std::to_string(k) + ".tga>";
+    }
+    PageReport report;
+    FileBuffer file;
+    page += "</body>";
+    file.assign(reinterpret_cast<const uint8_t*>(page.data()), page.size());
+    std::vector<SourceLine> lines(1);
+    parse_page(file, screen, lines, &report);
+    EXPECT_EQ(stored_pictures(), 8);
+    EXPECT_EQ(report.notes.back().kind, PAGE_NOTE_PICTURE);
+    EXPECT_EQ(report.notes.back().value, PICTURE_TOO_MUCH_WORK);
+}
+
+// A decode that fails is charged to the work bound at the size its header
+// declared, once: a PNG
 // whose header claims 4096 x 4096 but whose data holds 4 x 4 pixels.
 TEST_F(PagePicturesTest, AFailedDecodeIsChargedToo) {
     ASSERT_TRUE(write_png_file(dir.file("short.png"), 0, 8, 4, 4, FixtureBytes(16, 9)));
@@ -184,24 +245,27 @@ TEST_F(PagePicturesTest, AFailedDecodeIsChargedToo) {
     ASSERT_TRUE(write_file_bytes(dir.file("short.png"), bytes));
 
     PagePictures pictures;
-    PageDecode& decode = pictures.decode("short.png");
-    EXPECT_EQ(decode.result, PICTURE_PNG_DECODE_ERROR);
-    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 16 * MI);
-    EXPECT_EQ(&pictures.decode("short.png"), &decode);
-    EXPECT_EQ(pictures.budget.pixels, PAGE_PICTURE_PIXELS - 16 * MI);
+    Picture out;
+    PicturePlacing placing = pictures.place("short.png", -1, -1, 98, out);
+    EXPECT_EQ(placing.result, PICTURE_PNG_DECODE_ERROR);
+    EXPECT_EQ(placing.file_result, PICTURE_PNG_DECODE_ERROR);
+    EXPECT_EQ(pictures.budget.decoded, PAGE_PICTURE_DECODED - 16 * MI);
+    EXPECT_EQ(pictures.place("short.png", 10, -1, 98, out).result, PICTURE_PNG_DECODE_ERROR);
+    EXPECT_EQ(pictures.budget.decoded, PAGE_PICTURE_DECODED - 16 * MI);
+    EXPECT_EQ(pictures.budget.held, PAGE_PICTURE_HELD);
 }
 
 // Shrinking one 4096 x 4096 decode (16 Mi pixels) again and again reads 16
 // Mi pixels each time: tag k (WIDTH k, HEIGHT 1) reads 16 Mi + 4096 k. After
-// 7 tags 112 Mi + 112 Ki are read; the 8th would pass 128 Mi, so it and
+// 15 tags 240 Mi + 480 Ki are read; the 16th would pass 256 Mi, so it and
 // every later one is left out.
 TEST_F(PagePicturesTest, ScalingReadsAreBoundedToo) {
     write_claim("square.tga", 4096, 4096);
     std::string page = "<html><body>";
     for (int k = 1; k <= 20; ++k) page += "<img src=square.tga width=" + std::to_string(k) + " height=1>";
     parse_text(screen, page + "</body>");
-    EXPECT_EQ(stored_pictures(), 7);
-    EXPECT_EQ(screen.pictures[6].width, 7);
+    EXPECT_EQ(stored_pictures(), 15);
+    EXPECT_EQ(screen.page().pictures[14].width, 15);
 }
 
 // Tags asking for the same WIDTH and HEIGHT share the first one's copy at no
@@ -212,13 +276,13 @@ TEST_F(PagePicturesTest, RepeatedScaledTagsShareOneCopy) {
     for (int k = 0; k < 200; ++k) page += "<img src=square.tga width=5 height=4>";
     parse_text(screen, page + "<img src=a.tga width=3><img src=a.tga width=3><img src=a.tga width=4></body>");
     EXPECT_EQ(stored_pictures(), 203);
-    EXPECT_TRUE(screen.pictures[0].owns_pixels);
-    for (int slot = 1; slot < 200; ++slot) ASSERT_EQ(screen.pictures[slot].pixels, screen.pictures[0].pixels);
-    EXPECT_EQ(screen.pictures[199].width, 5);
-    EXPECT_EQ(screen.pictures[199].height, 4);
-    EXPECT_EQ(screen.pictures[201].pixels, screen.pictures[200].pixels);
-    EXPECT_NE(screen.pictures[202].pixels, screen.pictures[200].pixels);
-    EXPECT_EQ(screen.pictures[202].width, 4);
+    EXPECT_TRUE(screen.page().pictures[0].owns_pixels);
+    for (int slot = 1; slot < 200; ++slot) ASSERT_EQ(screen.page().pictures[slot].pixels, screen.page().pictures[0].pixels);
+    EXPECT_EQ(screen.page().pictures[199].width, 5);
+    EXPECT_EQ(screen.page().pictures[199].height, 4);
+    EXPECT_EQ(screen.page().pictures[201].pixels, screen.page().pictures[200].pixels);
+    EXPECT_NE(screen.page().pictures[202].pixels, screen.page().pictures[200].pixels);
+    EXPECT_EQ(screen.page().pictures[202].width, 4);
 }
 
 }  // namespace

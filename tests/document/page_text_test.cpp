@@ -23,7 +23,7 @@ std::string read_and_lay_out(const std::string& bytes) {
     setup_screen(screen);
     std::vector<SourceLine> lines = parse_text(screen, prepared(bytes));
     layout_page(screen, lines);
-    return dump_cells(screen) + " / " + dump_source(screen, lines) + " / " + dump_lines(screen) + " / " + screen.title;
+    return dump_cells(screen) + " / " + dump_source(screen, lines) + " / " + dump_lines(screen) + " / " + screen.page().title;
 }
 
 // Writes every "\n" of a page with CR LF line ends as another line end.
@@ -223,15 +223,15 @@ TEST_P(PageStarts, MarkupOrPlainText) {
     EXPECT_EQ(markup_start(file), c.start);
     Screen screen;
     setup_screen(screen);
-    screen.title = "Before";
+    screen.page_to_fill().title = "Before";
     parse_text(screen, c.page);
     if (c.start >= 0) {
         // The parser begins at the marker: only the body's "x" is stored.
         EXPECT_EQ(dump_cells(screen), "x");
-        EXPECT_EQ(screen.title, "Before");
+        EXPECT_EQ(screen.page().title, "Before");
     } else {
-        EXPECT_EQ(screen.title, "page.htm");
-        for (const CharCell& cell : screen.chars) EXPECT_EQ(cell.style, STYLE_PRE | STYLE_TT);
+        EXPECT_EQ(screen.page().title, "page.htm");
+        for (const CharCell& cell : screen.page().chars) EXPECT_EQ(cell.style, STYLE_PRE | STYLE_TT);
     }
 }
 
@@ -264,11 +264,11 @@ TEST_F(SavedPages, ALinuxPageShowsLikeTheSameWindowsPage) {
               "\xEF\xBB\xBF<!DOCTYPE html>\n<html lang=\"de\">\n<title>Gr\xC3\xBC\xC3\x9F" "e</title><body>one\n"
               "two<pre>a\nb</pre>\n</body></html>\n");
     ASSERT_EQ(load_page(screen, "windows.htm", nullptr), 0);
-    std::string windows = dump_cells(screen) + " / " + dump_lines(screen) + " / " + screen.title;
+    std::string windows = dump_cells(screen) + " / " + dump_lines(screen) + " / " + screen.page().title;
     ASSERT_EQ(load_page(screen, "linux.htm", nullptr), 0);
-    std::string linux_page = dump_cells(screen) + " / " + dump_lines(screen) + " / " + screen.title;
+    std::string linux_page = dump_cells(screen) + " / " + dump_lines(screen) + " / " + screen.page().title;
     EXPECT_EQ(linux_page, windows);
-    EXPECT_EQ(screen.title, "Gr\xFC\xDF" "e");
+    EXPECT_EQ(screen.page().title, "Gr\xFC\xDF" "e");
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ TEST(Targets, ClearPageKeepsButtonsAndReusesFreedEntries) {
     setup_screen(screen);
     add_target(screen, TARGET_PAGE, "a.htm", "");
     add_target(screen, TARGET_EXTERNAL, "http://x", "");
-    screen.chars.push_back(CharCell{});
+    screen.page_to_fill().chars.push_back(CharCell{});
     clear_page(screen);
-    EXPECT_TRUE(screen.chars.empty());
+    EXPECT_TRUE(screen.page().chars.empty());
     for (int32_t id = 1; id <= 11; ++id) {
         Target t;
         ASSERT_EQ(get_target(screen, id, t), 0);
@@ -59,13 +59,13 @@ TEST(Targets, ClearPageKeepsButtonsAndReusesFreedEntries) {
 
 TEST(Targets, ClearPageFreesEveryPictureSlot) {
     Screen screen;
-    screen.pictures[0].allocate(2, 2);
-    screen.pictures[0].width = 2;
-    screen.pictures[0].height = 2;
-    screen.pictures[254].allocate(1, 1);
+    screen.page_to_fill().pictures[0].allocate(2, 2);
+    screen.page_to_fill().pictures[0].width = 2;
+    screen.page_to_fill().pictures[0].height = 2;
+    screen.page_to_fill().pictures[254].allocate(1, 1);
     clear_page(screen);
-    EXPECT_TRUE(screen.pictures[0].empty());
-    EXPECT_TRUE(screen.pictures[254].empty());
+    EXPECT_TRUE(screen.page().pictures[0].empty());
+    EXPECT_TRUE(screen.page().pictures[254].empty());
 }
 
 TEST(Targets, RefusedOnce254IdsAreInUse) {

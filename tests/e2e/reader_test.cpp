@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "image/image.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/fixture_writers.h"
+#include "tests/support/program_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -61,15 +63,19 @@ protected:
 
     // Starts the reader in the magazine folder, or with `from_root` in "/"
     // with the folder as its argument.
-    void start_reader(bool from_root = false) {
+    // `option`, when given, is the reader's first argument.
+    void start_reader(bool from_root = false, const char* option = nullptr) {
         pid = fork();
         if (pid == 0) {
             setpgid(0, 0);
             if (chdir(from_root ? "/" : dir.path().c_str()) != 0) _exit(120);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            if (from_root) execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, dir.path().c_str(), static_cast<char*>(nullptr));
-            else execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
+            std::vector<const char*> argv = {ZINBREL_READER_PATH};
+            if (option) argv.push_back(option);
+            if (from_root) argv.push_back(dir.path().c_str());
+            argv.push_back(nullptr);
+            execv(ZINBREL_READER_PATH, const_cast<char* const*>(argv.data()));
             _exit(121);
         }
         window = run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
@@ -205,6 +211,21 @@ void scaled_with_bars(const Picture& frame, int width, int height, int k, int le
 TEST_F(ReaderTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
     start_reader();
     expect_first_page_then_end_on_f4();
+}
+
+// The author's view reads the page again when an editor saves it by
+// renaming a new file over it, and shows what the preview renders of it.
+TEST_F(ReaderTest, AuthorsViewShowsASavedPage) {
+    start_reader(false, "--author");
+    Picture first;
+    ASSERT_TRUE(render("--pointer 0,0", first));
+    ASSERT_TRUE(shows(first));
+    dir.write("data/index.htm.new", "<HTML><TITLE>Saved</TITLE><BODY>Saved again</BODY></HTML>\r\n");
+    ASSERT_EQ(std::rename(dir.file("data/index.htm.new").c_str(), dir.file("data/index.htm").c_str()), 0);
+    Picture saved;
+    ASSERT_TRUE(render("--pointer 0,0", saved));
+    EXPECT_TRUE(shows(saved));
+    end_on_f4();
 }
 
 TEST_F(ReaderTest, FolderArgumentShowsThatMagazineFromAnywhere) {
@@ -361,9 +382,83 @@ TEST_F(ReaderTest, ResizedWindowShowsTheFrameAtAWholeMultiple) {
     end_on_f4();
 }
 
+// The intro with title.jpg alone: it is shown at once, exactly as decoded,
+// and the final wait keeps it on screen; after 5 s the window shows the
+// first page.
+class IntroTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        if (IsSkipped()) return;
+        FixtureBytes red;
+        for (int i = 0; i < 64 * 48; ++i) red.insert(red.end(), {200, 20, 20});
+        ASSERT_TRUE(write_jpeg_file(dir.file("data/title.jpg"), 64, 48, red));
+        ASSERT_EQ(load_picture(title, dir.file("data/title.jpg").c_str()), 0);
+        // Effects on: the intro and the final wait.
+        dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n");
+    }
+
+    Picture title;
+};
+
+TEST_F(IntroTest, ShowsTheTitleThenTheFirstPage) {
+    start_reader();
+    EXPECT_TRUE(shows(title));
+    expect_first_page_then_end_on_f4();
+}
+
+// A Page Down during the final wait ends it and is dropped: the first page
+// shows unscrolled. Taken by the reading state, the same key scrolls it.
+TEST_F(IntroTest, PageDownEndsTheFinalWaitWithoutScrolling) {
+    start_reader();
+    xdotool("windowfocus --sync " + window);
+    xdotool("key Next");
+    Picture first_page;
+    ASSERT_TRUE(render("--pointer 0,0", first_page));
+    EXPECT_TRUE(shows(first_page));
+    xdotool("key Next");
+    std::string difference;
+    for (int i = 0; i < 40 && difference.empty(); ++i) {
+        Picture shot;
+        if (capture(shot)) difference = first_difference(shot, first_page);
+        if (difference.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_FALSE(difference.empty()) << "the second Page Down scrolls";
+    end_on_f4();
+}
+
 // A signal while the intro holds its first picture ends the reader at once
 // with exit code 0.
-class IntroSignalTest : public ReaderTest, public ::testing::WithParamInterface<int> {};
+class IntroSignalTest : public ReaderTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Polls the window until every pixel of it is within a JPEG's error of
+    // `rgb`, for at most ten seconds.
+    ::testing::AssertionResult shows_colour(uint32_t rgb) {
+        std::string seen = "no capture";
+        for (int i = 0; i < 40; ++i) {
+            Picture shot;
+            if (capture(shot)) {
+                int off = 0;
+                for (int p = 0; p < shot.width * shot.height; ++p) off += !near(shot.pixels[p], rgb);
+                if (off == 0 && shot.width * shot.height > 0) return ::testing::AssertionSuccess();
+                char text[96];
+                std::snprintf(text, sizeof text, "not %06X: %d of %d pixels, the first %06X", rgb, off,
+                              shot.width * shot.height, shot.pixels[0] & 0xFFFFFF);
+                seen = text;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return ::testing::AssertionFailure() << seen;
+    }
+
+    static bool near(uint32_t pixel, uint32_t rgb) {
+        for (int shift : {0, 8, 16}) {
+            int a = int((pixel >> shift) & 0xFF), b = int((rgb >> shift) & 0xFF);
+            if (a - b > 8 || b - a > 8) return false;
+        }
+        return true;
+    }
+};
 
 TEST_P(IntroSignalTest, EndsTheReaderAtOnce) {
     FixtureBytes red, blue;
@@ -376,7 +471,7 @@ TEST_P(IntroSignalTest, EndsTheReaderAtOnce) {
     // Effects on: the intro holds title.jpg for 5 s.
     dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n");
     start_reader();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(shows_colour(0xC81414)) << "the intro's first picture, title.jpg";
     kill(pid, GetParam());
     EXPECT_EQ(wait_for_exit(1.0), 0);
 }
@@ -388,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, IntroSignalTest, ::testing::Values(SIGTERM, SI
 
 // The reader started without a usable display, or before its window (a
 // fatal start-up error), with standard error kept: its exit code and what it
-// said. `environment` goes in front of the command (env arguments).
+// said itself. `environment` goes in front of the command (env arguments).
 int run_without_window(const TempDir& dir, const std::string& environment, std::string& said) {
     std::string err = dir.file("stderr.txt");
     std::string command = "cd " + shell_quote(dir.path()) + " && env -u WAYLAND_DISPLAY " + environment +
@@ -398,7 +493,7 @@ int run_without_window(const TempDir& dir, const std::string& environment, std::
     std::ifstream in(err);
     std::stringstream text;
     text << in.rdbuf();
-    said = text.str();
+    said = program_lines(text.str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -458,6 +553,60 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FatalCase{"skin_file", "skins/fixture.skn", 1, "Error: Cannot load skin file \"fixture.skn\""},
                       FatalCase{"pointer", "skins/pointer.tga", 2, "Error: Cannot load pointer picture \"pointer.tga\""},
                       FatalCase{"font", "skins/font.tga", 1, "Error: Cannot load font file \"font.tga\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first page is looked for before the window opens and before the
+// intro: without a display, a magazine whose "index.htm" cannot be loaded
+// ends with its own message and code, not with the display's (3), which
+// only a first page that is found gets to.
+enum class FirstPageChange { REMOVED, EMPTIED, A_FOLDER, UPPER_CASE, NO_DATA_FOLDER };
+
+struct FirstPageCase {
+    const char* name;
+    FirstPageChange change;
+    int exit_code;
+    const char* said;
+};
+
+class FirstPageTest : public ::testing::TestWithParam<FirstPageCase> {};
+
+TEST_P(FirstPageTest, IsFoundBeforeTheWindowOrTheIntro) {
+    TempDir dir;
+    write_fixture_magazine(dir);
+    // Effects on, and an intro picture: the first page is looked for first.
+    dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n");
+    FixtureBytes red;
+    for (int i = 0; i < 64 * 48; ++i) red.insert(red.end(), {200, 20, 20});
+    ASSERT_TRUE(write_jpeg_file(dir.file("data/title.jpg"), 64, 48, red));
+    std::string index = dir.file("data/index.htm");
+    switch (GetParam().change) {
+        case FirstPageChange::REMOVED: std::remove(index.c_str()); break;
+        case FirstPageChange::EMPTIED: dir.write("data/index.htm", ""); break;
+        case FirstPageChange::A_FOLDER:
+            std::remove(index.c_str());
+            ASSERT_EQ(mkdir(index.c_str(), 0755), 0);
+            break;
+        case FirstPageChange::UPPER_CASE:
+            ASSERT_EQ(std::rename(index.c_str(), dir.file("data/INDEX.HTM").c_str()), 0);
+            break;
+        case FirstPageChange::NO_DATA_FOLDER:
+            dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n0\r\nfixture.skn\r\nnodata\r\n0\r\n");
+            break;
+    }
+    std::string said;
+    EXPECT_EQ(run_without_window(dir, "-u DISPLAY", said), GetParam().exit_code);
+    EXPECT_EQ(said, GetParam().said) << "the message and nothing else";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstPageTest,
+    ::testing::Values(
+        FirstPageCase{"missing", FirstPageChange::REMOVED, 4, "Error: Cannot load \"index.htm\"\n"},
+        FirstPageCase{"empty", FirstPageChange::EMPTIED, 4, "Error: Cannot load \"index.htm\"\n"},
+        FirstPageCase{"a_folder", FirstPageChange::A_FOLDER, 4, "Error: Cannot load \"index.htm\"\n"},
+        FirstPageCase{"upper_case_name_is_found", FirstPageChange::UPPER_CASE, 3,
+                      "Error: Cannot open the display\n"},
+        FirstPageCase{"no_data_folder", FirstPageChange::NO_DATA_FOLDER, 1, "Error: Cannot find data directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

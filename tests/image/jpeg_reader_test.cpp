@@ -2,6 +2,7 @@
 // damaged files that must fail without ending the process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -138,6 +139,78 @@ TEST(JpegReader, ScanCutShortStillGivesWholePicture) {
     EXPECT_EQ(p.width, 16);
     EXPECT_EQ(p.height, 16);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(p.pixels[i] >> 24, 0u);
+}
+
+// A frame header declaring 65,535 rows, beyond libjpeg's 65,500: too tall.
+TEST(JpegReader, BeyondLibjpegsDimensionIsTooTall) {
+    TempDir dir;
+    ASSERT_TRUE(write_jpeg_file(dir.file("t.jpg"), 16, 16, solid_rgb(16, 16, 9, 9, 9)));
+    FixtureBytes bytes = read_file_bytes(dir.file("t.jpg"));
+    size_t sof = 2;
+    while (sof + 9 < bytes.size() && !(bytes[sof] == 0xFF && bytes[sof + 1] == 0xC0))
+        sof += 2 + (size_t(bytes[sof + 2]) << 8 | bytes[sof + 3]);
+    ASSERT_LT(sof + 9, bytes.size());
+    bytes[sof + 5] = 0xFF;  // height, after the length and the precision
+    bytes[sof + 6] = 0xFF;
+    ASSERT_TRUE(write_file_bytes(dir.file("t.jpg"), bytes));
+    Picture p;
+    EXPECT_EQ(read_jpeg(p, dir.file("t.jpg").c_str()), PICTURE_TOO_TALL);
+    EXPECT_TRUE(p.empty());
+    PictureHeader header;
+    EXPECT_EQ(probe_jpeg(dir.file("t.jpg").c_str(), header), PICTURE_TOO_TALL);
+}
+
+TEST(JpegReader, CmykIsNamedAsSuch) {
+    TempDir dir;
+    JpegSettings settings;
+    settings.components = 4;
+    ASSERT_TRUE(write_jpeg_rows(dir.file("c.jpg"), 8, 8, settings,
+                                [](uint32_t, uint8_t* row) { std::fill(row, row + 32, uint8_t(40)); }));
+    Picture p;
+    EXPECT_EQ(read_jpeg(p, dir.file("c.jpg").c_str()), PICTURE_JPEG_CMYK);
+    EXPECT_TRUE(p.empty());
+    PictureHeader header;
+    EXPECT_EQ(probe_jpeg(dir.file("c.jpg").c_str(), header), PICTURE_JPEG_CMYK);
+}
+
+// A grey progressive file of libjpeg's standard six scans, 64 x 64: each
+// scan counts the 4,096 samples of its one component. A limit of three scans
+// stops the decode at the fourth.
+TEST(JpegReader, ScansAreCountedAndBounded) {
+    TempDir dir;
+    JpegSettings settings;
+    settings.components = 1;
+    settings.progressive = true;
+    ASSERT_TRUE(write_jpeg_rows(dir.file("p.jpg"), 64, 64, settings, [](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < 64; ++x) row[x] = uint8_t(x * 3 + y);
+    }));
+    PictureHeader header;
+    ASSERT_EQ(probe_jpeg(dir.file("p.jpg").c_str(), header), PICTURE_OK);
+    EXPECT_TRUE(header.several_scans);
+    DecodeWork work;
+    Picture p;
+    ASSERT_EQ(read_jpeg(p, dir.file("p.jpg").c_str(), &work), PICTURE_OK);
+    EXPECT_EQ(work.done, 6 * 4096);
+    DecodeWork bounded;
+    bounded.limit = 3 * 4096;
+    Picture stopped;
+    EXPECT_EQ(read_jpeg(stopped, dir.file("p.jpg").c_str(), &bounded), PICTURE_TOO_MUCH_WORK);
+    EXPECT_TRUE(stopped.empty());
+    EXPECT_EQ(bounded.done, 3 * 4096);
+}
+
+// A scan repeated 100 times is counted each time.
+TEST(JpegReader, ARepeatedScanCountsEveryCopy) {
+    TempDir dir;
+    JpegSettings settings;
+    settings.components = 1;
+    ASSERT_TRUE(write_repeated_scan_jpeg(dir.file("r.jpg"), 64, 64, settings, 1, 100, [](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < 64; ++x) row[x] = uint8_t(x * 3 + y);
+    }));
+    DecodeWork work;
+    Picture p;
+    ASSERT_EQ(read_jpeg(p, dir.file("r.jpg").c_str(), &work), PICTURE_OK);
+    EXPECT_EQ(work.done, 105 * 4096);
 }
 
 TEST(JpegReader, MissingFileCannotOpen) {

@@ -248,6 +248,20 @@ TEST(PngReader, HugeHeaderRefusedBeforeAllocating) {
     }
 }
 
+// libpng takes at most 1,000,000 rows or columns: a header of 1 x 1,000,001
+// (well within PICTURE_MAX_PIXELS) is too tall, not damaged, for the probe and
+// the reader alike.
+TEST(PngReader, BeyondLibpngsRowLimitIsTooTall) {
+    TempDir dir;
+    for (auto [width, height] : {std::pair{1u, 1000001u}, {1000001u, 1u}}) {
+        ASSERT_TRUE(write_file_bytes(dir.file("tall.png"), header_only_png(width, height)));
+        Picture p;
+        EXPECT_EQ(read_png(p, dir.file("tall.png").c_str()), PICTURE_TOO_TALL) << width;
+        PictureHeader header;
+        EXPECT_EQ(probe_png(dir.file("tall.png").c_str(), header), PICTURE_TOO_TALL) << width;
+    }
+}
+
 TEST(PngReader, MissingFileCannotOpen) {
     TempDir dir;
     Picture p;

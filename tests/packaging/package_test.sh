@@ -1,19 +1,48 @@
 #!/usr/bin/env bash
-# Builds the Debian package as `cpack -G DEB` makes it, checks it with
-# lintian (no errors or warnings, overrides ignored, none shipped) and its
-# control fields, unpacks it with dpkg-deb -x into a scratch folder and runs
-# the unpacked zinbrel-render on the unpacked demo.
+# Builds the Debian package as a distribution would: a build of its own,
+# configured with -DZINBREL_WERROR=OFF and the compiler and linker flags
+# dpkg-buildflags gives with every hardening feature on, packed with
+# `cpack -G DEB`. Checks it with lintian (no errors or warnings, overrides
+# ignored, none shipped; no hardening tag even among the informational ones)
+# and its control fields, unpacks it with dpkg-deb -x into a scratch folder
+# and runs the unpacked zinbrel-render on the unpacked demo, whose picture
+# must be the developer build's.
 #
-# usage: package_test.sh BUILD_DIR
+# usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build="$1"
+source_dir="$2"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/checks.sh"
 
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out-dir" >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log"
+# --- The distribution's build ----------------------------------------------
+# As debhelper does it: build type None, so that only the distribution's
+# flags count, CPPFLAGS (where _FORTIFY_SOURCE is) with the compiler flags,
+# dpkg-buildflags asked in the source folder (its -ffile-prefix-map names it).
+distribution="$scratch/build"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cppflags="$(cd "$source_dir" && dpkg-buildflags --get CPPFLAGS)"
+cflags="$(cd "$source_dir" && dpkg-buildflags --get CFLAGS) $cppflags"
+cxxflags="$(cd "$source_dir" && dpkg-buildflags --get CXXFLAGS) $cppflags"
+ldflags="$(cd "$source_dir" && dpkg-buildflags --get LDFLAGS)"
+jobs="$(nproc)"
+[ "$jobs" -le 8 ] || jobs=8
+if ! (CFLAGS="$cflags" CXXFLAGS="$cxxflags" LDFLAGS="$ldflags"         cmake -S "$source_dir" -B "$distribution" -DCMAKE_BUILD_TYPE=None -DZINBREL_WERROR=OFF               -DZINBREL_TESTS=OFF -DZINBREL_BENCH=OFF &&
+      cmake --build "$distribution" -j "$jobs") >"$scratch/build.log" 2>&1; then
+  tail -n 40 "$scratch/build.log"
   echo "0 passed, 1 failed"
+  exit 1
+fi
+check "the distribution's build compiles nothing with -Werror" \
+  bash -c '! grep -o -- "-Werror\( \|\"\)" "$1"' _ "$distribution/compile_commands.json"
+check "the distribution's build compiles with its hardening flags" \
+  bash -c 'grep -c "\"command\"" "$1" >"$2/all" && grep -F -c -- "$3" "$1" >"$2/hardened" && cmp -s "$2/all" "$2/hardened"' \
+  _ "$distribution/compile_commands.json" "$scratch" "$cxxflags"
+
+if ! (cd "$scratch" && cpack -G DEB --config "$distribution/CPackConfig.cmake" -B "$scratch/out-dir") >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log"
+  echo "$passed passed, $((failed + 1)) failed"
   exit 1
 fi
 deb="$(ls "$scratch"/out-dir/*.deb)"
@@ -31,6 +60,8 @@ check "Depends gives versions from the symbols files" bash -c 'dpkg-deb -f "$1" 
 # --- Lintian ---------------------------------------------------------------
 check "lintian finds no error and no warning, with overrides ignored" \
   lintian --no-override --fail-on error,warning --display-level '>=warning' "$deb"
+check "lintian finds no hardening tag, informational ones included" \
+  bash -c '! lintian --no-override --display-info "$1" | grep " hardening-"' _ "$deb"
 check "the package ships no lintian overrides" \
   bash -c '! dpkg-deb -c "$1" | grep -q "usr/share/lintian/overrides"' _ "$deb"
 

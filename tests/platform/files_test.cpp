@@ -261,4 +261,17 @@ TEST(ReplaceFile, SymlinkAtTheTemporaryNameIsNotFollowed) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("a.ini.tmp")));
 }
 
+// A regular file left at the temporary name, even a hard link to a file
+// elsewhere, is replaced, never written through.
+TEST(ReplaceFile, HardLinkAtTheTemporaryNameIsNotWrittenThrough) {
+    TempDir dir;
+    dir.write("a.ini", "old");
+    dir.write("elsewhere/victim", "victim");
+    std::filesystem::create_hard_link(dir.file("elsewhere/victim"), dir.file("a.ini.tmp"));
+    ASSERT_TRUE(replace_file_durably(dir.file("a.ini"), "new"));
+    EXPECT_EQ(file_text(dir.file("a.ini")), "new");
+    EXPECT_EQ(file_text(dir.file("elsewhere/victim")), "victim");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.ini.tmp")));
+}
+
 }  // namespace

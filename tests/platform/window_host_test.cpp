@@ -7,10 +7,14 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/console.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 
 namespace {
@@ -305,6 +309,34 @@ TEST_F(ConsoleTest, LinearFilteringBlendsNeighbours) {
     // Output column 19 samples frame column (19.5 * 1.6 - 0.5) = 30.7: 70 %
     // of the white column 31, weight 179 of 256, 255 * 179 / 256 = 178.
     EXPECT_EQ(shown_at(19, 15), 0xB2B2B2u);
+}
+
+// An author's save wakes the waiting host: wait_for_message returns without
+// a deadline, and the save arrives as one WM_FILE_SAVED.
+TEST_F(WindowHostTest, SaveOfAWatchedFileWakesTheWaitAsOneMessage) {
+    char folder[] = "/tmp/zinbrel-watch-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string page = std::string(folder) + "/page.htm";
+    ASSERT_TRUE(host.watch_files({page}));
+    for (int i = 0; i < 2; ++i) {
+        FILE* file = std::fopen(page.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("saved", file);
+        std::fclose(file);
+    }
+    // Other events of the window (its showing, on a loaded machine late) may
+    // end a wait before the watch's thread has pushed the save: each wait
+    // has no deadline, and the test waits on until the save came.
+    WindowMessage m;
+    int saved = 0;
+    while (saved == 0) {
+        host.wait_for_message(CLOCK_NEVER);
+        while (host.next_message(m)) saved += m.message == WM_FILE_SAVED;
+    }
+    EXPECT_GE(saved, 1);
+    EXPECT_LE(saved, 2);
+    std::remove(page.c_str());
+    rmdir(folder);
 }
 
 }  // namespace

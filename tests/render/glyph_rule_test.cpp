@@ -145,36 +145,33 @@ void check_every_pixel(Screen& screen) {
 
 TEST_P(GlyphRule, MatchesThePerRowRuleOnEveryPixel) { check_every_pixel(screen); }
 
-// The same with the fonts' direct offsets made, as draw_page makes them.
-TEST_P(GlyphRule, MatchesThePerRowRuleWithDirectOffsets) {
-    for (Font& font : screen.fonts) prepare_direct_ink(font, ScreenWidth);
-    ASSERT_EQ(screen.fonts[0].ink.direct_pitch, ScreenWidth);
-    check_every_pixel(screen);
-}
-
-// Every coverage 0..255 in one 16 x 16 glyph, drawn the direct way over every
-// pair of colour and frame channel values 0..255: each channel of the
-// colour, and of the frame, runs through all 256 values in its own order, so
-// every channel meets every pair, with and without a target id. Each pixel
-// must be what `blend` gives.
-TEST(GlyphBlend, DirectPathMatchesBlendForEveryCoverageColourAndBackground) {
+// Every coverage 0..255 in one 16 x 16 glyph, drawn by the text view from the
+// font's ink over every pair of colour and background channel values 0..255:
+// each channel of the colour, and of the background, runs through all 256
+// values in its own order, so every channel meets every pair, with and
+// without a target id. Each pixel must be what `blend` gives.
+TEST(GlyphBlend, TextViewInkMatchesBlendForEveryCoverageColourAndBackground) {
     set_screen_size(24);  // 24 x 18
     Screen screen;
     build_test_font(screen.fonts[0], 17, [](int) { return 16; },
                     [](int, int c, int r) { return uint8_t(r * 16 + c); }, 40);
-    screen.set_window(WINDOW_TEXT, 0, 0, 23, 17, 0);
-    prepare_direct_ink(screen.fonts[0], ScreenWidth);
-    ASSERT_EQ(screen.fonts[0].ink.direct_pitch, ScreenWidth);
+    ASSERT_TRUE(font_ink_fits(screen.fonts[0], ScreenWidth));
     const int32_t x0 = 3, y0 = 1;
+    screen.set_window(WINDOW_TEXT, x0, y0, 23, 17, 0);
+    fill_picture(screen.backgrounds[1], ScreenWidth, ScreenHeight, [](int, int) { return 0u; });
     const size_t frame_size = size_t(ScreenWidth) * size_t(ScreenHeight);
     std::vector<Pixel> frame(frame_size);
+    Page& page = screen.page_to_fill();
+    page.lines.assign(1, LineRecord{0, 1, 0, 0, 0.0f, ANCHOR_NONE});
     for (uint32_t cv = 0; cv < 256; ++cv) {
         uint32_t colour = (cv << 16) | ((255 - cv) << 8) | (cv ^ 0x5Au);
         for (uint32_t pv = 0; pv < 256; ++pv) {
             uint32_t t = (pv % 16 == 0) ? 7u : 0u;
             Pixel under = ((pv * 37u) << 24) | ((pv ^ 0xA5u) << 16) | ((255 - pv) << 8) | pv;
-            std::fill(frame.begin(), frame.end(), under);
-            screen.draw_glyph(32, WINDOW_TEXT, x0, y0, colour, 0, uint8_t(t), 1.0f, frame.data());
+            fill_picture(screen.backgrounds[0], ScreenWidth, ScreenHeight, [under](int, int) { return under; });
+            page.clear_cells();
+            page.append_cell(colour, uint8_t(t), CharCell{32, 0});
+            screen.draw_page(frame.data());
             for (int32_t r = 0; r < 16; ++r) {
                 for (int32_t c = 0; c < 16; ++c) {
                     uint32_t a = uint32_t(r * 16 + c);

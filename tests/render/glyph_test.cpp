@@ -41,7 +41,7 @@ TEST_P(GlyphMeasure, AdvanceAndHeight) {
     font(10, 3);
     // Font 1 has only 40 cells: code 65 has none and measures as width 0.
     build_test_font(screen.fonts[1], 6, [](int) { return 2; }, full_coverage, 40);
-    fill_picture(screen.pictures[65], 5, 4, [](int, int) { return WHITE; });
+    fill_picture(screen.page_to_fill().pictures[65], 5, 4, [](int, int) { return WHITE; });
     const MeasureCase& m = GetParam();
     GlyphSize size = screen.draw_glyph(m.code, 0, -1, -1, WHITE, m.flags, 0, m.extra, nullptr);
     EXPECT_FLOAT_EQ(size.advance, m.advance);
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GlyphTest, MeasuringChangesNothing) {
     font(10, 3);
-    fill_picture(screen.pictures[1], 5, 4, [](int, int) { return WHITE; });
+    fill_picture(screen.page_to_fill().pictures[1], 5, 4, [](int, int) { return WHITE; });
     GuardedFrame frame(0x11223344u);
     for (uint8_t flags : {uint8_t(0), uint8_t(STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE), STYLE_PICTURE}) {
         screen.draw_glyph(1, 0, -1, 5, WHITE, flags, 9, 1.0f, frame.data());
@@ -230,7 +230,7 @@ TEST_F(GlyphTest, StylesAtTheFrameEdgeStayInsideTheFrame) {
 
 TEST_F(GlyphTest, WindowsPastTheFrameWriteNothingOutsideIt) {
     font(9, 5);
-    fill_picture(screen.pictures[0], 50, 50, [](int, int) { return WHITE; });
+    fill_picture(screen.page_to_fill().pictures[0], 50, 50, [](int, int) { return WHITE; });
     screen.windows[WINDOW_TEXT] = ScreenRect{-20, -20, 80, 80};  // set by hand, not clamped
     GuardedFrame frame;
     const uint8_t all = STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE;
@@ -249,8 +249,8 @@ TEST_F(GlyphTest, WindowsPastTheFrameWriteNothingOutsideIt) {
 
 TEST_F(GlyphTest, PictureWithAlphaBlendsAndWithoutAlphaPuts) {
     const Pixel row[4] = {0x00FF0000u, 0x80FFFFFFu, 0xFF00FF00u, 0x7F0000FFu};
-    fill_picture(screen.pictures[2], 4, 1, [&](int x, int) { return row[x]; }, true);
-    fill_picture(screen.pictures[3], 4, 1, [&](int x, int) { return row[x]; }, false);
+    fill_picture(screen.page_to_fill().pictures[2], 4, 1, [&](int x, int) { return row[x]; }, true);
+    fill_picture(screen.page_to_fill().pictures[3], 4, 1, [&](int x, int) { return row[x]; }, false);
     GuardedFrame frame(0x00000000u);
     screen.draw_glyph(2, 0, 1, 1, 0, STYLE_PICTURE, 0, 1.0f, frame.data());
     screen.draw_glyph(2, 0, 1, 2, 0, STYLE_PICTURE, 5, 1.0f, frame.data());
@@ -267,7 +267,7 @@ TEST_F(GlyphTest, PictureWithAlphaBlendsAndWithoutAlphaPuts) {
 }
 
 TEST_F(GlyphTest, PictureRowsAreClippedAndColumnsReachPastTheWindow) {
-    fill_picture(screen.pictures[4], 20, 4, [](int x, int y) { return Pixel(0x010000u * (y + 1) + x); });
+    fill_picture(screen.page_to_fill().pictures[4], 20, 4, [](int x, int y) { return Pixel(0x010000u * (y + 1) + x); });
     screen.set_window(WINDOW_TEXT, 5, 5, 15, 15, 0);
     GuardedFrame frame;
     screen.draw_glyph(4, 0, 5, 4, 0, STYLE_PICTURE, 0, 1.0f, frame.data());   // row 0 above y1

@@ -88,7 +88,7 @@ protected:
         fill_picture(screen.backgrounds[1], 64, 48, activated_back);
         // An 8 x 6 diamond with a soft rim.
         fill_picture(
-            screen.pictures[0], 8, 6,
+            screen.page_to_fill().pictures[0], 8, 6,
             [](int x, int y) -> Pixel {
                 int d = (x < 4 ? 3 - x : x - 4) + (y < 3 ? 2 - y : y - 3);
                 Pixel alpha = d <= 2 ? 0xFF : d == 3 ? 0x80 : 0x00;
@@ -107,16 +107,16 @@ protected:
     }
 
     void add_text(const std::string& text, uint32_t colour, uint8_t style, uint8_t target = 0) {
-        for (char ch : text) screen.append_cell(colour, target, CharCell{uint8_t(ch), style});
+        for (char ch : text) screen.page_to_fill().append_cell(colour, target, CharCell{uint8_t(ch), style});
     }
     void end_line(int32_t top, int32_t indent = 0, float space_extra = 0.0f) {
         LineRecord line;
-        line.first = screen.lines.empty() ? 0 : screen.lines.back().end;
-        line.end = int32_t(screen.chars.size());
+        line.first = screen.page().lines.empty() ? 0 : screen.page().lines.back().end;
+        line.end = int32_t(screen.page().chars.size());
         line.top = top;
         line.indent = indent;
         line.space_extra = space_extra;
-        screen.lines.push_back(line);
+        screen.page_to_fill().lines.push_back(line);
     }
     // Tops 0 .. 64 step 7, the picture line 8 high: D = 65, M = 65 + 10 - 45 = 30.
     void build_page() {
@@ -128,7 +128,7 @@ protected:
         add_text("A ", TEXT_COLOUR, 0);
         add_text("LINK", LINK_COLOUR, STYLE_UNDERLINE, LINK_ID);
         end_line(14);
-        screen.append_cell(0, 0, CharCell{0, STYLE_PICTURE});
+        screen.page_to_fill().append_cell(0, 0, CharCell{0, STYLE_PICTURE});
         add_text(" GEM", TEXT_COLOUR, STYLE_TT);
         end_line(21, 4);
         add_text("A B C D", TEXT_COLOUR, 0);

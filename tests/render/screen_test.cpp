@@ -202,6 +202,52 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{WINDOW_TITLE, ALIGN_CENTER, 40, 20, 320},   // too wide: clipped at x2
                       TextCase{WINDOW_URL, ALIGN_RIGHT, 31, 20, 320}));
 
+// Nine million glyphs of 255-pixel cells measure about 2.3e9 pixels, past
+// the 32-bit range: the text is cut at its window whatever the alignment,
+// and nothing outside the window's rectangle is written but what every
+// glyph may write past its right edge (the italic slant, h / 4 = 1 column
+// here, and the bold column) and the underline, which the glyphs that start
+// inside the window draw in its one row to the frame's edge.
+struct LongTextCase {
+    int window;
+    int32_t align;
+    uint8_t flags;
+    int first;  // first lit column of the window's top row
+    int last;   // its last lit column
+};
+
+class ScreenDrawLongText : public ::testing::TestWithParam<LongTextCase> {};
+
+TEST_P(ScreenDrawLongText, IsCutAtItsWindow) {
+    set_screen_size(400);
+    Screen screen;
+    build_test_font(screen.fonts[0], 4, [](int) { return 255; }, full_coverage);
+    const LongTextCase& c = GetParam();
+    screen.set_window(c.window, 20, 5, 321, 20, c.align);
+    GuardedFrame frame;
+    screen.draw_text(c.window, std::string(size_t(9000000), 'A'), WHITE, c.flags, frame.data());
+    EXPECT_EQ(lit_columns(frame, 5), std::make_pair(c.first, c.last));
+    int right = 321 + ((c.flags & STYLE_ITALIC) ? 1 : 0) + ((c.flags & STYLE_BOLD) ? 1 : 0);
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            bool in_window = x >= 20 && x <= right && y >= 5 && y <= 20;
+            bool underline_row = (c.flags & STYLE_UNDERLINE) && y == 5 + 4 - 2;  // y1 + h + offset - 2
+            if (!in_window && !underline_row) {
+                ASSERT_EQ(frame.at(x, y), 0u) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_TRUE(frame.guard_intact());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenDrawLongText,
+    ::testing::Values(LongTextCase{WINDOW_TITLE, ALIGN_LEFT, 0, 20, 320},
+                      LongTextCase{WINDOW_TITLE, ALIGN_CENTER, 0, 20, 320},
+                      LongTextCase{WINDOW_URL, ALIGN_RIGHT, 0, 20, 320},
+                      LongTextCase{WINDOW_TITLE, ALIGN_CENTER, uint8_t(STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE),
+                                   21, 322}));
+
 TEST(ScreenDrawTextClear, ClearsTheWindowFirst) {
     set_screen_size(40);
     Screen screen;

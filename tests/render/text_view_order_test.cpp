@@ -12,6 +12,7 @@
 
 #include "render/screen.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/page_cells.h"
 
 namespace {
 
@@ -38,27 +39,27 @@ void plain_lines(const Screen& screen_in, Pixel* frame) {
     Screen& screen = const_cast<Screen&>(screen_in);
     screen.clear_window(WINDOW_TEXT, frame);
     const ScreenRect& text = screen.windows[WINDOW_TEXT];
-    int32_t n = int32_t(screen.lines.size());
+    int32_t n = int32_t(screen.page().lines.size());
     int32_t k = 0;
     int32_t y = text.y1;
     if (screen.scroll_pos > 0.0f && n > 0) {
-        while (k + 1 <= n - 2 && float(screen.lines[k + 1].top) < screen.scroll_pos) ++k;
-        y = int32_t(float(text.y1) - (screen.scroll_pos - float(screen.lines[k].top)));
+        while (k + 1 <= n - 2 && float(screen.page().lines[k + 1].top) < screen.scroll_pos) ++k;
+        y = int32_t(float(text.y1) - (screen.scroll_pos - float(screen.page().lines[k].top)));
     }
     while (y < text.y2 && k < n) {
-        const LineRecord& line = screen.lines[k];
+        const LineRecord& line = screen.page().lines[k];
         float x = float(line.indent + text.x1);
         for (int32_t i = line.first; i < line.end; ++i) {
-            const CharCell& cell = screen.chars[size_t(i)];
+            const CharCell& cell = screen.page().chars[size_t(i)];
             bool picture = (cell.style & STYLE_PICTURE) != 0;
             if (cell.code < 32 && !picture) continue;
             float extra = cell.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
-            x += screen.draw_glyph(cell.code, WINDOW_TEXT, int32_t(x), y, screen.cell_colour(i), cell.style,
-                                   screen.cell_target(i), extra, frame)
+            x += screen.draw_glyph(cell.code, WINDOW_TEXT, int32_t(x), y, cell_look(screen.page(), i).colour, cell.style,
+                                   cell_look(screen.page(), i).target, extra, frame)
                      .advance;
         }
         if (k + 1 >= n) break;
-        y += screen.lines[k + 1].top - line.top;
+        y += screen.page().lines[k + 1].top - line.top;
         ++k;
     }
 }
@@ -92,23 +93,23 @@ TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
     Screen screen;
     prepare_screen(screen);
     if (c.picture_height > 0)
-        fill_picture(screen.pictures[3], 5, c.picture_height, [](int x, int y) { return 0x00AA0000u | Pixel(x * 40 + y); });
+        fill_picture(screen.page_to_fill().pictures[3], 5, c.picture_height, [](int x, int y) { return 0x00AA0000u | Pixel(x * 40 + y); });
     screen.set_window(WINDOW_TEXT, 4, 6, 80, 60, 0);
     screen.set_window(WINDOW_SCROLL, 90, 0, 95, 71, 0);
     screen.underline_offset = c.underline_offset;
     for (size_t i = 0; i < c.tops.size(); ++i) {
         LineRecord line;
-        line.first = int32_t(screen.chars.size());
+        line.first = int32_t(screen.page().chars.size());
         line.top = c.tops[i];
-        if (c.picture_height > 0 && i % 3 == 0) screen.append_cell(0, 0, CharCell{3, STYLE_PICTURE});
+        if (c.picture_height > 0 && i % 3 == 0) screen.page_to_fill().append_cell(0, 0, CharCell{3, STYLE_PICTURE});
         for (int j = 0; j < 14; ++j) {
             uint8_t style = uint8_t((i + j) % 4 == 0 ? STYLE_UNDERLINE : (i + j) % 4 == 1 ? STYLE_TT : 0);
             if (j % 5 == 4) style = uint8_t(style | STYLE_ITALIC);
-            screen.append_cell(0x00E0C0A0u, uint8_t(j % 3 == 0 ? i + 1 : 0),
+            screen.page_to_fill().append_cell(0x00E0C0A0u, uint8_t(j % 3 == 0 ? i + 1 : 0),
                                CharCell{uint8_t(j % 6 == 5 ? ' ' : 'A' + (i * 7 + j) % 26), style});
         }
-        line.end = int32_t(screen.chars.size());
-        screen.lines.push_back(line);
+        line.end = int32_t(screen.page().chars.size());
+        screen.page_to_fill().lines.push_back(line);
     }
     screen.scroll_pos = c.scroll_pos;
 
@@ -117,8 +118,9 @@ TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
 
 // Lines whose cells mix every style with plain ones, run across the
 // window's right edge and the frame's right and bottom edges, start left of
-// the window, and widen their spaces by fractions: the glyphs drawn the
-// direct way must give the pixels draw_glyph gives, cell by cell.
+// the window, and widen their spaces by fractions: the glyphs the text view
+// draws from the fonts' ink must give the pixels draw_glyph gives, cell by
+// cell.
 struct EdgeCase {
     const char* name;
     int32_t x1, y1, x2, y2;  // W_TEXT, set by hand
@@ -139,7 +141,7 @@ TEST_P(TextViewEdges, DirectGlyphsGiveThePixelsOfDrawGlyph) {
                               STYLE_BOLD | STYLE_ITALIC, STYLE_TT | STYLE_BOLD, 0, 0x08};
     for (int i = 0; i < 16; ++i) {
         LineRecord line;
-        line.first = int32_t(screen.chars.size());
+        line.first = int32_t(screen.page().chars.size());
         line.top = i * 10;
         line.indent = (i % 4) * 9 - 8;
         line.space_extra = float(i % 3) * 0.375f;
@@ -148,10 +150,10 @@ TEST_P(TextViewEdges, DirectGlyphsGiveThePixelsOfDrawGlyph) {
             uint32_t colour = j % 7 < 3 ? 0x00E0C0A0u : 0x00103050u;
             uint8_t target = j % 5 == 2 ? uint8_t(i + 1) : 0;
             uint8_t code = j % 4 == 3 ? ' ' : uint8_t('A' + (i * 7 + j) % 26);
-            screen.append_cell(colour, target, CharCell{code, style});
+            screen.page_to_fill().append_cell(colour, target, CharCell{code, style});
         }
-        line.end = int32_t(screen.chars.size());
-        screen.lines.push_back(line);
+        line.end = int32_t(screen.page().chars.size());
+        screen.page_to_fill().lines.push_back(line);
     }
     screen.scroll_pos = c.scroll_pos;
 

@@ -3,10 +3,12 @@
 // and the scroll commands. The clock is manual, so time is exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "render/screen.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/page_cells.h"
 
 namespace {
 
@@ -49,24 +51,24 @@ protected:
     // One line per top, each holding the single cell 'A' with target id
     // line index + 1.
     void page(const std::vector<int32_t>& tops) {
-        screen.lines.clear();
-        screen.clear_cells();
+        screen.page_to_fill().lines.clear();
+        screen.page_to_fill().clear_cells();
         for (size_t i = 0; i < tops.size(); ++i) {
-            screen.append_cell(WHITE, uint8_t(i + 1), CharCell{'A', 0});
+            screen.page_to_fill().append_cell(WHITE, uint8_t(i + 1), CharCell{'A', 0});
             LineRecord line;
             line.first = int32_t(i);
             line.end = int32_t(i + 1);
             line.top = tops[i];
-            screen.lines.push_back(line);
+            screen.page_to_fill().lines.push_back(line);
         }
     }
     // One white line at top 0 with the given cells.
     void one_line(const std::vector<TestCell>& cells, float space_extra = 0.0f) {
-        screen.clear_cells();
-        for (const TestCell& c : cells) screen.append_cell(WHITE, c.target, CharCell{c.code, c.style});
-        screen.lines.assign(1, LineRecord{});
-        screen.lines[0].end = int32_t(cells.size());
-        screen.lines[0].space_extra = space_extra;
+        screen.page_to_fill().clear_cells();
+        for (const TestCell& c : cells) screen.page_to_fill().append_cell(WHITE, c.target, CharCell{c.code, c.style});
+        screen.page_to_fill().lines.assign(1, LineRecord{});
+        screen.page_to_fill().lines[0].end = int32_t(cells.size());
+        screen.page_to_fill().lines[0].space_extra = space_extra;
     }
     ManualClock clock;
     Screen screen;
@@ -151,7 +153,7 @@ TEST_F(TextViewTest, FirstLineStartsAboveTheWindowByTheFraction) {
 }
 
 TEST_F(TextViewTest, ControlCodesTakeNoRoomAndPictureCodesDrawTheirSlot) {
-    fill_picture(screen.pictures[5], 2, 2, [](int, int) { return 0x00FF0000u; });
+    fill_picture(screen.page_to_fill().pictures[5], 2, 2, [](int, int) { return 0x00FF0000u; });
     one_line({TestCell{'A', 0, 1}, TestCell{9, 0, 7}, TestCell{13, STYLE_BOLD, 7},
               TestCell{5, 0, 7}, TestCell{5, STYLE_PICTURE, 3}, TestCell{'B', 0, 2}});
     GuardedFrame frame;
@@ -181,18 +183,18 @@ TEST_F(TextViewTest, JustifiedSpacesAccumulateInFloat) {
 TEST_F(TextViewTest, CellsTakeTheColourOfTheirRun) {
     font([](int, int, int) { return uint8_t(255); });
     const Pixel RED = 0x00FF0000u, GREEN = 0x0000FF00u, BLUE = 0x000000FFu;
-    screen.clear_cells();
-    screen.append_cell(RED, 0, CharCell{'A', 0});
-    screen.append_cell(RED, 0, CharCell{'A', 0});
-    screen.append_cell(GREEN, 0, CharCell{'A', 0});
-    screen.append_cell(GREEN, 0, CharCell{'A', 0});
-    screen.append_cell(BLUE, 0, CharCell{'A', 0});
-    screen.append_cell(BLUE, 0, CharCell{'A', 0});
-    screen.lines.assign(2, LineRecord{});
-    screen.lines[0].end = 3;
-    screen.lines[1].first = 3;
-    screen.lines[1].end = 6;
-    screen.lines[1].indent = 40;
+    screen.page_to_fill().clear_cells();
+    screen.page_to_fill().append_cell(RED, 0, CharCell{'A', 0});
+    screen.page_to_fill().append_cell(RED, 0, CharCell{'A', 0});
+    screen.page_to_fill().append_cell(GREEN, 0, CharCell{'A', 0});
+    screen.page_to_fill().append_cell(GREEN, 0, CharCell{'A', 0});
+    screen.page_to_fill().append_cell(BLUE, 0, CharCell{'A', 0});
+    screen.page_to_fill().append_cell(BLUE, 0, CharCell{'A', 0});
+    screen.page_to_fill().lines.assign(2, LineRecord{});
+    screen.page_to_fill().lines[0].end = 3;
+    screen.page_to_fill().lines[1].first = 3;
+    screen.page_to_fill().lines[1].end = 6;
+    screen.page_to_fill().lines[1].indent = 40;
     GuardedFrame frame;
     screen.draw_page(frame.data());
     const int xs[] = {10, 14, 18, 50, 54, 58};
@@ -204,34 +206,34 @@ TEST_F(TextViewTest, CellsTakeTheColourOfTheirRun) {
 // no cell has reached yet gives way to the next one.
 TEST(CellRuns, ChangeOnlyWhereColourOrLinkDoes) {
     Screen screen;
-    screen.append_cell(1, 0, CharCell{'a', 0});
-    screen.append_cell(1, 0, CharCell{'b', 0});
-    screen.mark_cells_from_here(2, 0);
-    screen.mark_cells_from_here(3, 0);
-    screen.append_cell(3, 0, CharCell{'c', 0});
-    screen.mark_cells_from_here(4, 0);
-    screen.mark_cells_from_here(3, 5);
-    screen.mark_cells_from_here(3, 0);
-    screen.append_cell(3, 0, CharCell{'d', 0});
-    screen.append_cell(3, 7, CharCell{'e', 0});
-    screen.append_cell(1, 7, CharCell{'f', 0});
-    ASSERT_EQ(screen.cell_runs.size(), 4u);
+    screen.page_to_fill().append_cell(1, 0, CharCell{'a', 0});
+    screen.page_to_fill().append_cell(1, 0, CharCell{'b', 0});
+    screen.page_to_fill().mark_cells_from_here(2, 0);
+    screen.page_to_fill().mark_cells_from_here(3, 0);
+    screen.page_to_fill().append_cell(3, 0, CharCell{'c', 0});
+    screen.page_to_fill().mark_cells_from_here(4, 0);
+    screen.page_to_fill().mark_cells_from_here(3, 5);
+    screen.page_to_fill().mark_cells_from_here(3, 0);
+    screen.page_to_fill().append_cell(3, 0, CharCell{'d', 0});
+    screen.page_to_fill().append_cell(3, 7, CharCell{'e', 0});
+    screen.page_to_fill().append_cell(1, 7, CharCell{'f', 0});
+    ASSERT_EQ(screen.page().cell_runs.size(), 4u);
     const uint32_t colours[] = {1, 1, 3, 3, 3, 1};
     const uint8_t targets[] = {0, 0, 0, 0, 7, 7};
     for (int32_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(screen.cell_colour(i), colours[i]) << "cell " << i;
-        EXPECT_EQ(screen.cell_target(i), targets[i]) << "cell " << i;
+        EXPECT_EQ(cell_look(screen.page(), i).colour, colours[i]) << "cell " << i;
+        EXPECT_EQ(cell_look(screen.page(), i).target, targets[i]) << "cell " << i;
     }
     const int32_t firsts[] = {0, 2, 4, 5};
-    for (int r = 0; r < 4; ++r) EXPECT_EQ(screen.cell_runs[size_t(r)].first, firsts[r]) << "run " << r;
-    screen.clear_cells();
-    EXPECT_TRUE(screen.chars.empty() && screen.cell_runs.empty());
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(screen.page().cell_runs[size_t(r)].first, firsts[r]) << "run " << r;
+    screen.page_to_fill().clear_cells();
+    EXPECT_TRUE(screen.page().chars.empty() && screen.page().cell_runs.empty());
 }
 
 TEST_F(TextViewTest, CellRangesBeyondTheCellsAreCut) {
     one_line({TestCell{'A', 0, 1}});
-    screen.lines[0].first = -3;
-    screen.lines[0].end = 50;
+    screen.page_to_fill().lines[0].first = -3;
+    screen.page_to_fill().lines[0].end = 50;
     GuardedFrame frame;
     screen.draw_page(frame.data());
     EXPECT_EQ(frame.at(10, 100) >> 24, 1u);
@@ -308,6 +310,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextViewThumbEnds,
                                            ThumbEnds{60.0f, 89, 104},     // 89.25, 104.125
                                            ThumbEnds{70.0f, 104, 119},    // 104.125, exactly 119
                                            ThumbEnds{71.0f, 105, 119}));  // 105.61, 120.49 lowered
+
+// A page of 20,000 lines 16 apart in a window 10 high: the proportional
+// thumb would be trunc(10 * 119 / 319984) = 0 rows long. It is drawn as long
+// as the bar is wide (c = 159 - 150 = 9) and placed over a room of 119 - 9:
+// start = trunc(110 * p / M) with M = 319985 + 100 - 110 = 319975.
+struct ShortThumb {
+    float fraction;  // of M
+    int32_t start;
+};
+
+class TextViewShortThumb : public TextViewTest, public ::testing::WithParamInterface<ShortThumb> {};
+
+std::vector<int32_t> long_page_tops() {
+    std::vector<int32_t> tops(20000);
+    for (size_t i = 0; i < tops.size(); ++i) tops[i] = int32_t(i) * 16;
+    return tops;
+}
+
+TEST_P(TextViewShortThumb, KeepsTheCrossWidthAndSpansTheTrack) {
+    page(long_page_tops());
+    screen.set_color(COLOR_SCROLL, 0x00336699u);
+    GuardedFrame frame;
+    float m = screen.scroll_range();
+    ASSERT_FLOAT_EQ(m, 319975.0f);
+    screen.scroll_pos = m * GetParam().fraction;
+    screen.draw_page(frame.data());
+    int32_t start = GetParam().start;
+    for (int y = 0; y < 120; ++y) {
+        Pixel back = background_pixel(155, y);
+        Pixel expected = y < start       ? (Pixel(PREV_ID) << 24) | back
+                         : y < start + 9 ? 0xFF336699u
+                         : y < 119       ? (Pixel(NEXT_ID) << 24) | back
+                                         : back;
+        ASSERT_EQ(frame.at(155, y), expected) << "y = " << y;
+    }
+    EXPECT_FLOAT_EQ(screen.thumb_offset, float(start));
+    EXPECT_FLOAT_EQ(screen.thumb_room, 110.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextViewShortThumb,
+                         ::testing::Values(ShortThumb{0.0f, 0}, ShortThumb{0.5f, 55}, ShortThumb{1.0f, 110}));
+
+// The drag maps the pointer's distance over the room back to a fraction of
+// M: the whole room reaches the end, one pixel already moves the page.
+TEST_F(TextViewTest, ShortThumbDragsFromEndToEnd) {
+    page(long_page_tops());
+    GuardedFrame frame;
+    screen.draw_page(frame.data());
+    float room = screen.thumb_room;
+    screen.scroll_to_fraction(std::min(1.0f, (screen.thumb_offset + room + 0.5f) / room));
+    EXPECT_FLOAT_EQ(screen.scroll_pos, screen.scroll_range());
+    screen.scroll_pos = 0.0f;
+    screen.draw_page(frame.data());
+    screen.scroll_to_fraction((screen.thumb_offset + 1.0f + 0.5f) / room);
+    EXPECT_GT(screen.scroll_pos, 0.0f);
+}
 
 TEST_F(TextViewTest, HorizontalBarRunsOverColumns) {
     page(FIVE_LINES);

@@ -241,6 +241,50 @@ TEST_F(SetupProgramTest, OkOnAnUnwritableFolderSaysSoAndKeepsTheOldFile) {
     chmod(dir_.path().c_str(), 0755);
 }
 
+// A hostile magazine: zinbrel.ini a link to "../outside-file" and a skin
+// whose name is a shell command. "OK" writes nothing: a message box and
+// stderr say why, the outside file stays byte for byte, and the program
+// ends with EXIT_TOOL_FAILED as for an unwritable folder.
+TEST_F(SetupProgramTest, OkOnASettingsLinkLeadingOutOfTheMagazineWritesNothing) {
+    const std::string outside_bytes = "export PATH=/usr/bin\n# the user's own file\n";
+    dir_.write("outside-file", outside_bytes);
+    const std::string magazine = dir_.file("mag");
+    dir_.write("mag/skins/a;touch${IFS}PWNED;#.skn", "S_DUMMY\n");
+    dir_.write("mag/skins/psychedelic.skn", "S_DUMMY\n");
+    dir_.write("mag/data/index.htm", "<html></html>");
+    ASSERT_EQ(symlink("../outside-file", (magazine + "/" + SETTINGS_FILE_NAME).c_str()), 0);
+    program_.start(dir_.path(), display_, magazine);
+    std::string window = find_window("Setup");
+    ASSERT_FALSE(window.empty());
+    press(window, "Return");
+    std::string box = find_window("Error");
+    ASSERT_FALSE(box.empty()) << read_bytes(dir_.file("stderr.txt"));
+    press(box, "Return");
+    EXPECT_EQ(program_.wait_for_exit(), EXIT_TOOL_FAILED);
+    EXPECT_EQ(read_bytes(dir_.file("stderr.txt")), "Error: Cannot save the settings to \"" + magazine + "/" +
+                                                       SETTINGS_FILE_NAME +
+                                                       "\": it is a link to a file outside the magazine.\n");
+    EXPECT_EQ(read_bytes(dir_.file("outside-file")), outside_bytes);
+    char link[64] = {};
+    ASSERT_GT(readlink((magazine + "/" + SETTINGS_FILE_NAME).c_str(), link, sizeof link - 1), 0);
+    EXPECT_EQ(std::string(link), "../outside-file");
+}
+
+// A link to a regular file inside the magazine is still followed: the file
+// it leads to gets the settings and the link stays.
+TEST_F(SetupProgramTest, OkOnASettingsLinkToAFileInsideTheMagazineWritesThatFile) {
+    dir_.write("conf/settings.ini", STORED);
+    ASSERT_EQ(symlink("conf/settings.ini", dir_.file(SETTINGS_FILE_NAME).c_str()), 0);
+    std::string window = start_dialog();
+    ASSERT_FALSE(window.empty());
+    press(window, "Return");
+    EXPECT_EQ(program_.wait_for_exit(), EXIT_OK);
+    EXPECT_EQ(read_bytes(dir_.file("conf/settings.ini")), STORED_AS_WRITTEN);
+    struct stat entry {};
+    ASSERT_EQ(lstat(dir_.file(SETTINGS_FILE_NAME).c_str(), &entry), 0);
+    EXPECT_TRUE(S_ISLNK(entry.st_mode));
+}
+
 TEST(SetupProgramWithoutDisplay, SaysItCannotCreateTheWindowAndExitsWithZero) {
     TempDir dir;
     dir.write(SETTINGS_FILE_NAME, STORED);

@@ -92,16 +92,18 @@ TEST_F(SetupModelTest, SkinListHoldsSknFilesSortedWithoutRegardToCase) {
 
 // Selection of the stored skin: by prefix without regard to case; a name
 // matching nothing warns and selects the first entry; an empty name (a first
-// run) selects the first entry silently.
+// run) selects the reader's default skin silently, not the first name (a
+// music disk's skin, say, that OK would then write).
 TEST_F(SetupModelTest, SkinSelection) {
     add_skin("psychedelic.skn");
     add_skin("blue.skn");
+    add_skin("musicdisk.skn");
     const struct {
         const char* stored;
         int index;
         bool warned;
-    } cases[] = {{"psy", 1, false},       {"PSYCHEDELIC.SKN", 1, false}, {"b", 0, false},
-                 {"psychedelic.sknx", 0, true}, {"gone.skn", 0, true},      {"", 0, false}};
+    } cases[] = {{"psy", 2, false},       {"PSYCHEDELIC.SKN", 2, false}, {"b", 0, false}, {"m", 1, false},
+                 {"psychedelic.sknx", 0, true}, {"gone.skn", 0, true},      {"", 2, false}};
     for (const auto& c : cases) {
         SetupSettings stored;
         stored.skin_file = c.stored;
@@ -113,6 +115,15 @@ TEST_F(SetupModelTest, SkinSelection) {
             EXPECT_EQ(state.warnings[0].text, "previously selected skin not found!");
         }
     }
+}
+
+// Without the default skin an empty name still selects the first entry.
+TEST_F(SetupModelTest, EmptySkinNameWithoutTheDefaultSkinSelectsTheFirst) {
+    add_skin("musicdisk.skn");
+    add_skin("amber.skn");
+    SetupDialogState state = open_setup_state(SetupSettings{});
+    EXPECT_EQ(state.skin_index, 0);
+    EXPECT_TRUE(state.warnings.empty());
 }
 
 TEST_F(SetupModelTest, NoSkinsDirectoryGivesAnEmptyListAndAWarning) {
@@ -174,7 +185,7 @@ TEST_F(SetupModelTest, OkWithEveryBoxUncheckedWritesTheFile) {
     stored.screen_width = "1000";
     SetupDialogState state = open_setup_state(stored);
     for (bool& check : state.checks) check = false;
-    ASSERT_TRUE(write_settings(collect_setup_settings(state)));
+    ASSERT_EQ(write_settings(collect_setup_settings(state)), SETTINGS_WRITTEN);
     std::ifstream in(dir.file(SETTINGS_FILE_NAME), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, "0\r\n1000\r\n0\r\n1\r\n1\r\n1\r\npsychedelic.skn\r\ndata\r\n0\r\n");
@@ -206,5 +217,74 @@ TEST_F(SetupModelTest, FirstRunWithoutFile) {
     EXPECT_EQ(ok.data_dir, "data");
     EXPECT_EQ(format_settings(ok), "0\r\n800\r\n0\r\n0\r\n0\r\n0\r\npsychedelic.skn\r\ndata\r\n0\r\n");
 }
+
+// Names zinbrel.ini cannot store, with white space or a control byte in
+// them, are not offered; any other bytes are, the shell's too.
+TEST_F(SetupModelTest, NamesThatCannotBeStoredAreNotOffered) {
+    for (const char* name : {"two words.skn", "tab\t.skn", "line\nfeed.skn", "bell\a.skn", "del\x7f.skn",
+                             "a;touch${IFS}PWNED;#.skn", "psychedelic.skn"})
+        add_skin(name);
+    EXPECT_EQ(list_skin_files(), (std::vector<std::string>{"a;touch${IFS}PWNED;#.skn", "psychedelic.skn"}));
+    for (const char* name : {"my data", "cr\rdata", "data"}) add_data_dir(name);
+    EXPECT_EQ(list_data_directories(), (std::vector<std::string>{"data"}));
+}
+
+// "OK" writes only inside the magazine folder, judged after every link and
+// ".." is resolved: a link to a regular file inside is written at that file
+// (the link stays), anything else writes nothing and leaves every file as
+// it was.
+struct SettingsLinkCase {
+    const char* name;
+    const char* link;    // where zinbrel.ini points, from the magazine folder
+    int result;
+    const char* written;  // the file, from the magazine folder, that gets the settings; "" for none
+};
+
+class SettingsLink : public testing::TestWithParam<SettingsLinkCase> {};
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_P(SettingsLink, IsWrittenOnlyInsideTheMagazine) {
+    const SettingsLinkCase& c = GetParam();
+    TempDir root;
+    const std::string outside_bytes = "echo outside\n";
+    root.write("outside-file", outside_bytes);
+    root.write("mag/conf/real.ini", "0\n640\n");
+    fs::create_directory(root.file("mag/conf/folder.ini"));
+    fs::create_directory_symlink(root.file("mag"), root.file("through"));
+    fs::create_symlink(c.link, root.file("mag/zinbrel.ini"));
+    WorkingDirectoryGuard guard;
+    fs::current_path(root.file("mag"));
+    SetupSettings settings;
+    settings.skin_file = "psychedelic.skn";
+    EXPECT_EQ(write_settings(settings), c.result);
+    EXPECT_EQ(bytes_of(root.file("outside-file")), outside_bytes);
+    EXPECT_TRUE(fs::is_symlink(root.file("mag/zinbrel.ini")));
+    if (*c.written) {
+        EXPECT_EQ(bytes_of(root.file(std::string("mag/") + c.written)), format_settings(settings));
+    } else {
+        EXPECT_EQ(bytes_of(root.file("mag/conf/real.ini")), "0\n640\n");
+    }
+    EXPECT_FALSE(fs::exists(root.file("mag/zinbrel.ini.tmp")));
+    EXPECT_FALSE(fs::exists(root.file("zinbrel.ini.tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsLink,
+    testing::Values(SettingsLinkCase{"outside_file", "../outside-file", SETTINGS_LINK_OUTSIDE, ""},
+                    SettingsLinkCase{"inside_file", "conf/real.ini", SETTINGS_WRITTEN, "conf/real.ini"},
+                    SettingsLinkCase{"out_and_back_in", "../mag/conf/../conf/real.ini", SETTINGS_WRITTEN,
+                                     "conf/real.ini"},
+                    SettingsLinkCase{"through_a_linked_folder_name", "../through/conf/real.ini", SETTINGS_WRITTEN,
+                                     "conf/real.ini"},
+                    SettingsLinkCase{"the_folder_itself", ".", SETTINGS_LINK_TO_NO_FILE, ""},
+                    SettingsLinkCase{"a_folder_inside", "conf/folder.ini", SETTINGS_LINK_TO_NO_FILE, ""},
+                    SettingsLinkCase{"dangling", "conf/missing.ini", SETTINGS_LINK_TO_NO_FILE, ""},
+                    SettingsLinkCase{"a_device", "/dev/null", SETTINGS_LINK_TO_NO_FILE, ""},
+                    SettingsLinkCase{"itself", "zinbrel.ini", SETTINGS_LINK_TO_NO_FILE, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

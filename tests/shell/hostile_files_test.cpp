@@ -8,18 +8,22 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "authoring/magazine_check.h"
 #include "config/settings.h"
 #include "document/document.h"
 #include "image/image.h"
 #include "platform/files.h"
+#include "platform/window.h"
 #include "render/screen.h"
 #include "skin/skin.h"
 #include "tests/support/fixture_writers.h"
+#include "tests/support/page_cells.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/uniform_font.h"
 
@@ -49,17 +53,17 @@ public:
     }
     int stored_pictures() const {
         int count = 0;
-        for (const Picture& p : screen.pictures) count += p.empty() ? 0 : 1;
+        for (const Picture& p : screen.page().pictures) count += p.empty() ? 0 : 1;
         return count;
     }
     int picture_cells() const {
         int count = 0;
-        for (const CharCell& c : screen.chars) count += (c.style & STYLE_PICTURE) ? 1 : 0;
+        for (const CharCell& c : screen.page().chars) count += (c.style & STYLE_PICTURE) ? 1 : 0;
         return count;
     }
     std::string text_of_cells() const {
         std::string text;
-        for (const CharCell& c : screen.chars) text.push_back(char(c.code));
+        for (const CharCell& c : screen.page().chars) text.push_back(char(c.code));
         return text;
     }
 
@@ -111,9 +115,9 @@ void png_bomb_in_255_tags(HostileFiles& t) {
     ASSERT_LT(fs::file_size(t.dir.file("pics/bomb.png")), 100000u);
     ASSERT_EQ(t.load("bomb.htm", repeated("<IMG SRC=\"pics/bomb.png\">", 255)), PAGE_OK);
     EXPECT_EQ(t.stored_pictures(), 255);
-    EXPECT_EQ(t.screen.pictures[0].width, 598);
-    EXPECT_EQ(t.screen.pictures[0].height, 598);
-    EXPECT_EQ(t.screen.pictures[254].pixels, t.screen.pictures[0].pixels);
+    EXPECT_EQ(t.screen.page().pictures[0].width, 598);
+    EXPECT_EQ(t.screen.page().pictures[0].height, 598);
+    EXPECT_EQ(t.screen.page().pictures[254].pixels, t.screen.page().pictures[0].pixels);
 }
 
 void tga_65535_square(HostileFiles& t) {
@@ -140,7 +144,7 @@ void zero_width_pictures_64m_tall(HostileFiles& t) {
     ASSERT_EQ(t.load("tall.htm", repeated("<IMG SRC=\"pics/orb.tga\" WIDTH=0 HEIGHT=67108864>x<BR>", 40)), PAGE_OK);
     EXPECT_EQ(t.stored_pictures(), 40);
     EXPECT_LE(t.screen.document_height(), PAGE_HEIGHT_MAX);
-    for (const LineRecord& line : t.screen.lines) EXPECT_GE(line.top, 0);
+    for (const LineRecord& line : t.screen.page().lines) EXPECT_GE(line.top, 0);
     t.screen.scroll_end();
     t.screen.draw_page(t.frame.data());
 }
@@ -152,8 +156,8 @@ void three_hundred_links(HostileFiles& t) {
     for (int k = 0; k < 300; ++k) page += "<A HREF=\"p" + std::to_string(k) + ".htm\">l</A> ";
     ASSERT_EQ(t.load("links.htm", page + "</BODY>"), PAGE_OK);
     int linked = 0;
-    for (size_t k = 0; k < t.screen.chars.size(); ++k)
-        linked += (t.screen.chars[k].code == 'l' && t.screen.cell_target(int32_t(k)) != 0) ? 1 : 0;
+    for (size_t k = 0; k < t.screen.page().chars.size(); ++k)
+        linked += (t.screen.page().chars[k].code == 'l' && cell_look(t.screen.page(), int32_t(k)).target != 0) ? 1 : 0;
     EXPECT_EQ(linked, TARGET_MAX_ID - SCREEN_BUTTONS);
 }
 
@@ -194,9 +198,9 @@ void entity_of_nine_letters_at_the_end(HostileFiles& t) {
 // added, so this IMG shows its picture at WIDTH 1.
 void tag_running_to_the_end(HostileFiles& t) {
     ASSERT_EQ(t.load("tag.htm", "<HTML><BODY>ab<IMG SRC=\"pics/orb.tga\" WIDTH=10"), PAGE_OK);
-    ASSERT_EQ(t.screen.chars.size(), 3u);
+    ASSERT_EQ(t.screen.page().chars.size(), 3u);
     EXPECT_EQ(t.picture_cells(), 1);
-    EXPECT_EQ(t.screen.pictures[0].width, 1);
+    EXPECT_EQ(t.screen.page().pictures[0].width, 1);
     ASSERT_EQ(t.load("text.htm", "<HTML><BODY>ab<B"), PAGE_OK);
     EXPECT_EQ(t.text_of_cells(), "ab");
 }
@@ -276,6 +280,210 @@ void settings_linked_to_dev_zero(HostileFiles& t) {
     EXPECT_FALSE(read_setup_settings_from(t.dir.file(SETTINGS_FILE_NAME), setup));
 }
 
+// Every frame pixel outside rows y1 .. y2 of the window is still 0.
+bool rows_outside_untouched(const std::vector<Pixel>& frame, const ScreenRect& window) {
+    for (int32_t y = 0; y < ScreenHeight; ++y) {
+        if (y >= window.y1 && y <= window.y2) continue;
+        for (int32_t x = 0; x < ScreenWidth; ++x)
+            if (frame[size_t(y) * size_t(ScreenWidth) + size_t(x)] != 0) return false;
+    }
+    return true;
+}
+
+// A 9 MB page whose title is 9,000,000 characters, drawn in a font of
+// 255-pixel cells: the title is cut at its window, which it fills.
+void title_of_9_million_wide_glyphs(HostileFiles& t) {
+    build_uniform_font(t.screen.fonts[0], 255, 16);
+    t.screen.set_window(WINDOW_TITLE, 100, 10, 700, 40, ALIGN_CENTER);
+    t.screen.set_color(COLOR_TITLE, 0xFFFFFF);
+    ASSERT_EQ(t.load("title.htm", "<HTML><TITLE>" + std::string(9000000, 'W') + "</TITLE><BODY>x</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.screen.page().title.size(), 9000000u);
+    EXPECT_TRUE(rows_outside_untouched(t.frame, t.screen.windows[WINDOW_TITLE]));
+    EXPECT_NE(t.frame[size_t(10) * size_t(ScreenWidth) + 100], 0u);
+    EXPECT_NE(t.frame[size_t(10) * size_t(ScreenWidth) + 699], 0u);
+    EXPECT_EQ(t.frame[size_t(10) * size_t(ScreenWidth) + 701], 0u);
+}
+
+// The largest and smallest underline offsets a skin can give: the underline
+// falls outside every window and nothing is drawn outside the text window's
+// rows, without an overflow on the way.
+void underline_offsets_at_the_32_bit_ends(HostileFiles& t) {
+    for (const char* offset : {"2147483647", "-2147483648"}) {
+        t.dir.write("under.skn", std::string("<S_FONT UNDERLINE=") + offset + ">\r\n");
+        Skin skin;
+        PointerSet pointers;
+        ASSERT_EQ(read_skin(skin, pointers, "under.skn", false, t.dir.path()), SKIN_OK);
+        apply_skin_looks(t.screen, skin);
+        ASSERT_EQ(t.load("under.htm", repeated("<U>under lined</U><BR>", 50)), PAGE_OK);
+        std::fill(t.frame.begin(), t.frame.end(), Pixel(0));
+        t.screen.draw_page(t.frame.data());
+        t.screen.scroll_end();
+        t.screen.draw_page(t.frame.data());
+        EXPECT_TRUE(rows_outside_untouched(t.frame, t.screen.windows[WINDOW_TEXT])) << offset;
+    }
+}
+
+std::string bytes_of(const std::string& path) {
+    FileBuffer file;
+    if (!read_regular_file(path, file)) return "(missing)";
+    return std::string(file.data(), file.data() + file.size());
+}
+
+// The magazine's zinbrel.ini a link to "../outside-file": setup's write
+// refuses it and the outside file stays byte for byte; a link to a regular
+// file inside the magazine is still written there.
+void settings_linked_out_of_the_magazine(HostileFiles& t) {
+    const std::string outside = "export PATH=/usr/bin\n";
+    t.dir.write("outside-file", outside);
+    t.dir.write("mag/conf/real.ini", "old");
+    ASSERT_TRUE(change_directory(t.dir.file("mag")));
+    fs::create_symlink("../outside-file", SETTINGS_FILE_NAME);
+    SetupSettings settings;
+    settings.skin_file = "a;touch${IFS}PWNED;#.skn";
+    EXPECT_EQ(write_settings(settings), SETTINGS_LINK_OUTSIDE);
+    EXPECT_EQ(bytes_of(t.dir.file("outside-file")), outside);
+    fs::remove(SETTINGS_FILE_NAME);
+    fs::create_symlink("conf/real.ini", SETTINGS_FILE_NAME);
+    EXPECT_EQ(write_settings(settings), SETTINGS_WRITTEN);
+    EXPECT_EQ(bytes_of(t.dir.file("mag/conf/real.ini")), format_settings(settings));
+    EXPECT_TRUE(fs::is_symlink(SETTINGS_FILE_NAME));
+}
+
+// Links whose addresses hold control bytes are kept as targets but never
+// reach the desktop's opener.
+void external_addresses_with_control_bytes(HostileFiles& t) {
+    std::string page = "<HTML><BODY>";
+    for (const char* tail : {"\x1b]2;x\a", "\x7f", "\t--help", "\x01"})
+        page += std::string("<A HREF=\"http://example.org/") + tail + "\">l</A> ";
+    ASSERT_EQ(t.load("links.htm", page + "<A HREF=\"http://example.org/\">ok</A></BODY>"), PAGE_OK);
+    int allowed = 0;
+    for (const Target& target : t.screen.targets) {
+        if (target.kind != TARGET_EXTERNAL) continue;
+        bool control = false;
+        for (char c : target.address) control = control || uint8_t(c) < 32 || uint8_t(c) == 127;
+        EXPECT_EQ(external_address_allowed(target.address), !control) << target.address;
+        allowed += external_address_allowed(target.address) ? 1 : 0;
+    }
+    EXPECT_EQ(allowed, 1);
+}
+
+// A sparse zinbrel.ini of 1 GB: the check reads its first 64 KiB, as the
+// reader does, and says so.
+void check_of_a_1_gb_settings_file(HostileFiles& t) {
+    t.dir.write("mag/" + std::string(SETTINGS_FILE_NAME), "0 640");
+    fs::resize_file(t.dir.file("mag/" + std::string(SETTINGS_FILE_NAME)), uintmax_t(1) << 30);
+    CheckResult result = check_magazine(t.dir.file("mag"));
+    bool noted = false;
+    for (const Finding& f : result.findings)
+        noted = noted || f.text == "zinbrel.ini is longer than 64 KiB: the reader reads only its beginning";
+    EXPECT_TRUE(noted);
+}
+
+// Skins named with white space or an escape sequence: the check names them,
+// the escape shown as \x1B, never sent to the terminal.
+void skin_names_zinbrel_ini_cannot_store(HostileFiles& t) {
+    t.dir.write("mag/skins/two words.skn", "");
+    t.dir.write("mag/skins/\x1b[2J.skn", "");
+    CheckResult result = check_magazine(t.dir.file("mag"));
+    std::vector<std::string> named;
+    for (const Finding& f : result.findings)
+        if (f.text.find("zinbrel-setup does not offer this skin") == 0) named.push_back(f.path);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"skins/\\x1B[2J.skn", "skins/two words.skn"}));
+}
+
+// A smooth grey gradient with a little noise, so that each copy of a
+// repeated scan holds some data to decode.
+void grey_texture(uint32_t width, uint32_t height, uint32_t y, uint8_t* row) {
+    for (uint32_t x = 0; x < width; ++x)
+        row[x] = uint8_t((x + y) * 255 / (width + height) + (((x * 2654435761u) ^ (y * 40503u)) >> 29));
+}
+
+bool write_scan_bomb(const std::string& path, uint32_t width, uint32_t height, int copies) {
+    JpegSettings settings;
+    settings.components = 1;
+    settings.quality = 75;
+    return write_repeated_scan_jpeg(path, width, height, settings, 1, copies,
+                                    [&](uint32_t y, uint8_t* row) { grey_texture(width, height, y, row); });
+}
+
+bool write_photo(const std::string& path, uint32_t width, uint32_t height) {
+    return write_jpeg_rows(path, width, height, JpegSettings{}, [&](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < width; ++x) {
+            row[x * 3] = uint8_t(x * 255 / width);
+            row[x * 3 + 1] = uint8_t(y * 255 / height);
+            row[x * 3 + 2] = uint8_t(((x ^ y) & 15) * 16);
+        }
+    });
+}
+
+// The results of the page's picture notes, in order.
+std::vector<int32_t> picture_results(const PageReport& report) {
+    std::vector<int32_t> results;
+    for (const PageNote& note : report.notes)
+        if (note.kind == PAGE_NOTE_PICTURE) results.push_back(note.value);
+    return results;
+}
+
+// One scan of a 1024 x 1024 progressive JPEG written 10,000 times (about
+// 750 KB): each copy counts 1 Mi samples, so the decode stops after 128 of
+// them and the picture is left out as too much work.
+void scan_repeated_10000_times(HostileFiles& t) {
+    ASSERT_TRUE(write_scan_bomb(t.dir.file("pics/scans.jpg"), 1024, 1024, 10000));
+    ASSERT_LT(fs::file_size(t.dir.file("pics/scans.jpg")), 1000000u);
+    t.dir.write("scans.htm", "<HTML><BODY>a<IMG SRC=\"pics/scans.jpg\">b</BODY>");
+    PageReport report;
+    ASSERT_EQ(load_page(t.screen, "scans.htm", t.frame.data(), &report), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+    EXPECT_EQ(t.text_of_cells(), "ab");
+    EXPECT_EQ(picture_results(report), std::vector<int32_t>{PICTURE_TOO_MUCH_WORK});
+}
+
+// 500 copies of one scan at 4096 x 4096 stop after 8 (16 Mi samples each);
+// at 8192 x 8192 the decode with its coefficients passes the transient
+// bound and is refused before decoding.
+void scan_repeated_500_times_at_4096_and_8192(HostileFiles& t) {
+    ASSERT_TRUE(write_scan_bomb(t.dir.file("pics/s4096.jpg"), 4096, 4096, 500));
+    ASSERT_TRUE(write_scan_bomb(t.dir.file("pics/s8192.jpg"), 8192, 8192, 500));
+    t.dir.write("scans.htm", "<HTML><BODY><IMG SRC=\"pics/s4096.jpg\"><IMG SRC=\"pics/s8192.jpg\"></BODY>");
+    PageReport report;
+    ASSERT_EQ(load_page(t.screen, "scans.htm", t.frame.data(), &report), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 0);
+    EXPECT_EQ(picture_results(report),
+              (std::vector<int32_t>{PICTURE_TOO_MUCH_WORK, PICTURE_OK, PICTURE_OVER_BUDGET}));
+}
+
+// Sixteen different 2000 x 1500 photos one under the other: only their
+// fitted copies (598 x 448) are held, and every one shows.
+void sixteen_3_megapixel_photos(HostileFiles& t) {
+    std::string page = "<HTML><BODY>";
+    for (int k = 0; k < 16; ++k) {
+        std::string name = "pics/photo" + std::to_string(k) + ".jpg";
+        ASSERT_TRUE(write_photo(t.dir.file(name), 2000, 1500));
+        page += "<IMG SRC=\"" + name + "\"><BR>";
+    }
+    ASSERT_EQ(t.load("gallery.htm", page + "</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 16);
+    EXPECT_EQ(t.screen.page().pictures[15].width, 598);
+    EXPECT_EQ(t.screen.page().pictures[15].height, 448);
+}
+
+// Three 24-megapixel photos at WIDTH=1200 HEIGHT=800 in the demo skin's text
+// window at width 800 (672 wide): each is fitted to 670 x 446, all show.
+void three_24_megapixel_photos_at_1200_by_800(HostileFiles& t) {
+    t.screen.windows[WINDOW_TEXT] = ScreenRect{48, 68, 720, 516};
+    std::string page = "<HTML><BODY>";
+    for (int k = 0; k < 3; ++k) {
+        std::string name = "pics/camera" + std::to_string(k) + ".jpg";
+        ASSERT_TRUE(write_photo(t.dir.file(name), 6000, 4000));
+        page += "<IMG SRC=\"" + name + "\" WIDTH=1200 HEIGHT=800><BR>";
+    }
+    ASSERT_EQ(t.load("camera.htm", page + "</BODY>"), PAGE_OK);
+    EXPECT_EQ(t.stored_pictures(), 3);
+    EXPECT_EQ(t.screen.page().pictures[2].width, 670);
+    EXPECT_EQ(t.screen.page().pictures[2].height, 446);
+}
+
 const HostileCase HOSTILE_CASES[] = {
     {"page_demanding_64_gb", "loads; every picture left out by the budget", page_demanding_64_gb},
     {"tga_claiming_8192_in_255_tags", "loads; one decode, left out by the budget", tga_claiming_8192_in_255_tags},
@@ -298,6 +506,20 @@ const HostileCase HOSTILE_CASES[] = {
     {"truncated_pointer_picture", "loads with 0 pixels; draws inside the frame only", truncated_pointer_picture},
     {"settings_of_1_gb_sparse", "the first 64 KiB read", settings_of_1_gb_sparse},
     {"settings_linked_to_dev_zero", "counts as missing", settings_linked_to_dev_zero},
+    {"title_of_9_million_wide_glyphs", "cut at its window, nothing written outside it", title_of_9_million_wide_glyphs},
+    {"underline_offsets_at_the_32_bit_ends", "no underline, no overflow", underline_offsets_at_the_32_bit_ends},
+    {"settings_linked_out_of_the_magazine", "SETTINGS_LINK_OUTSIDE, nothing written; a link inside is written",
+     settings_linked_out_of_the_magazine},
+    {"external_addresses_with_control_bytes", "never opened", external_addresses_with_control_bytes},
+    {"check_of_a_1_gb_settings_file", "the first 64 KiB read, with a note", check_of_a_1_gb_settings_file},
+    {"skin_names_zinbrel_ini_cannot_store", "named by the check, control bytes escaped",
+     skin_names_zinbrel_ini_cannot_store},
+    {"scan_repeated_10000_times", "decode stopped by its work; left out as too much work",
+     scan_repeated_10000_times},
+    {"scan_repeated_500_times_at_4096_and_8192", "4096: stopped as too much work; 8192: over the budget, not decoded",
+     scan_repeated_500_times_at_4096_and_8192},
+    {"sixteen_3_megapixel_photos", "all 16 show, fitted", sixteen_3_megapixel_photos},
+    {"three_24_megapixel_photos_at_1200_by_800", "all 3 show, fitted", three_24_megapixel_photos_at_1200_by_800},
 };
 
 class HostileTable : public HostileFiles, public testing::WithParamInterface<HostileCase> {};

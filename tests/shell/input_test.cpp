@@ -217,15 +217,15 @@ TEST_F(ReaderFixture, PostedReleaseKeepsTheRepeat) {
 
 TEST_F(ReaderFixture, ReleaseOnPageLinkLoadsIt) {
     send_at_target("two.htm", WM_LBUTTONUP);
-    EXPECT_EQ(app->screen->page_name, "two.htm");
-    EXPECT_EQ(app->screen->title, "Two");
+    EXPECT_EQ(app->screen->page().page_name, "two.htm");
+    EXPECT_EQ(app->screen->page().title, "Two");
 }
 
 TEST_F(ReaderFixture, ReleaseOnScrollButtonsScrolls) {
     Screen& screen = *app->screen;
-    ASSERT_GE(screen.lines.size(), 2u);
+    ASSERT_GE(screen.page().lines.size(), 2u);
     send_at_target("B_LINE_NEXT", WM_LBUTTONUP);
-    EXPECT_EQ(screen.scroll_pos, float(screen.lines[1].top));
+    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top));
     send_at_target("B_LINE_PREV", WM_LBUTTONUP);
     EXPECT_EQ(screen.scroll_pos, 0.0f);
     send_at_target("B_PAGE_NEXT", WM_LBUTTONUP);
@@ -235,19 +235,19 @@ TEST_F(ReaderFixture, ReleaseOnScrollButtonsScrolls) {
 TEST_F(ReaderFixture, ReleaseOnHistoryButtonsWalksTheHistory) {
     follow_page_link(*app, "two.htm");
     send_at_target("B_HISTORY_PREV", WM_LBUTTONUP);
-    EXPECT_EQ(app->screen->page_name, "index.htm");
+    EXPECT_EQ(app->screen->page().page_name, "index.htm");
     send_at_target("B_HISTORY_NEXT", WM_LBUTTONUP);
-    EXPECT_EQ(app->screen->page_name, "two.htm");
+    EXPECT_EQ(app->screen->page().page_name, "two.htm");
 }
 
 TEST_F(ReaderFixture, HelpButtonAndF1LoadTheHelpPage) {
     dir.write("data/help.htm", "<HTML><TITLE>Help</TITLE><BODY>Help</BODY></HTML>");
     EXPECT_EQ(help_page_path(*app), app->base_dir + "/data/help.htm");
     send_at_target("B_HELP", WM_LBUTTONUP);
-    EXPECT_EQ(app->screen->title, "Help");
+    EXPECT_EQ(app->screen->page().title, "Help");
     follow_page_link(*app, "two.htm");
     send(WM_KEYDOWN, 112);
-    EXPECT_EQ(app->screen->title, "Help");
+    EXPECT_EQ(app->screen->page().title, "Help");
 }
 
 // --- Right release ------------------------------------------------------------------------
@@ -277,7 +277,7 @@ TEST_P(RightTest, EmptyTextWindowGoesBack) {
     follow_page_link(*app, "two.htm");
     point_at(c.x, c.y, c.id);
     send(WM_RBUTTONUP);
-    EXPECT_EQ(app->screen->page_name, c.goes_back ? "index.htm" : "two.htm");
+    EXPECT_EQ(app->screen->page().page_name, c.goes_back ? "index.htm" : "two.htm");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RightTest, testing::ValuesIn(RIGHT_CASES),
@@ -301,7 +301,7 @@ TEST_F(ReaderFixture, RightReleaseOnOtherButtonsDoesNothing) {
     follow_page_link(*app, "two.htm");
     for (const char* button : {"B_END", "B_HELP", "B_HISTORY_PREV", "B_HISTORY_NEXT", "B_M_CD"}) {
         send_at_target(button, WM_RBUTTONUP);
-        EXPECT_EQ(app->screen->page_name, "two.htm") << button;
+        EXPECT_EQ(app->screen->page().page_name, "two.htm") << button;
         EXPECT_TRUE(take_queue().empty()) << button;
     }
 }
@@ -340,7 +340,7 @@ TEST_F(ReaderFixture, ScrollKeys) {
     send(WM_KEYDOWN, 36);  // Home
     EXPECT_EQ(screen.scroll_pos, 0.0f);
     send(WM_KEYDOWN, 40);  // Down
-    EXPECT_EQ(screen.scroll_pos, float(screen.lines[1].top));
+    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top));
     send(WM_KEYDOWN, 38);  // Up
     EXPECT_EQ(screen.scroll_pos, 0.0f);
     send(WM_KEYDOWN, 34);  // Page Down
@@ -362,8 +362,8 @@ TEST_F(ReaderFixture, F5ReloadsThePageAndItsPicturesFromDisk) {
     for (int k = 0; k < 12; ++k) lines += "line " + std::to_string(k) + "<BR>\r\n";
     dir.write("data/index.htm", "<HTML><TITLE>Before</TITLE><BODY><IMG SRC=pic.png><BR>" + lines + "</BODY></HTML>");
     send(WM_KEYDOWN, KEY_F5);
-    EXPECT_EQ(screen.title, "Before");
-    ASSERT_EQ(screen.pictures[0].width, 3);
+    EXPECT_EQ(screen.page().title, "Before");
+    ASSERT_EQ(screen.page().pictures[0].width, 3);
     send(WM_KEYDOWN, KEY_DOWN);
     send(WM_KEYDOWN, KEY_DOWN);
     float position = screen.scroll_pos;
@@ -374,9 +374,9 @@ TEST_F(ReaderFixture, F5ReloadsThePageAndItsPicturesFromDisk) {
     ASSERT_EQ(write_png_rgb((dir.path() + "/data/pic.png").c_str(), pixels.data(), 5, 4), 0);
     dir.write("data/index.htm", "<HTML><TITLE>After</TITLE><BODY><IMG SRC=pic.png><BR>" + lines + "</BODY></HTML>");
     send(WM_KEYDOWN, KEY_F5);
-    EXPECT_EQ(screen.title, "After");
-    EXPECT_EQ(screen.pictures[0].width, 5);
-    EXPECT_EQ(screen.pictures[0].height, 4);
+    EXPECT_EQ(screen.page().title, "After");
+    EXPECT_EQ(screen.page().pictures[0].width, 5);
+    EXPECT_EQ(screen.page().pictures[0].height, 4);
     EXPECT_EQ(screen.scroll_pos, position);
     EXPECT_EQ(screen.history.size(), entries);
     EXPECT_EQ(screen.history_index, int32_t(entries) - 1);
@@ -385,7 +385,7 @@ TEST_F(ReaderFixture, F5ReloadsThePageAndItsPicturesFromDisk) {
 TEST_F(ReaderFixture, EscapeGoesBack) {
     follow_page_link(*app, "two.htm");
     send(WM_KEYDOWN, 27);
-    EXPECT_EQ(app->screen->page_name, "index.htm");
+    EXPECT_EQ(app->screen->page().page_name, "index.htm");
 }
 
 struct WheelCase {
@@ -424,11 +424,12 @@ void record_opened(const std::string& address) { opened_addresses.push_back(addr
 
 struct ExternalCase {
     const char* name;
-    const char* address;
+    std::string address;
     bool opened;
 };
 
-// Only web and mail addresses reach the desktop's opener, in any letter case.
+// Only web and mail addresses reach the desktop's opener, in any letter
+// case, and none holding a control byte.
 const ExternalCase EXTERNAL_CASES[] = {
     {"http", "http://example.org/a?b=c", true},
     {"https_upper_case", "HTTPS://EXAMPLE.ORG/", true},
@@ -443,6 +444,13 @@ const ExternalCase EXTERNAL_CASES[] = {
     {"one_slash", "http:/example.org/", false},
     {"scheme_inside", "x-http://example.org/", false},
     {"bare_mailto_word", "mailto", false},
+    {"line_feed", "http://example.org/\n--help", false},
+    {"carriage_return", "https://example.org/\r", false},
+    {"tab", "http://example.org/\tx", false},
+    {"escape", "http://example.org/\x1b]2;title\a", false},
+    {"nul", std::string("http://example.org/\0file:///etc/passwd", 38), false},
+    {"delete", "mailto:a@example.org\x7f", false},
+    {"byte_above_127", "http://example.org/\xe4", true},
 };
 
 class ExternalTest : public ReaderFixture, public testing::WithParamInterface<ExternalCase> {};

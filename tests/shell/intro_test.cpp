@@ -1,9 +1,11 @@
-// The intro pictures, driven by the messages waiting in the queue: a press
-// during the hold shows the incoming picture at once and ends the intro.
+// The intro pictures and the final wait as the frame loop plays them, on the
+// manual clock, driven by the messages waiting in the queue: a press during
+// the hold shows the incoming picture at once and ends the intro.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "image/image.h"
 #include "platform/files.h"
@@ -12,6 +14,29 @@
 #include "tests/support/fixture_writers.h"
 
 namespace {
+
+// The intro as the frame loop plays it: its start, then after each wait for
+// the next pass (the clock moves on to it at once) one pass of the intro
+// states, until it is over. The frame keeps the intro's last picture; what
+// follows the intro (end_intro) is left out. Returns whether a press came.
+bool play_intro(Application& app) {
+    if (begin_intro(app)) {
+        do app.host->wait_for_message(next_pass_time(app));
+        while (run_intro_pass(app));
+    }
+    return app.intro.input_seen;
+}
+
+// The final wait as the frame loop runs it, from its start to the pass that
+// ends it, with `input_seen` as the intro left it.
+void hold_last_intro_picture(Application& app, double until, bool input_seen) {
+    app.intro.input_seen = input_seen;
+    begin_final_wait(app, until);
+    while (app.loop_state == LoopState::FINAL_WAIT) {
+        app.host->wait_for_message(next_pass_time(app));
+        run_frame_pass(app);
+    }
+}
 
 class IntroTest : public ReaderFixture {
 protected:
@@ -162,6 +187,142 @@ TEST_F(IntroTest, FinalWaitHoldsFiveSecondsWithoutInput) {
     hold_last_intro_picture(*app, timer_time(app->main_timer) + 5.0, false);
     EXPECT_FALSE(host.quit_requested());
     EXPECT_DOUBLE_EQ(clock_now(), start + 5.0);
+}
+
+// Every message the intro or the final wait polls is taken and dropped:
+// only a key press or a left press counts, and none reaches the input
+// dispatch, which would move the pointer to the message's (0, 0).
+struct MessageCase {
+    const char* name;
+    uint32_t message;
+    bool press;
+};
+
+const MessageCase MESSAGE_CASES[] = {
+    {"key_press", WM_KEYDOWN, true},         {"left_press", WM_LBUTTONDOWN, true},
+    {"pointer_move", WM_MOUSEMOVE, false},   {"left_release", WM_LBUTTONUP, false},
+    {"right_press", WM_RBUTTONDOWN, false},  {"middle_press", WM_MBUTTONDOWN, false},
+    {"wheel", WM_MOUSEWHEEL, false},         {"alt_key", WM_SYSKEYDOWN, false},
+    {"focus_lost", WM_KILLFOCUS, false},     {"pointer_left", WM_NCMOUSEMOVE, false},
+};
+
+class IntroMessageTest : public IntroTest, public testing::WithParamInterface<MessageCase> {
+protected:
+    void SetUp() override {
+        IntroTest::SetUp();
+        app->pointers.x = 10;
+        app->pointers.y = 10;
+        app->pointer_mode = POINTER_DRAWN;
+    }
+};
+
+TEST_P(IntroMessageTest, DuringTheHoldOnlyAPressEndsTheIntro) {
+    const MessageCase& c = GetParam();
+    write_title("title.jpg", 200, 20, 20);
+    write_title("titlea.jpg", 20, 20, 200);
+    double start = clock_now();
+    // The poll before the hold takes the move; the hold takes the message.
+    host.post_message(WM_MOUSEMOVE);
+    host.post_message(c.message);
+    EXPECT_EQ(play_intro(*app), c.press);
+    if (c.press) EXPECT_DOUBLE_EQ(clock_now(), start) << "ended at once";
+    else EXPECT_GE(clock_now(), start + 7.0) << "the whole hold and fade";
+    EXPECT_TRUE(frame_shows("titlea.jpg"));
+    EXPECT_TRUE(take_queue().empty());
+    EXPECT_EQ(app->pointers.x, 10);
+    EXPECT_EQ(app->pointers.y, 10);
+    EXPECT_EQ(app->pointer_mode, POINTER_DRAWN);
+}
+
+TEST_P(IntroMessageTest, DuringTheFinalWaitOnlyAPressEndsIt) {
+    const MessageCase& c = GetParam();
+    std::vector<Pixel> first_page = app->surface.pixels;
+    int32_t hot_id = app->hot_id;
+    double start = clock_now();
+    host.post_message(c.message);
+    hold_last_intro_picture(*app, timer_time(app->main_timer) + 5.0, false);
+    EXPECT_DOUBLE_EQ(clock_now(), c.press ? start : start + 5.0);
+    EXPECT_EQ(app->loop_state, LoopState::READING);
+    EXPECT_TRUE(app->surface.pixels == first_page) << "no restore, no hover, no pointer drawn";
+    EXPECT_EQ(app->hot_id, hot_id);
+    EXPECT_TRUE(take_queue().empty());
+    EXPECT_EQ(app->pointers.x, 10);
+    EXPECT_EQ(app->pointers.y, 10);
+    EXPECT_EQ(app->pointer_mode, POINTER_DRAWN);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntroMessageTest, testing::ValuesIn(MESSAGE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IntroTest, EachPollTakesOneMessage) {
+    write_title("title.jpg", 200, 20, 20);
+    write_title("titlea.jpg", 20, 20, 200);
+    double start = clock_now();
+    for (uint32_t number : {WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_KEYDOWN}) host.post_message(number);
+    ASSERT_TRUE(begin_intro(*app)) << "the poll before the hold took one move";
+    EXPECT_EQ(app->loop_state, LoopState::INTRO_HOLD);
+    EXPECT_TRUE(run_intro_pass(*app));
+    EXPECT_TRUE(run_intro_pass(*app));
+    EXPECT_FALSE(run_intro_pass(*app)) << "the fourth poll takes the key";
+    EXPECT_TRUE(app->intro.input_seen);
+    EXPECT_DOUBLE_EQ(clock_now(), start);
+    EXPECT_TRUE(frame_shows("titlea.jpg"));
+}
+
+// The whole run of states as start_up and the frame loop go through them:
+// title.jpg held 0-5 s, faded into titlea.jpg 5-7 s, the intro over after
+// the fade's last frame (titleb.jpg is missing) and the final wait 5 s more; then reading, its
+// first pass due at once, on the first page drawn as before the intro.
+TEST_F(IntroTest, FrameLoopPlaysIntroFinalWaitThenReading) {
+    write_title("title.jpg", 200, 20, 20);
+    write_title("titlea.jpg", 20, 20, 200);
+    std::vector<Pixel> first_page = app->surface.pixels;
+    double start = clock_now();
+    std::vector<LoopState> states;
+    ASSERT_TRUE(begin_intro(*app));
+    while (app->loop_state != LoopState::READING) {
+        if (states.empty() || states.back() != app->loop_state) states.push_back(app->loop_state);
+        host.wait_for_message(next_pass_time(*app));
+        ASSERT_TRUE(run_frame_pass(*app));
+    }
+    std::vector<LoopState> expected = {LoopState::INTRO_HOLD, LoopState::INTRO_FADE, LoopState::FINAL_WAIT};
+    EXPECT_TRUE(states == expected);
+    // The fade ends with its first frame at or past 2 s.
+    EXPECT_GE(clock_now(), start + 12.0);
+    EXPECT_LT(clock_now(), start + 12.0 + 2.0 * app->console.frame_interval);
+    EXPECT_EQ(current_directory(), dir.file("data")) << "the first page's directory";
+    EXPECT_TRUE(app->surface.pixels == first_page);
+    EXPECT_EQ(next_pass_time(*app), clock_now());
+    EXPECT_TRUE(run_frame_pass(*app));
+    EXPECT_EQ(app->loop_state, LoopState::READING);
+    EXPECT_NE(next_pass_time(*app), clock_now()) << "nothing is due on a still page";
+}
+
+TEST_F(IntroTest, CloseRequestDuringTheHoldEndsTheFrameLoop) {
+    write_title("title.jpg", 200, 20, 20);
+    write_title("titlea.jpg", 20, 20, 200);
+    CloseAt close{&host, clock_now() + 2.0, false};
+    clock_set_wait_hook(post_close, &close);
+    ASSERT_TRUE(begin_intro(*app));
+    int passes = 0;
+    do host.wait_for_message(next_pass_time(*app));
+    while (run_frame_pass(*app) && ++passes < 1000);
+    clock_set_wait_hook(nullptr, nullptr);
+    EXPECT_EQ(app->loop_state, LoopState::ENDED);
+    EXPECT_DOUBLE_EQ(clock_now(), close.at);
+    EXPECT_TRUE(frame_shows("title.jpg")) << "no first page drawn";
+    EXPECT_EQ(current_directory(), app->base_dir);
+}
+
+TEST_F(IntroTest, CloseRequestBeforeTheIntroLeavesTheLoopEnded) {
+    write_title("title.jpg", 200, 20, 20);
+    write_title("titlea.jpg", 20, 20, 200);
+    host.post_message(WM_CLOSE);
+    EXPECT_FALSE(begin_intro(*app)) << "the poll before the hold takes it";
+    end_intro(*app);
+    EXPECT_EQ(app->loop_state, LoopState::ENDED);
+    EXPECT_FALSE(run_frame_pass(*app));
+    EXPECT_TRUE(frame_shows("title.jpg"));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void mark(Application& app, int32_t x, int32_t y, int32_t id) {
 
 TEST_F(ReaderFixture, HeldScrollButtonRepeatsOncePerPass) {
     Screen& screen = *app->screen;
-    ASSERT_GE(screen.lines.size(), 5u);
+    ASSERT_GE(screen.page().lines.size(), 5u);
     double start = timer_time(app->main_timer);
     mark(*app, SPOT_X, SPOT_Y, target_id("B_LINE_NEXT"));
     move_pointer_onto_spot(*app);
@@ -66,13 +66,13 @@ TEST_F(ReaderFixture, HeldScrollButtonRepeatsOncePerPass) {
 
     clock_advance(0.02);  // 0.41 s after the press
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.lines[1].top)) << "the synthetic release acts in the same pass";
+    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top)) << "the synthetic release acts in the same pass";
     EXPECT_DOUBLE_EQ(app->repeat_time, start + 0.275);
     EXPECT_FALSE(app->repeat_posted);
 
     clock_advance(0.6);  // a slow pass does not catch up
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.lines[2].top));
+    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[2].top));
     EXPECT_DOUBLE_EQ(app->repeat_time, start + 0.35);
 
     // The real release arrives while a repeat is still due: the pass posts
@@ -80,16 +80,16 @@ TEST_F(ReaderFixture, HeldScrollButtonRepeatsOncePerPass) {
     // marked as posted, ends the repeat.
     host.post_message(WM_LBUTTONUP);
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.lines[4].top));
+    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[4].top));
     EXPECT_EQ(app->repeat_time, 0.0);
     clock_advance(1.0);
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.lines[4].top));
+    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[4].top));
 }
 
 TEST_F(ReaderFixture, ShortClickOnScrollButtonActsOnce) {
     Screen& screen = *app->screen;
-    ASSERT_GE(screen.lines.size(), 2u);
+    ASSERT_GE(screen.page().lines.size(), 2u);
     mark(*app, SPOT_X, SPOT_Y, target_id("B_LINE_NEXT"));
     move_pointer_onto_spot(*app);
     host.post_message(WM_LBUTTONDOWN);
@@ -97,11 +97,11 @@ TEST_F(ReaderFixture, ShortClickOnScrollButtonActsOnce) {
     clock_advance(0.1);
     host.post_message(WM_LBUTTONUP);
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.lines[1].top));
+    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top));
     EXPECT_EQ(app->repeat_time, 0.0);
     clock_advance(1.0);
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.lines[1].top));
+    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top));
 }
 
 TEST_F(ReaderFixture, QuitEndsThePassBeforeLaterMessages) {

@@ -2,9 +2,13 @@
 // on standard output with exit code 0, usage errors on standard error with
 // EXIT_USAGE, usage lines under the name the program was started by, and a
 // magazine folder argument that the program works in as if started there.
-// No display is given, so nothing opens a window.
+// No display is given, so nothing opens a window. Standard error is read for
+// the program's own lines: each test runs once more with a zenity on PATH
+// that prints Gtk's warnings, as a desktop's zenity does when SDL's message
+// box starts it without a display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include "base/exit_codes.h"
+#include "tests/support/program_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,10 +35,11 @@ std::string read_file(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs `program` with argv[0] `name` and `args` in `directory`, without a
-// display, standard output and error caught in files.
-Outcome run(const char* program, const std::string& name, const std::vector<std::string>& args,
-            const std::string& directory = "/") {
+// Runs `program` with argv[0] `name` and `args` in `directory` with the
+// PATH `path`, without a display, standard output and error caught in files;
+// of standard error only the program's own lines are kept.
+Outcome run_program(const std::string& path, const char* program, const std::string& name,
+                    const std::vector<std::string>& args, const std::string& directory) {
     TempDir capture;
     const std::string out_path = capture.file("out"), err_path = capture.file("err");
     pid_t pid = fork();
@@ -41,6 +47,7 @@ Outcome run(const char* program, const std::string& name, const std::vector<std:
         if (chdir(directory.c_str()) != 0) _exit(120);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        setenv("PATH", path.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!freopen(out_path.c_str(), "w", stdout) || !freopen(err_path.c_str(), "w", stderr)) _exit(121);
         std::vector<char*> argv;
@@ -55,7 +62,7 @@ Outcome run(const char* program, const std::string& name, const std::vector<std:
     Outcome outcome;
     outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.out = read_file(out_path);
-    outcome.err = read_file(err_path);
+    outcome.err = program_lines(read_file(err_path));
     return outcome;
 }
 
@@ -73,7 +80,27 @@ const Program PROGRAMS[] = {
 
 bool begins_with(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
-TEST(ProgramOptions, HelpAndVersionOnStandardOutput) {
+// The machine the programs run on: whatever PATH gives, or a zenity in front
+// that prints Gtk's warnings on standard error.
+enum Desktop { PLAIN_DESKTOP, NOISY_ZENITY };
+
+class ProgramOptions : public ::testing::TestWithParam<Desktop> {
+protected:
+    void SetUp() override {
+        const char* plain = std::getenv("PATH");
+        path = GetParam() == NOISY_ZENITY ? zenity.path_variable() : std::string(plain ? plain : "/usr/bin:/bin");
+    }
+
+    Outcome run(const char* program, const std::string& name, const std::vector<std::string>& args,
+                const std::string& directory = "/") const {
+        return run_program(path, program, name, args, directory);
+    }
+
+    NoisyZenity zenity;
+    std::string path;
+};
+
+TEST_P(ProgramOptions, HelpAndVersionOnStandardOutput) {
     for (const Program& p : PROGRAMS) {
         SCOPED_TRACE(p.installed_name);
         Outcome help = run(p.path, p.installed_name, {"--help"});
@@ -91,7 +118,7 @@ TEST(ProgramOptions, HelpAndVersionOnStandardOutput) {
 
 // Usage lines follow argv[0]: its base name, or the installed name when it is
 // empty.
-TEST(ProgramOptions, UsageNamesTheProgramAsStarted) {
+TEST_P(ProgramOptions, UsageNamesTheProgramAsStarted) {
     for (const Program& p : PROGRAMS) {
         SCOPED_TRACE(p.installed_name);
         EXPECT_TRUE(begins_with(run(p.path, "/opt/some where/zb-tool", {"--help"}).out, "usage: zb-tool "));
@@ -103,7 +130,7 @@ TEST(ProgramOptions, UsageNamesTheProgramAsStarted) {
 
 // What each program refuses: usage on standard error, nothing on standard
 // output, EXIT_USAGE; the first line says what was wrong.
-TEST(ProgramOptions, UsageErrorsTable) {
+TEST_P(ProgramOptions, UsageErrorsTable) {
     const struct {
         const Program& program;
         std::vector<std::string> args;
@@ -144,7 +171,7 @@ TEST(ProgramOptions, UsageErrorsTable) {
 
 // A folder that cannot be entered: named with the reason, exit code 1, for
 // every program; "--" lets a folder name begin with "-".
-TEST(ProgramOptions, MissingMagazineFolderTable) {
+TEST_P(ProgramOptions, MissingMagazineFolderTable) {
     const struct {
         const Program& program;
         std::vector<std::string> args;
@@ -172,7 +199,7 @@ TEST(ProgramOptions, MissingMagazineFolderTable) {
 // folder as if started there: here a folder with a zinbrel.ini but no
 // "skins", which the reader and the preview tool report by its name, and
 // whose zinbrel.ini setup keeps (it has no display to show its dialog on).
-TEST(ProgramOptions, MagazineFolderArgumentIsWorkedInAsIfStartedThere) {
+TEST_P(ProgramOptions, MagazineFolderArgumentIsWorkedInAsIfStartedThere) {
     TempDir magazine;
     const std::string ini = "1\r\n800\r\n0\r\n0\r\n1\r\n1\r\nnone.skn\r\ndata\r\n0\r\n";
     magazine.write("zinbrel.ini", ini);
@@ -194,10 +221,28 @@ TEST(ProgramOptions, MagazineFolderArgumentIsWorkedInAsIfStartedThere) {
     EXPECT_FALSE(std::ifstream(elsewhere.file("zinbrel.ini")).good());
 }
 
+// A folder with neither zinbrel.ini nor skins (the reader started in a home
+// folder) gets one message that says how to open a magazine, not the two
+// boxes of a missing settings file and a missing skins folder.
+TEST_P(ProgramOptions, FolderThatIsNoMagazineSaysHowToOpenOne) {
+    TempDir empty;
+    Outcome reader = run(PROGRAMS[0].path, "zinbrel", {}, empty.path());
+    EXPECT_EQ(reader.exit_code, EXIT_FATAL_DIRECTORY);
+    const std::string line = "Error: \"" + std::filesystem::canonical(empty.path()).string() +
+                             "\" is not a magazine folder: it has neither zinbrel.ini nor a skins folder. Open a "
+                             "magazine with \"zinbrel FOLDER\", or the demo with \"zinbrel --demo\".\n";
+    EXPECT_NE(reader.err.find(line), std::string::npos) << reader.err;
+    EXPECT_EQ(reader.err.find("Cannot open config file"), std::string::npos) << reader.err;
+
+    empty.write("skins/none.skn", "S_DUMMY\n");  // a skins folder alone still makes a magazine
+    Outcome with_skins = run(PROGRAMS[0].path, "zinbrel", {}, empty.path());
+    EXPECT_NE(with_skins.err.find("Cannot open config file"), std::string::npos) << with_skins.err;
+}
+
 // --demo finds the demo from the program's own directory: a copy of the
 // reader in some bin/ looks in ../share/zinbrel/demo beside it, names that
 // folder when it is missing, and works in it when it is there.
-TEST(ProgramOptions, DemoIsFoundBesideTheProgram) {
+TEST_P(ProgramOptions, DemoIsFoundBesideTheProgram) {
     TempDir prefix;
     std::filesystem::create_directories(prefix.file("bin"));
     std::filesystem::copy_file(ZINBREL_READER_PATH, prefix.file("bin/zinbrel"));
@@ -213,5 +258,76 @@ TEST(ProgramOptions, DemoIsFoundBesideTheProgram) {
     EXPECT_EQ(found.exit_code, EXIT_FATAL_DIRECTORY);
     EXPECT_EQ(found.err, "Error: Skin directory (\"skins\") not found!\n");
 }
+
+// `zinbrel-setup --new DIR` makes a magazine that opens windowed at the
+// skin's size with sound and without effects, and that the check passes
+// without a single finding; the reader's preview draws its first page.
+TEST_P(ProgramOptions, NewMagazineChecksCleanAndRenders) {
+    TempDir work;
+    const std::string folder = work.file("first/magazine");  // parents made too
+    Outcome made = run(PROGRAMS[1].path, "zinbrel-setup", {"--new", folder});
+    ASSERT_EQ(made.exit_code, EXIT_OK) << made.err;
+    EXPECT_NE(made.out.find(folder + "/data/index.htm"), std::string::npos) << made.out;
+    EXPECT_EQ(read_file(folder + "/zinbrel.ini"), "1\r\n800\r\n0\r\n0\r\n0\r\n1\r\npsychedelic.skn\r\ndata\r\n0\r\n");
+    for (const char* name : {"README.txt", "data/help.htm", "skins/DejaVu-LICENSE", "skins/psychedelic.skn"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + name)) << name;
+
+    Outcome checked = run(PROGRAMS[3].path, "zinbrel-check", {folder});
+    EXPECT_EQ(checked.exit_code, EXIT_OK);
+    EXPECT_EQ(checked.out, "0 errors, 0 warnings, 0 notes in 2 pages\n");
+
+    Outcome drawn = run(PROGRAMS[2].path, "zinbrel-render", {folder, work.file("first.png")});
+    EXPECT_EQ(drawn.exit_code, EXIT_OK) << drawn.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(work.file("first.png")));
+}
+
+// Nothing of the user's is overwritten: a folder that holds anything, or a
+// name that is a link or a file, is refused and left as it was; an empty
+// folder is taken.
+TEST_P(ProgramOptions, NewMagazineTakesOnlyANewOrEmptyFolder) {
+    TempDir work;
+    work.write("full/notes.txt", "mine");
+    work.write("file", "mine too");
+    std::filesystem::create_directories(work.file("empty"));
+    std::filesystem::create_directory_symlink(work.file("empty"), work.file("link"));
+    const struct {
+        const char* name;
+        int exit_code;
+    } cases[] = {{"full", EXIT_TOOL_FAILED}, {"file", EXIT_TOOL_FAILED}, {"link", EXIT_TOOL_FAILED},
+                 {"empty", EXIT_OK}};
+    for (const auto& c : cases) {
+        Outcome made = run(PROGRAMS[1].path, "zinbrel-setup", {"--new", work.file(c.name)});
+        EXPECT_EQ(made.exit_code, c.exit_code) << c.name;
+        if (c.exit_code != EXIT_OK) {
+            EXPECT_NE(made.err.find("Cannot make a new magazine in \"" + work.file(c.name) +
+                                    "\": it exists and is not an empty folder"),
+                      std::string::npos)
+                << made.err;
+        }
+    }
+    EXPECT_EQ(read_file(work.file("full/notes.txt")), "mine");
+    EXPECT_EQ(read_file(work.file("file")), "mine too");
+    EXPECT_TRUE(std::filesystem::is_regular_file(work.file("empty/zinbrel.ini")));
+
+    Outcome bare = run(PROGRAMS[1].path, "zinbrel-setup", {"--new"});
+    EXPECT_EQ(bare.exit_code, EXIT_USAGE);
+    EXPECT_NE(bare.err.find("--new needs the MAGAZINE_DIR to make"), std::string::npos) << bare.err;
+}
+
+// A setup program without the demo beside it says which file it misses.
+TEST_P(ProgramOptions, NewMagazineWithoutTheDemoNamesTheMissingFile) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.file("bin"));
+    std::filesystem::copy_file(ZINBREL_SETUP_PATH, prefix.file("bin/zinbrel-setup"));
+    Outcome made = run(prefix.file("bin/zinbrel-setup").c_str(), "zinbrel-setup", {"--new", prefix.file("mag")});
+    EXPECT_EQ(made.exit_code, EXIT_TOOL_FAILED);
+    EXPECT_NE(made.err.find("skins/psychedelic.skn\" cannot be read"), std::string::npos) << made.err;
+    EXPECT_FALSE(std::filesystem::exists(prefix.file("mag")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ProgramOptions, ::testing::Values(PLAIN_DESKTOP, NOISY_ZENITY),
+                         [](const ::testing::TestParamInfo<Desktop>& info) {
+                             return std::string(info.param == NOISY_ZENITY ? "noisy_zenity" : "plain");
+                         });
 
 }  // namespace

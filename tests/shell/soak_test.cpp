@@ -96,7 +96,7 @@ protected:
     }
     void check_state() {
         const Screen& screen = *app->screen;
-        ASSERT_FALSE(screen.lines.empty());
+        ASSERT_FALSE(screen.page().lines.empty());
         ASSERT_TRUE(std::isfinite(screen.scroll_pos));
         // scroll_end on a page shorter than the window leaves the negative
         // range until a draw brings it to 0, and a second End before the

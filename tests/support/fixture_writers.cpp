@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -125,7 +127,7 @@ bool write_jpeg_rows(const std::string& path, uint32_t width, uint32_t height, c
     encoder.image_width = width;
     encoder.image_height = height;
     encoder.input_components = settings.components;
-    encoder.in_color_space = settings.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    encoder.in_color_space = settings.components == 1 ? JCS_GRAYSCALE : settings.components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&encoder);
     jpeg_set_quality(&encoder, settings.quality, TRUE);
     if (settings.components == 3) {
@@ -144,6 +146,44 @@ bool write_jpeg_rows(const std::string& path, uint32_t width, uint32_t height, c
     jpeg_finish_compress(&encoder);
     jpeg_destroy_compress(&encoder);
     return std::fclose(file) == 0;
+}
+
+namespace {
+
+// Where each scan of a JPEG lies: from its SOS marker to the marker after
+// its entropy-coded data (restart markers and stuffed bytes are data).
+std::vector<std::pair<size_t, size_t>> jpeg_scans(const FixtureBytes& bytes) {
+    std::vector<std::pair<size_t, size_t>> scans;
+    size_t at = 2;
+    while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+        uint8_t marker = bytes[at + 1];
+        if (marker == 0xD9) break;
+        size_t end = at + 2 + (size_t(bytes[at + 2]) << 8 | bytes[at + 3]);
+        if (marker == 0xDA) {
+            while (end + 1 < bytes.size() &&
+                   !(bytes[end] == 0xFF && bytes[end + 1] != 0 && (bytes[end + 1] < 0xD0 || bytes[end + 1] > 0xD7)))
+                ++end;
+            scans.emplace_back(at, end);
+        }
+        at = end;
+    }
+    return scans;
+}
+
+}  // namespace
+
+bool write_repeated_scan_jpeg(const std::string& path, uint32_t width, uint32_t height, JpegSettings settings,
+                              int repeated, int copies, const std::function<void(uint32_t y, uint8_t* row)>& fill) {
+    settings.progressive = true;
+    if (!write_jpeg_rows(path, width, height, settings, fill)) return false;
+    FixtureBytes bytes = read_file_bytes(path);
+    std::vector<std::pair<size_t, size_t>> scans = jpeg_scans(bytes);
+    if (repeated < 0 || size_t(repeated) >= scans.size() || copies < 1) return false;
+    auto [first, end] = scans[size_t(repeated)];
+    FixtureBytes out(bytes.begin(), bytes.begin() + long(first));
+    for (int k = 0; k < copies; ++k) out.insert(out.end(), bytes.begin() + long(first), bytes.begin() + long(end));
+    out.insert(out.end(), bytes.begin() + long(end), bytes.end());
+    return write_file_bytes(path, out);
 }
 
 bool write_jpeg_file(const std::string& path, uint32_t width, uint32_t height, const FixtureBytes& rgb,

@@ -34,7 +34,8 @@ bool write_png_file(const std::string& path, int color_type, int bit_depth, uint
                     uint32_t height, const FixtureBytes& rows, const FixtureBytes& palette = {},
                     const FixtureBytes& palette_alpha = {});
 
-// How a JPEG is encoded: `components` 1 (grey) or 3 (R, G, B); for colour,
+// How a JPEG is encoded: `components` 1 (grey), 3 (R, G, B) or 4 (C, M, Y,
+// K); for colour,
 // the first component's sampling factors (2 2 = 4:2:0, 2 1 = 4:2:2,
 // 1 1 = 4:4:4); quality 1..100; libjpeg's standard progressive scans; a
 // restart marker every `restart_rows` rows of blocks (0: none).
@@ -51,6 +52,14 @@ struct JpegSettings {
 // `fill(y, row)` fills row y, width * components bytes, before it is encoded.
 bool write_jpeg_rows(const std::string& path, uint32_t width, uint32_t height, const JpegSettings& settings,
                      const std::function<void(uint32_t y, uint8_t* row)>& fill);
+
+// A progressive JPEG (libjpeg's standard scans, `settings.progressive`
+// ignored) in which scan `repeated` (0: the first) is written `copies` times
+// in a row, as a decoder's worst case: every copy decodes the same
+// coefficients again. libjpeg's own writer refuses such a scan script, so the
+// file is written as usual and its scan copied in.
+bool write_repeated_scan_jpeg(const std::string& path, uint32_t width, uint32_t height, JpegSettings settings,
+                              int repeated, int copies, const std::function<void(uint32_t y, uint8_t* row)>& fill);
 
 // A baseline JPEG from width * height * 3 bytes R, G, B; quality 1..100.
 // With `progressive`, libjpeg's standard progressive scans (4:2:0 colour).

@@ -134,7 +134,7 @@ struct RefParser {
     bool picture_loaded = false;
 
     int32_t W() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
-    int32_t N() const { return int32_t(screen.chars.size()); }
+    int32_t N() const { return int32_t(screen.page().chars.size()); }
 };
 
 // Reads one tag after its '<'. Returns false when the file ended inside the tag:
@@ -223,7 +223,7 @@ void ref_store(RefParser& p, uint8_t c, bool picture) {
     bool line_break = (!p.markup && c == 13) || ((p.style & STYLE_PRE) && c == 13 && !picture) ||
                       (p.markup && p.break_request) || p.file.position >= p.file.size();
     if (line_break) ref_break_line(p);
-    p.screen.append_cell(p.colour, p.link, cell);                 // the cell stored, in its colour and link
+    p.screen.page_to_fill().append_cell(p.colour, p.link, cell);                 // the cell stored, in its colour and link
     p.break_request = false;
 }
 
@@ -246,10 +246,10 @@ void paragraph_rule(RefParser& p) {
 // Returns the slot that c becomes, or -1.
 int picture_rule(RefParser& p) {
     int slot = -1;                                                // the first free slot
-    for (int s = 0; s < SCREEN_PICTURE_SLOTS && slot < 0; ++s)
-        if (p.screen.pictures[s].empty()) slot = s;
+    for (int s = 0; s < PAGE_PICTURE_SLOTS && slot < 0; ++s)
+        if (p.screen.page().pictures[s].empty()) slot = s;
     if (slot < 0) return -1;
-    Picture& pic = p.screen.pictures[slot];
+    Picture& pic = p.screen.page_to_fill().pictures[slot];
     int32_t width = -1, height = -1;                              // SRC, WIDTH, HEIGHT in their order
     for (const Attr& at : p.attrs) {
         if (at.name == "SRC") {
@@ -278,10 +278,10 @@ int picture_rule(RefParser& p) {
 // screen's table, made for the line's first NAME.
 int32_t name_anchor(RefParser& p, int32_t anchor, const std::string& name) {
     if (anchor == ANCHOR_NONE) {
-        p.screen.anchors.push_back(name);
-        return int32_t(p.screen.anchors.size());
+        p.screen.page_to_fill().anchors.push_back(name);
+        return int32_t(p.screen.page().anchors.size());
     }
-    p.screen.anchors[size_t(anchor - 1)] = name;
+    p.screen.page_to_fill().anchors[size_t(anchor - 1)] = name;
     return anchor;
 }
 
@@ -320,7 +320,7 @@ int apply(RefParser& p) {
     if (n == "TITLE") {
         if (open) {
             p.mode = TITLE;
-            p.screen.title.clear();
+            p.screen.page_to_fill().title.clear();
         } else {
             p.mode = IGNORE;
         }
@@ -465,8 +465,8 @@ int32_t reference_markup_start(const std::string& bytes) {
 
 void reference_parse(const std::string& bytes, Screen& screen, std::vector<SourceLine>& source_lines) {
     source_lines.assign(1, SourceLine{});
-    screen.anchors.clear();
-    screen.clear_cells();
+    screen.page_to_fill().anchors.clear();
+    screen.page_to_fill().clear_cells();
     RefParser p(screen, source_lines);
     p.file.data = bytes;
     // Mode detection and start.
@@ -476,7 +476,7 @@ void reference_parse(const std::string& bytes, Screen& screen, std::vector<Sourc
     p.colour = p.link_colour = screen.colors[COLOR_DEFAULT];
     if (!p.markup) {
         p.style = STYLE_PRE | STYLE_TT;
-        screen.title = screen.page_name;
+        screen.page_to_fill().title = screen.page_to_fill().page_name;
     }
     // Main loop.
     while (p.file.position < p.file.size()) {
@@ -494,7 +494,7 @@ void reference_parse(const std::string& bytes, Screen& screen, std::vector<Sourc
             continue;
         }
         if (p.mode == BODY && c == 32 && !(p.style & STYLE_PRE) &&  // blanks folded in the body
-            (p.N() == 0 || screen.chars.back().code == 32)) {
+            (p.N() == 0 || screen.page().chars.back().code == 32)) {
             bool ended = false;
             while (c <= 32) {
                 if (p.file.exhausted()) {
@@ -515,7 +515,7 @@ void reference_parse(const std::string& bytes, Screen& screen, std::vector<Sourc
             if (slot >= 0) c = uint8_t(slot);                     // the byte stored is the slot
         }
         bool text = complete && p.name.empty();
-        if (p.mode == TITLE && text) screen.title += char(ref_decode_entity(c, p.file));  // title text
+        if (p.mode == TITLE && text) screen.page_to_fill().title += char(ref_decode_entity(c, p.file));  // title text
         if (p.picture_loaded) ref_store(p, c, true);              // a picture cell, or body text
         else if (p.mode == BODY && text) ref_store(p, c, false);
     }
@@ -535,7 +535,7 @@ struct RefLayout {
     Screen& screen;
     const std::vector<SourceLine>& source;
     const std::vector<CharCell>& chars;
-    RefLayout(Screen& s, const std::vector<SourceLine>& l) : screen(s), source(l), chars(s.chars) {}
+    RefLayout(Screen& s, const std::vector<SourceLine>& l) : screen(s), source(l), chars(s.page().chars) {}
     int32_t N = 0, W = 0, h0 = 0, h1 = 0;
 
     bool blank(int32_t p) const { return chars[size_t(p)].code == 32 && !(chars[size_t(p)].style & STYLE_PICTURE); }
@@ -556,11 +556,11 @@ struct RefLayout {
 
 void reference_layout(Screen& screen, const std::vector<SourceLine>& source_lines) {
     RefLayout L(screen, source_lines);
-    L.N = int32_t(screen.chars.size());
+    L.N = int32_t(screen.page().chars.size());
     L.W = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
     L.h0 = screen.fonts[0].picture.height;
     L.h1 = screen.fonts[1].picture.height;
-    std::vector<LineRecord>& lines = screen.lines;
+    std::vector<LineRecord>& lines = screen.page_to_fill().lines;
     int32_t i = 0, k = 0, j = 0, line_start = 0, x = 0, y = 0, tallest = 0, last_blank = 0, width_at_last_blank = 0;
     // Line 0 starts after the leading blanks of source line 0.
     lines.clear();
@@ -569,7 +569,7 @@ void reference_layout(Screen& screen, const std::vector<SourceLine>& source_line
     lines[0].first = i;
     while (i <= L.N) {
         // The font height hf is that of the cell at i.
-        int32_t hf = i < L.N && (screen.chars[size_t(i)].style & STYLE_TT) ? L.h1 : L.h0;
+        int32_t hf = i < L.N && (screen.page().chars[size_t(i)].style & STYLE_TT) ? L.h1 : L.h0;
         int32_t usable = L.usable(i, hf);
         int32_t next = L.first_of(j + 1);
         bool fits = x < usable && i != next;                      // does cell i fit?

@@ -24,11 +24,11 @@ std::string reference_page_text(const std::string& file_bytes);
 // Where the markup begins (markup_start), or -1 for plain text.
 int32_t reference_markup_start(const std::string& bytes);
 
-// Parses `bytes` into screen.chars (exactly N cells), `source_lines` (which
-// arrives holding source line 0), screen.title, the picture slots and the
+// Parses `bytes` into the page's cells (exactly N cells), `source_lines` (which
+// arrives holding source line 0), its title, the picture slots and the
 // target table, as parse_page does.
 void reference_parse(const std::string& bytes, Screen& screen, std::vector<SourceLine>& source_lines);
 
-// Lays out screen.chars and `source_lines` into screen.lines, as
+// Lays out the page's cells and `source_lines` into its lines, as
 // layout_page does.
 void reference_layout(Screen& screen, const std::vector<SourceLine>& source_lines);

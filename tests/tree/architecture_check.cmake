@@ -21,7 +21,7 @@ if(NOT DEFINED SOURCE_DIR OR NOT DEFINED DOC)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<tree> -DDOC=<file> -P architecture_check.cmake")
 endif()
 
-set(FOLDERS base platform image render document skin audio config shell setup tools tests bench fuzz scripts)
+set(FOLDERS base platform image render document skin audio config shell setup authoring tools tests bench fuzz scripts)
 
 # The sources, each file's text after a newline so that "\n" finds the start
 # of every line.

@@ -2,7 +2,7 @@
 # through #include lines and through CMake target references alike:
 #
 #   base < platform < image < render < document < skin < audio < config
-#        < shell < setup < tools < packaging < tests < bench, fuzz
+#        < shell < setup < authoring < tools < packaging < tests < bench, fuzz
 #
 # A folder may use itself and any folder below it, never one above it or one
 # of the same rank (bench and fuzz). Strict ranks leave no room for a cycle.
@@ -20,8 +20,8 @@ if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<tree> -P layers_check.cmake")
 endif()
 
-set(FOLDERS base platform image render document skin audio config shell setup tools packaging tests bench fuzz)
-set(RANKS   0    1        2     3      4        5    6     7      8     9     10    11        12    13    13)
+set(FOLDERS base platform image render document skin audio config shell setup authoring tools packaging tests bench fuzz)
+set(RANKS   0    1        2     3      4        5    6     7      8     9     10        11    12        13    14    14)
 set(THIRD_PARTY_HEADERS "SDL" "libopenmpt/" "cdio/" "FL/")
 
 # rank_of(folder out): the folder's rank, or -1 for a name that is no folder.
@@ -78,7 +78,7 @@ foreach(folder IN LISTS FOLDERS)
         check_use("${source}" ${folder} "${CMAKE_MATCH_1}" "${line}")
       elseif(line MATCHES "include[ \t]*\"[^\"]*\"")
         list(APPEND problems "${source}: ${line} (includes name their folder)")
-      elseif(NOT folder STREQUAL "platform" AND rank LESS_EQUAL 10)
+      elseif(NOT folder STREQUAL "platform" AND rank LESS_EQUAL 11)
         foreach(prefix IN LISTS THIRD_PARTY_HEADERS)
           string(FIND "${line}" "<${prefix}" at)
           if(NOT at EQUAL -1)

@@ -11,7 +11,7 @@
 #include "base/exit_codes.h"
 #include "platform/message_box.h"
 #include "shell/command_line.h"
-#include "shell/magazine_check.h"
+#include "authoring/magazine_check.h"
 
 namespace {
 

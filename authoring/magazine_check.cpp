@@ -1,14 +1,15 @@
 // zinbrel-check: the magazine read with the reader's own loaders, each fault
 // turned into a finding at the file and line where the author can mend it.
+// What one page shows is found by check_loaded_page (shell/page_check.h);
+// this walk reads the settings and the skin and finds every page.
 //
 // Contents
-//   1. The checker's state, paths and line numbers
-//   2. Files the skin and pages name: pictures, modules, letter case
-//   3. Settings and skin: keywords, files, fonts, backgrounds, buttons
-//   4. Pages: what the parser saw, characters, links and anchors
-//   5. The data directory: index, help, intro, every page file
-//   6. check_magazine and printing
-#include "shell/magazine_check.h"
+//   1. The checker's state
+//   2. Settings and skin: keywords, files, fonts, backgrounds, buttons
+//   3. Pages: each read and checked, links followed, anchors
+//   4. The data directory: index, help, intro, every page file
+//   5. check_magazine and printing
+#include "authoring/magazine_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,11 +21,11 @@
 
 #include "base/exit_codes.h"
 #include "base/file_buffer.h"
+#include "base/text.h"
 #include "config/settings.h"
 #include "document/document.h"
 #include "image/image.h"
 #include "platform/files.h"
-#include "platform/sound_library.h"
 #include "render/screen.h"
 #include "shell/application.h"
 #include "skin/skin.h"
@@ -34,29 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // ---------------------------------------------------------------------------
-// 1. State, paths and line numbers
+// 1. State
 // ---------------------------------------------------------------------------
-
-// The 1-based line of `offset` in text whose lines end in CR LF, CR or LF.
-int32_t line_at(const uint8_t* data, size_t size, int32_t offset) {
-    int32_t line = 1;
-    size_t end = std::min(size, size_t(std::max(offset, 0)));
-    for (size_t k = 0; k < end; ++k) {
-        if (data[k] == 13) ++line;
-        else if (data[k] == 10 && (k == 0 || data[k - 1] != 13)) ++line;
-    }
-    return line;
-}
-
-std::string upper(std::string text) {
-    to_upper(text);
-    return text;
-}
-
-bool ends_with_any_case(const std::string& name, const char* suffix) {
-    std::string s = suffix;
-    return name.size() >= s.size() && upper(name.substr(name.size() - s.size())) == upper(s);
-}
 
 // A link waiting for its target page to be read: the anchor must be on it.
 struct PendingAnchor {
@@ -87,86 +67,18 @@ struct Checker {
     std::vector<PendingAnchor> pending;
 
     // The path as the finding shows it: relative to the base directory.
-    std::string shown(const std::string& absolute) const {
-        if (absolute == base) return ".";
-        if (absolute.compare(0, base.size() + 1, base + "/") == 0) return absolute.substr(base.size() + 1);
-        return absolute;
-    }
+    std::string shown(const std::string& absolute) const { return shown_path(base, absolute); }
     void add(const std::string& absolute, int32_t line, int kind, const std::string& text) {
         result.findings.push_back(Finding{shown(absolute), line < 1 ? 1 : line, kind, text});
     }
     void skin_finding(int32_t offset, int kind, const std::string& text) {
-        add(skin_path, line_at(skin_bytes.data(), skin_bytes.size(), offset), kind, text);
+        add(skin_path, line_of_offset(skin_bytes.data(), skin_bytes.size(), offset), kind, text);
     }
 };
 
-std::string normalised(const std::string& path) {
-    return fs::path(path).lexically_normal().string();
-}
-
-// The absolute form of a name as the reader would open it from the working
-// directory.
-std::string absolute_here(const std::string& name) {
-    std::string resolved = resolve_magazine_path(name);
-    if (!resolved.empty() && resolved[0] == '/') return normalised(resolved);
-    return normalised(current_directory() + "/" + resolved);
-}
 
 // ---------------------------------------------------------------------------
-// 2. Files the skin and pages name
-// ---------------------------------------------------------------------------
-
-// The note for a name that is found only because the letter case or "\" is
-// ignored, or through its UTF-8 form; empty when it is found as written.
-std::string name_note(const std::string& name) {
-    std::string resolved = resolve_magazine_path(name);
-    if (resolved == name) return std::string();
-    return "\"" + name + "\" only matches \"" + resolved +
-           "\" when letter case or \"\\\" is ignored or the name is read as UTF-8: other readers may not find it";
-}
-
-const char* picture_kind(const std::string& name) {
-    if (ends_with_any_case(name, "gif")) return "GIF";
-    if (ends_with_any_case(name, "bmp")) return "BMP";
-    if (ends_with_any_case(name, "jpeg")) return "JPEG named .jpeg";
-    return nullptr;
-}
-
-// Why load_picture refused a picture, for an author, the picture called
-// `what` ("picture", "font", ...); empty for PICTURE_OK.
-std::string picture_problem(const std::string& name, int result, const std::string& what = "picture") {
-    if (result == PICTURE_OK) return std::string();
-    std::string named = what + " \"" + name + "\"";
-    if (result == PICTURE_CANNOT_OPEN) {
-        bool known = ends_with_any_case(name, "tga") || ends_with_any_case(name, "png") ||
-                     ends_with_any_case(name, "jpg");
-        if (!known) {
-            const char* kind = picture_kind(name);
-            return named + " is of a kind the reader cannot show" +
-                   (kind ? std::string(" (") + kind + ")" : std::string()) +
-                   ": use TGA, PNG or JPEG with the extension .tga, .png or .jpg";
-        }
-        if (!magazine_file_readable(name)) return named + " is missing";
-        return named + " cannot be opened";
-    }
-    if (result == PICTURE_TGA_UNSUPPORTED)
-        return named + " is a TGA of a kind the reader cannot show (compressed, or not 32-bit colour or 8-bit grey)";
-    if (result == PICTURE_TOO_LARGE) return named + " is too large to load";
-    return named + " is damaged: the reader cannot decode it";
-}
-
-// Opens a module with libopenmpt as the reader's sound layer does. Empty when
-// it opens, else the reason.
-std::string module_problem(const std::string& path) {
-    if (!magazine_file_readable(path)) return "is missing";
-    SoundReference* module = sound_reference_open(resolve_magazine_path(path).c_str());
-    if (module == nullptr) return "is not a module libopenmpt can play";
-    sound_reference_close(module);
-    return std::string();
-}
-
-// ---------------------------------------------------------------------------
-// 3. Settings and skin
+// 2. Settings and skin
 // ---------------------------------------------------------------------------
 
 void check_settings(Checker& c) {
@@ -177,13 +89,51 @@ void check_settings(Checker& c) {
               "zinbrel.ini cannot be read: the reader says so at every start and uses its defaults");
         return;
     }
-    FileBuffer file;
-    if (!read_regular_file(path, file)) return;
+    // Read with the reader's bound, so a file of any length costs no more.
+    std::string bytes;
+    bool longer = false;
+    if (!read_settings_bytes(path, bytes, longer)) return;
     Settings scratch;
-    int values = parse_settings(reinterpret_cast<const char*>(file.data()), size_t(file.size()), scratch);
+    int values = parse_settings(bytes.data(), bytes.size(), scratch);
     if (values < SETTINGS_VALUE_COUNT)
         c.add(path, 1, FINDING_WARNING,
               "only " + std::to_string(values) + " of the 9 values can be read: the others are the defaults");
+    if (longer)
+        c.add(path, 1, FINDING_NOTE,
+              "zinbrel.ini is longer than " + std::to_string(SETTINGS_MAX_BYTES / 1024) +
+                  " KiB: the reader reads only its beginning");
+}
+
+// A name shown with its control bytes as \xNN, so that a finding never
+// sends them to the terminal.
+std::string printable_name(const std::string& name) {
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : name) {
+        unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 32 || b == 127) {
+            out += "\\x";
+            out += HEX[b >> 4];
+            out += HEX[b & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Skins and data directories that zinbrel-setup leaves out of its lists,
+// since zinbrel.ini cannot store their names.
+void check_storable_names(Checker& c) {
+    const char* const WHY = "zinbrel.ini cannot store a name with white space or control characters";
+    for (const std::string& name : list_files_with_suffix("skins", ".skn"))
+        if (!is_storable_name(name))
+            c.add(c.base + "/skins/" + printable_name(name), 1, FINDING_WARNING,
+                  std::string("zinbrel-setup does not offer this skin: ") + WHY);
+    for (const std::string& name : list_subdirectories("."))
+        if (!is_storable_name(name) && file_exists(name + "/index.htm"))
+            c.add(c.base + "/" + printable_name(name), 1, FINDING_WARNING,
+                  std::string("zinbrel-setup does not offer this data directory: ") + WHY);
 }
 
 // Window and button tags need all four corners.
@@ -356,7 +306,7 @@ void check_backgrounds(Checker& c, const SkinReport& report) {
     int32_t background_width = normal_ok ? screen.backgrounds[0].width : 0;
     int32_t width = chosen_screen_width(c.settings, background_width);
     if (width <= 0) width = 640;  // only for reading the pages
-    set_screen_size(width);
+    screen.set_screen_size(width);
     if (normal_ok && width != background_width) {
         screen.resize_backgrounds(width, width * 3 / 4);
         scale_skin_rects(c.skin, skin_scale_factor(width, background_width));
@@ -371,7 +321,7 @@ bool check_skin(Checker& c) {
         c.add(c.base + "/skins", 1, FINDING_ERROR, "there is no skins directory: the reader cannot start");
         return false;
     }
-    c.skin_path = absolute_here(c.settings.skin_file);
+    c.skin_path = absolute_magazine_path(c.settings.skin_file);
     SkinReport report;
     int result = read_skin(c.skin, c.pointers, c.settings.skin_file, c.settings.play_all_modules, c.base, &report);
     if (result == SKIN_CANNOT_OPEN) {
@@ -394,216 +344,10 @@ bool check_skin(Checker& c) {
     return true;
 }
 
+
 // ---------------------------------------------------------------------------
-// 4. Pages
+// 3. Pages
 // ---------------------------------------------------------------------------
-
-// What one page's findings need besides the checker.
-struct PageCheck {
-    Checker& c;
-    std::string path;  // absolute
-    const PageReport& report;
-    int32_t line(int32_t offset) const { return line_at(report.text.data(), report.text.size(), offset); }
-    void add(int32_t offset, int kind, const std::string& text) const { c.add(path, line(offset), kind, text); }
-};
-
-// One finding for many occurrences of the same thing: the first place and a
-// count.
-struct Grouped {
-    int32_t offset = 0;
-    int32_t count = 0;
-};
-
-std::string times(int32_t count) {
-    return count > 1 ? " (" + std::to_string(count) + " times on this page)" : std::string();
-}
-
-bool harmless_tag(const std::string& name) {
-    return name == "HTML" || name == "HEAD" || name == "META" || (!name.empty() && name[0] == '!');
-}
-
-std::string unknown_tag_text(const std::string& name) {
-    if (name.size() > 1 && name.back() == '/') {
-        std::string plain = name.substr(0, name.size() - 1);
-        return "<" + name + "> is not a tag here" + (plain == "BR" ? " and gives no line break" : "") + ": write <" +
-               plain + ">";
-    }
-    return "unknown tag <" + name + "> has no effect";
-}
-
-std::string printable_name(const std::string& text) {
-    std::string out;
-    for (char ch : text) out += (uint8_t(ch) < 32) ? ' ' : ch;
-    return out;
-}
-
-void check_tags_and_entities(const PageCheck& p) {
-    std::map<std::string, Grouped> tags, entities;
-    std::set<int32_t> dropped_lines;
-    for (const PageNote& note : p.report.notes) {
-        if (note.kind == PAGE_NOTE_UNKNOWN_TAG && !harmless_tag(note.text) &&
-            note.text.find_first_of("\r\n") == std::string::npos) {
-            Grouped& g = tags[note.text];
-            if (g.count++ == 0) g.offset = note.offset;
-        } else if (note.kind == PAGE_NOTE_UNKNOWN_ENTITY) {
-            Grouped& g = entities[note.text];
-            if (g.count++ == 0) g.offset = note.offset;
-        } else if (note.kind == PAGE_NOTE_BROKEN_TAG && !harmless_tag(note.text)) {
-            p.add(note.offset, FINDING_WARNING,
-                  "tag <" + printable_name(note.text) +
-                      "...> is broken over two lines: a tag must stay on one line, or it does not work");
-        } else if (note.kind == PAGE_NOTE_DROPPED_TEXT && dropped_lines.insert(p.line(note.offset)).second) {
-            p.add(note.offset, FINDING_WARNING, "text outside <BODY> is not shown");
-        }
-    }
-    for (const auto& [name, g] : tags) p.add(g.offset, FINDING_WARNING, unknown_tag_text(name) + times(g.count));
-    for (const auto& [name, g] : entities)
-        p.add(g.offset, FINDING_WARNING,
-              "unknown entity " + printable_name(name) +
-                  " shows as \";\": the reader knows &auml; &ouml; &uuml; &Auml; &Ouml; &Uuml; &szlig; &amp; &lt; "
-                  "&gt; &quot; &nbsp; only; write the character itself" +
-                  times(g.count));
-}
-
-void check_pictures(const PageCheck& p) {
-    for (const PageNote& note : p.report.notes) {
-        if (note.kind == PAGE_NOTE_PICTURE) {
-            std::string problem = picture_problem(note.text, note.value);
-            if (!problem.empty()) {
-                p.add(note.offset, FINDING_ERROR, problem);
-                continue;
-            }
-            std::string name = name_note(note.text);
-            if (!name.empty()) p.add(note.offset, FINDING_NOTE, name);
-        } else if (note.kind == PAGE_NOTE_WIDE_PICTURE) {
-            const ScreenRect& w = p.c.screen->windows[WINDOW_TEXT];
-            p.add(note.offset, FINDING_WARNING,
-                  "picture \"" + note.text + "\" is " + std::to_string(note.value) +
-                      " pixels wide, wider than the text window (" + std::to_string(w.x2 - w.x1 - 2) +
-                      "): it is shrunk to fit");
-        }
-    }
-}
-
-// Characters that the font of their style has no cell for are invisible.
-void check_characters(const PageCheck& p) {
-    const Screen& screen = *p.c.screen;
-    std::map<int, Grouped> missing;  // font * 256 + code
-    for (size_t i = 0; i < screen.chars.size(); ++i) {
-        const CharCell& cell = screen.chars[i];
-        if ((cell.style & STYLE_PICTURE) || cell.code < 32) continue;
-        int font = (cell.style & STYLE_TT) ? 1 : 0;
-        if (screen.fonts[font].cells[cell.code].width != 0) continue;
-        Grouped& g = missing[font * 256 + cell.code];
-        if (g.count++ == 0 && i < p.report.cell_offsets.size()) g.offset = p.report.cell_offsets[i];
-    }
-    for (const auto& [key, g] : missing) {
-        int code = key % 256;
-        char shown[64];
-        std::snprintf(shown, sizeof shown, "character %d (0x%02X)", code, code);
-        p.add(g.offset, FINDING_WARNING,
-              std::string(shown) + " has no cell in the " + (key >= 256 ? "TT" : "default") +
-                  " font: it is invisible" + times(g.count));
-    }
-    std::map<uint32_t, Grouped> replaced;
-    for (const PageReplacement& r : p.report.reading.replaced) {
-        Grouped& g = replaced[r.code_point];
-        if (g.count++ == 0) g.offset = r.offset;
-    }
-    for (const auto& [code_point, g] : replaced) {
-        if (p.report.text[size_t(g.offset)] != '?') continue;  // an ASCII fallback shows fine
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "U+%04X", unsigned(code_point));
-        p.add(g.offset, FINDING_WARNING,
-              std::string("character ") + shown + " is not in ISO 8859-1, the fonts' character set: it shows as \"?\"" +
-                  times(g.count));
-    }
-}
-
-// How the page reads: notes for other readers, a warning for a page meant as
-// markup that is shown as plain text.
-void check_reading(const PageCheck& p) {
-    const PageReport& r = p.report;
-    if (r.reading.utf8)
-        p.add(0, FINDING_NOTE, "the page is UTF-8: it reads fine here, other readers show it as ISO 8859-1");
-    if (r.reading.line_feeds)
-        p.add(0, FINDING_NOTE,
-              "lines end in line feeds alone: they read fine here, other readers join the lines (save with CR LF)");
-    if (r.markup_start > 0 || (r.markup_start == 0 && r.reading.byte_order_mark))
-        p.add(0, FINDING_NOTE,
-              "something stands before <HTML> (a byte-order mark, blanks or <!DOCTYPE>): it reads fine here, other "
-              "readers show the page as plain text");
-    if (r.markup_start < 0 && (ends_with_any_case(p.path, ".htm") || ends_with_any_case(p.path, ".html"))) {
-        std::string text(r.text.begin(), r.text.end());
-        to_upper(text);
-        if (text.find("<HTML") != std::string::npos || text.find("<BODY") != std::string::npos)
-            p.add(0, FINDING_WARNING,
-                  "the page is shown as plain text: markup must begin with <HTML> (after an optional <!DOCTYPE>)");
-    }
-}
-
-// The page a link names, resolved from the linking page's directory as
-// load_page would: false (with a finding) when it leads nowhere.
-bool resolve_link(const PageCheck& p, int32_t offset, const std::string& address, std::string& target) {
-    std::string name = address;
-    size_t hash = name.rfind('#');
-    size_t slash = name.rfind('/');
-    if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) name.erase(hash);
-    std::string here = current_directory();
-    bool found = true;
-    bool as_written = true;
-    if (slash != std::string::npos) {
-        std::string dir = name.substr(0, slash);
-        as_written = resolve_magazine_path(dir) == dir;
-        found = change_directory(dir);
-        name.erase(0, slash + 1);
-    }
-    found = found && !name.empty() && magazine_file_readable(name);
-    if (found) {
-        target = absolute_here(name);
-        if (!as_written || resolve_magazine_path(name) != name)
-            p.add(offset, FINDING_NOTE,
-                  "link \"" + address +
-                      "\" only finds its page when letter case or \"\\\" is ignored or the name is read as UTF-8: "
-                      "other readers may not find it");
-    } else {
-        p.add(offset, FINDING_ERROR, "link \"" + address + "\" leads nowhere: there is no such page");
-    }
-    change_directory(here);
-    return found;
-}
-
-void check_links(const PageCheck& p) {
-    Checker& c = p.c;
-    for (const PageNote& note : p.report.notes) {
-        if (note.kind == PAGE_NOTE_LINK_REFUSED) {
-            p.add(note.offset, FINDING_ERROR,
-                  "more links than the target table holds (" + std::to_string(TARGET_MAX_ID - SCREEN_BUTTONS) +
-                      " besides the skin's buttons): \"" + note.text + "\" cannot be followed");
-            continue;
-        }
-        if (note.kind != PAGE_NOTE_LINK) continue;
-        const std::string& address = note.text;
-        if (note.value == TARGET_MUSIC) {
-            std::string problem = module_problem(c.base + "/skins/" + address);
-            if (!problem.empty())
-                p.add(note.offset, FINDING_ERROR, "music link \"" + address + "\": skins/" + address + " " + problem);
-            continue;
-        }
-        if (note.value != TARGET_PAGE) continue;
-        size_t hash = address.rfind('#');
-        size_t slash = address.rfind('/');
-        std::string anchor;
-        if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) anchor = address.substr(hash);
-        std::string target = p.path;
-        if (address[0] != '#' && !resolve_link(p, note.offset, address, target)) continue;
-        if (!c.anchors.count(target)) {
-            c.anchors[target];
-            c.queue.push_back(target);
-        }
-        if (!anchor.empty()) c.pending.push_back(PendingAnchor{p.path, p.line(note.offset), target, anchor, address});
-    }
-}
 
 // Reads one page with load_page from its own directory, as a link reaches
 // it, and checks it.
@@ -620,25 +364,28 @@ void check_page(Checker& c, const std::string& path) {
     ++c.result.pages;
     c.read_ok.insert(path);
     std::set<std::string>& anchors = c.anchors[path];
-    for (const LineRecord& line : c.screen->lines) {
+    for (const LineRecord& line : c.screen->page().lines) {
         std::string name = "#";
-        name.append(c.screen->anchor_name(line.anchor));
+        name.append(c.screen->page().anchor_name(line.anchor));
         anchors.insert(name);
     }
     for (const PageNote& note : report.notes)
         if (note.kind == PAGE_NOTE_ANCHOR) c.names[path].insert("#" + note.text);
-    PageCheck p{c, path, report};
-    check_reading(p);
-    check_tags_and_entities(p);
-    check_pictures(p);
-    check_characters(p);
-    check_links(p);
+    PageCheckResult page = check_loaded_page(*c.screen, report, path, c.base);
+    c.result.findings.insert(c.result.findings.end(), page.findings.begin(), page.findings.end());
+    for (const CheckedLink& link : page.links) {
+        if (!c.anchors.count(link.page)) {
+            c.anchors[link.page];
+            c.queue.push_back(link.page);
+        }
+        if (!link.anchor.empty()) c.pending.push_back(PendingAnchor{path, link.line, link.page, link.anchor, link.address});
+    }
 }
 
 void check_anchors(Checker& c) {
     for (const PendingAnchor& a : c.pending) {
         if (!c.read_ok.count(a.page)) continue;  // the page itself is reported
-        std::string wanted = upper(a.anchor);
+        std::string wanted = upper_copy(a.anchor);
         if (c.anchors[a.page].count(wanted)) continue;
         if (c.names[a.page].count(wanted)) {
             c.add(a.from, a.line, FINDING_ERROR,
@@ -653,13 +400,16 @@ void check_anchors(Checker& c) {
 }
 
 // ---------------------------------------------------------------------------
-// 5. The data directory
+// 4. The data directory
 // ---------------------------------------------------------------------------
 
+// Without effects the reader shows no intro and waits for nothing, so a
+// missing title picture matters only with effects on.
 void check_intro(Checker& c) {
     if (!magazine_file_readable("title.jpg")) {
-        c.add(c.data + "/title.jpg", 1, FINDING_WARNING,
-              "no intro picture: the reader shows the bare skin for 5 seconds before the first page");
+        if (!c.settings.no_effects)
+            c.add(c.data + "/title.jpg", 1, FINDING_WARNING,
+                  "no intro picture: the reader shows the bare skin for 5 seconds before the first page");
         return;
     }
     std::string name = "title.jpg";
@@ -667,7 +417,7 @@ void check_intro(Checker& c) {
         Picture picture;
         int result = load_picture(picture, name.c_str());
         if (result != PICTURE_OK)
-            c.add(absolute_here(name), 1, FINDING_ERROR, picture_problem(name, result) + ": the intro stops before it");
+            c.add(absolute_magazine_path(name), 1, FINDING_ERROR, picture_problem(name, result) + ": the intro stops before it");
         name = std::string("title") + letter + ".jpg";
         if (!magazine_file_readable(name)) break;
     }
@@ -681,7 +431,7 @@ std::vector<std::string> page_files(const std::string& dir) {
         std::error_code type_error;
         if (!it->is_regular_file(type_error)) continue;
         std::string name = it->path().string();
-        if (ends_with_any_case(name, ".htm") || ends_with_any_case(name, ".html")) files.push_back(normalised(name));
+        if (ends_with_any_case(name, ".htm") || ends_with_any_case(name, ".html")) files.push_back(normalised_path(name));
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -696,11 +446,11 @@ void run_queue(Checker& c) {
 }
 
 void check_pages(Checker& c) {
-    std::string index = absolute_here("index.htm");
+    std::string index = absolute_magazine_path("index.htm");
     c.queue.push_back(index);
     c.anchors[index];
     if (magazine_file_readable("help.htm")) {
-        std::string help = absolute_here("help.htm");
+        std::string help = absolute_magazine_path("help.htm");
         if (!c.anchors.count(help)) {
             c.anchors[help];
             c.queue.push_back(help);
@@ -718,7 +468,7 @@ void check_pages(Checker& c) {
                 c.add(page, 1, FINDING_WARNING, "the page of module " + c.shown(entry) + " is missing");
                 continue;
             }
-            std::string absolute = absolute_here(page);
+            std::string absolute = absolute_magazine_path(page);
             if (!c.anchors.count(absolute)) {
                 c.anchors[absolute];
                 c.queue.push_back(absolute);
@@ -747,6 +497,11 @@ bool check_data(Checker& c) {
         c.add(c.data + "/index.htm", 1, FINDING_ERROR, "there is no index.htm: the reader cannot start");
         return false;
     }
+    FileBuffer first_page;
+    if (!read_regular_file(resolve_magazine_path("index.htm"), first_page) || first_page.size() == 0) {
+        c.add(c.data + "/index.htm", 1, FINDING_ERROR, "index.htm is empty: the reader cannot start");
+        return false;
+    }
     check_intro(c);
     check_pages(c);
     return true;
@@ -755,7 +510,7 @@ bool check_data(Checker& c) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// 6. check_magazine and printing
+// 5. check_magazine and printing
 // ---------------------------------------------------------------------------
 
 CheckResult check_magazine(const std::string& base_dir) {
@@ -768,6 +523,7 @@ CheckResult check_magazine(const std::string& base_dir) {
     }
     c.base = current_directory();
     check_settings(c);
+    check_storable_names(c);
     bool readable = check_skin(c) && check_data(c);
     c.result.unreadable = !readable;
     // Findings of one file together, in the order the files were first met.
@@ -779,11 +535,6 @@ CheckResult check_magazine(const std::string& base_dir) {
     });
     change_directory(start);
     return c.result;
-}
-
-std::string finding_line(const Finding& finding) {
-    static const char* const KINDS[] = {"error", "warning", "note"};
-    return finding.path + ":" + std::to_string(finding.line) + ": " + KINDS[finding.kind] + ": " + finding.text;
 }
 
 std::string summary_line(const CheckResult& result) {

@@ -4,6 +4,7 @@
 //
 // usage: zinbrel-render [--page ADDRESS] [--scroll PIXELS] [--pointer X,Y]
 //                       [--ids FILE.png] [--lines] [--targets] BASE_DIR OUT.png
+//        zinbrel-render --all OUT_DIR BASE_DIR
 // (--help describes each option and the formats of --lines, --targets and
 // --ids). The pointer is drawn only with --pointer, so a preview shows the
 // page alone.
@@ -11,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "authoring/render_all.h"
 #include "base/text.h"
 #include "image/image.h"
 #include "platform/files.h"
@@ -36,6 +39,7 @@ struct PreviewOptions {
     bool print_targets = false;
     std::string base_dir;
     std::string out_file;
+    std::string all_dir;  // --all: the folder of every page's picture
 };
 
 enum PreviewOption {
@@ -45,6 +49,7 @@ enum PreviewOption {
     OPTION_IDS = 3,
     OPTION_LINES = 4,
     OPTION_TARGETS = 5,
+    OPTION_ALL = 6,
 };
 
 const CommandSyntax PREVIEW_COMMAND = {
@@ -78,9 +83,15 @@ const CommandSyntax PREVIEW_COMMAND = {
          "2 external address, 3 skin button, 4 music link;\n"
          "ADDRESS the link address or button keyword, TEXT the\n"
          "ALT or TITLE text or the button's help (may be empty)"},
+        {"--all", "OUT_DIR",
+         "instead of OUT.png: every page reachable from index.htm\n"
+         "and help.htm into OUT_DIR/PAGE.png (a page in a folder\n"
+         "keeps its path), the text window's width and the whole\n"
+         "page long (at most 32768 rows), and OUT_DIR/index.html\n"
+         "showing them all: zinbrel-render --all OUT_DIR BASE_DIR"},
     },
     "BASE_DIR OUT.png",
-    2,
+    1,
     2,
     "Renders what the reader shows for the magazine in BASE_DIR into OUT.png:\n"
     "index.htm of the data directory, or ADDRESS (a link address relative to the\n"
@@ -117,8 +128,14 @@ bool take_options(const CommandLine& line, PreviewOptions& options, std::string&
     options.ids_file = line.values[OPTION_IDS];
     options.print_lines = line.given[OPTION_LINES];
     options.print_targets = line.given[OPTION_TARGETS];
+    bool all = line.given[OPTION_ALL];
+    if (line.operands.size() != (all ? 1u : 2u)) {
+        complaint = all ? "--all takes BASE_DIR alone" : "too few arguments";
+        return false;
+    }
     options.base_dir = line.operands[0];
-    options.out_file = line.operands[1];
+    if (all) options.all_dir = line.values[OPTION_ALL];
+    else options.out_file = line.operands[1];
     if (line.given[OPTION_SCROLL] && !parse_scroll(line.values[OPTION_SCROLL], options)) {
         complaint = "--scroll needs a number of pixels, not " + line.values[OPTION_SCROLL];
         return false;
@@ -142,8 +159,8 @@ std::string absolute_from(const std::string& start, const std::string& name) {
 // once: a page of a million characters has tens of thousands of lines.
 void print_lines(const Screen& screen) {
     std::string out;
-    out.reserve(screen.lines.size() * 48);
-    for (const LineRecord& line : screen.lines) {
+    out.reserve(screen.page().lines.size() * 48);
+    for (const LineRecord& line : screen.page().lines) {
         // The four numbers are formatted on the stack and appended at once.
         char numbers[4 * 12];
         char* end = numbers;
@@ -154,7 +171,7 @@ void print_lines(const Screen& screen) {
         out.append(numbers, end);
         append_fixed_2(out, line.space_extra);
         out.push_back(' ');
-        std::string_view anchor = screen.anchor_name(line.anchor);
+        std::string_view anchor = screen.page().anchor_name(line.anchor);
         out.append(anchor.empty() ? std::string_view("-") : anchor);
         out.push_back('\n');
     }
@@ -184,8 +201,7 @@ bool apply_actions(Application& app, const PreviewOptions& options) {
         app.screen->draw_page(app.frame);
     }
     if (options.has_pointer) {
-        app.pointers.x = options.pointer_x;
-        app.pointers.y = options.pointer_y;
+        set_pointer_position(app.pointers, options.pointer_x, options.pointer_y);
         draw_pass(app);
     }
     surface_unlock(app.surface);
@@ -205,6 +221,21 @@ int write_outputs(const Application& app, const PreviewOptions& options, const s
         return EXIT_TOOL_FAILED;
     }
     return EXIT_OK;
+}
+
+// The output folder is made when missing; a file in its way is an error.
+int render_all(Application& app, const std::string& out_dir, const std::string& program) {
+    std::error_code error;
+    std::filesystem::create_directories(out_dir, error);
+    if (error) {
+        std::fprintf(stderr, "%s: cannot make %s: %s\n", program.c_str(), out_dir.c_str(), error.message().c_str());
+        return EXIT_TOOL_FAILED;
+    }
+    app.frame = surface_lock(app.surface);
+    restore_pointer_background(app);
+    int status = render_all_pages(app, out_dir, program);
+    surface_unlock(app.surface);
+    return status;
 }
 
 }  // namespace
@@ -233,6 +264,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot load page %s\n", line.program.c_str(), options.page.c_str());
         return EXIT_FATAL_INDEX;
     }
+    if (!options.all_dir.empty()) return render_all(app, absolute_from(start, options.all_dir), line.program);
     if (options.print_lines) print_lines(*app.screen);
     if (options.print_targets) print_targets(*app.screen);
     return write_outputs(app, options, line.program, start);

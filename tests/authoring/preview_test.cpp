@@ -3,6 +3,7 @@
 // line and target dumps, and the fatal exits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,20 +70,20 @@ protected:
 
 TEST_F(PreviewTest, FirstPageMatchesGolden) {
     ASSERT_EQ(run("'" + base + "' '" + dir.file("index.png") + "'"), 0) << err_text;
-    EXPECT_TRUE(matches(dir.file("index.png"), "shell/golden/index.png"));
+    EXPECT_TRUE(matches(dir.file("index.png"), "authoring/golden/index.png"));
 }
 
 TEST_F(PreviewTest, PageScrollAndPointerMatchGolden) {
     std::string args = "--page two.htm --pointer 58,42 --ids '" + dir.file("ids.png") + "' '" + base + "' '" +
                        dir.file("two.png") + "'";
     ASSERT_EQ(run(args), 0) << err_text;
-    EXPECT_TRUE(matches(dir.file("two.png"), "shell/golden/two_pointer.png"));
-    EXPECT_TRUE(matches(dir.file("ids.png"), "shell/golden/two_ids.png", GOLDEN_TARGET_IDS));
+    EXPECT_TRUE(matches(dir.file("two.png"), "authoring/golden/two_pointer.png"));
+    EXPECT_TRUE(matches(dir.file("ids.png"), "authoring/golden/two_ids.png", GOLDEN_TARGET_IDS));
 }
 
 TEST_F(PreviewTest, ScrolledFirstPageMatchesGolden) {
     ASSERT_EQ(run("--scroll 12 '" + base + "' '" + dir.file("scrolled.png") + "'"), 0) << err_text;
-    EXPECT_TRUE(matches(dir.file("scrolled.png"), "shell/golden/index_scrolled.png"));
+    EXPECT_TRUE(matches(dir.file("scrolled.png"), "authoring/golden/index_scrolled.png"));
 }
 
 // The first page saved as an editor on Linux saves it (a byte-order mark, a
@@ -97,7 +98,7 @@ TEST_F(PreviewTest, FirstPageSavedOnLinuxMatchesGolden) {
     ASSERT_EQ(linux_page.find("\r"), std::string::npos);
     dir.write("data/index.htm", linux_page);
     ASSERT_EQ(run("'" + base + "' '" + dir.file("linux.png") + "'"), 0) << err_text;
-    EXPECT_TRUE(matches(dir.file("linux.png"), "shell/golden/index.png"));
+    EXPECT_TRUE(matches(dir.file("linux.png"), "authoring/golden/index.png"));
 }
 
 TEST_F(PreviewTest, TargetsListButtonsThenLinks) {
@@ -150,6 +151,7 @@ TEST_P(PreviewFatalTest, ExitsWithTheReadersCode) {
                          : damage == "no data"       ? "data"
                                                      : "data/index.htm";
     std::filesystem::remove_all(base + "/" + victim);
+    if (damage == "empty index") std::ofstream(base + "/" + victim, std::ios::binary).flush();
     EXPECT_EQ(run("'" + base + "' '" + dir.file("x.png") + "'"), c.exit_code);
     if (*c.message) {
         EXPECT_NE(err_text.find(c.message), std::string::npos) << err_text;
@@ -167,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{"pointer", "no pointer", 2, "Error: Cannot load pointer picture \"pointer.tga\""},
                       FatalCase{"font", "no font", 1, "Error: Cannot load font file \"font.tga\""},
                       FatalCase{"data", "no data", 1, "Error: Cannot find data directory"},
-                      FatalCase{"index", "no index", 4, "Error: Cannot load \"index.htm\""}),
+                      FatalCase{"index", "no index", 4, "Error: Cannot load \"index.htm\""},
+                      FatalCase{"empty_index", "empty index", 4, "Error: Cannot load \"index.htm\""}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 // A page that cannot be loaded is not quietly replaced by index.htm.
@@ -208,6 +211,70 @@ TEST_F(PreviewTest, MissingSettingsFileWarnsAndUsesDefaults) {
     EXPECT_EQ(run("'" + base + "' '" + dir.file("x.png") + "'"), 1);
     EXPECT_NE(err_text.find("Error: Cannot open config file, using default values..."), std::string::npos);
     EXPECT_NE(err_text.find("Error: Cannot load skin file \"psychedelic.skn\""), std::string::npos) << err_text;
+}
+
+// --all: every reachable page as one picture of the text window's width,
+// whose rows are what --scroll shows at whole window heights (the last band
+// only below the one before), so the stacked page is the page as read.
+TEST_F(PreviewTest, AllStacksTheBandsThatScrollingShows) {
+    ASSERT_EQ(run("--all '" + dir.file("all") + "' '" + base + "'"), 0) << err_text;
+    Picture stacked;
+    ASSERT_EQ(load_picture(stacked, dir.file("all/index.png").c_str()), 0);
+    const int32_t x1 = 2, y1 = 10, width = 49, window = 29;  // the fixture's text window
+    ASSERT_EQ(stacked.width, width);
+    ASSERT_GT(stacked.height, window) << "the first page is longer than its window";
+    const int32_t range = stacked.height - window;  // the largest scroll position
+    for (int32_t top = 0; top < stacked.height; top += window) {
+        int32_t scroll = std::min(top, range);
+        const std::string band = dir.file("band.png");
+        ASSERT_EQ(run("--scroll " + std::to_string(scroll) + " '" + base + "' '" + band + "'"), 0) << err_text;
+        Picture frame;
+        ASSERT_EQ(load_picture(frame, band.c_str()), 0);
+        for (int32_t row = top - scroll; row < window; ++row)
+            for (int32_t x = 0; x < width; ++x)
+                ASSERT_EQ(stacked.pixels[(scroll + row) * width + x], frame.pixels[(y1 + row) * frame.width + x1 + x])
+                    << "stacked row " << scroll + row << ", x " << x;
+    }
+}
+
+// The walk follows page links from index.htm and help.htm, keeps a page's
+// folder in its picture's name, leaves out pages outside the data directory
+// and missing ones, and writes an index.html naming every picture.
+TEST_F(PreviewTest, AllWalksThePageLinksInsideTheDataDirectory) {
+    dir.write("data/index.htm", "<HTML><TITLE>Home</TITLE><BODY><A HREF=\"two.htm#x\">two</A> <A "
+                                "HREF=\"sub/Three.HTM\">three</A> <A HREF=\"../outside.htm\">out</A> <A "
+                                "HREF=\"missing.htm\">gone</A></BODY></HTML>");
+    dir.write("data/sub/three.htm", "<HTML><BODY>Three <A HREF=\"../index.htm\">home</A></BODY></HTML>");
+    dir.write("data/help.htm", "<HTML><BODY>Help</BODY></HTML>");
+    dir.write("outside.htm", "<HTML><BODY>Outside</BODY></HTML>");
+    ASSERT_EQ(run("--all '" + dir.file("all") + "' '" + base + "'"), 0) << err_text;
+    EXPECT_EQ(out_text, "index.png\nhelp.png\ntwo.png\nsub/three.png\n");
+    for (const char* name : {"index.png", "help.png", "two.png", "sub/three.png"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(std::string("all/") + name))) << name;
+        EXPECT_NE(slurp(dir.file("all/index.html")).find(std::string("src=\"") + name + "\""), std::string::npos)
+            << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("outside.png")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("all/outside.png")));
+}
+
+TEST_F(PreviewTest, AllCutsAVeryLongPageWithANote) {
+    std::string body;
+    for (int i = 0; i < 8000; ++i) body += "line<BR>\r\n";
+    dir.write("data/index.htm", "<HTML><BODY>\r\n" + body + "</BODY></HTML>");
+    ASSERT_EQ(run("--all '" + dir.file("all") + "' '" + base + "'"), 0) << err_text;
+    Picture stacked;
+    ASSERT_EQ(load_picture(stacked, dir.file("all/index.png").c_str()), 0);
+    EXPECT_EQ(stacked.height, 32768);
+    EXPECT_NE(err_text.find("index.htm is cut at 32768 rows"), std::string::npos) << err_text;
+    EXPECT_NE(slurp(dir.file("all/index.html")).find("(cut at 32768 rows)"), std::string::npos);
+}
+
+TEST_F(PreviewTest, AllTakesTheBaseDirectoryAlone) {
+    EXPECT_EQ(run("--all '" + dir.file("all") + "' '" + base + "' '" + dir.file("x.png") + "'"), 64);
+    EXPECT_NE(err_text.find("--all takes BASE_DIR alone"), std::string::npos) << err_text;
+    EXPECT_EQ(run("'" + base + "'"), 64);
+    EXPECT_NE(err_text.find("too few arguments"), std::string::npos) << err_text;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // author makes, put into it, gives exactly its finding at its file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,7 @@
 #include "base/exit_codes.h"
 #include "image/image.h"
 #include "platform/files.h"
-#include "shell/magazine_check.h"
+#include "authoring/magazine_check.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/fixture_writers.h"
@@ -184,6 +185,53 @@ const CheckCase CHECK_CASES[] = {
          d.write("data/two.htm", page("<IMG SRC=bad.png>"));
      },
      {"data/two.htm:2: error: picture \"bad.png\" is damaged: the reader cannot decode it"}, EXIT_CHECK_ERRORS},
+    {"picture over the page's picture budget",
+     [](const TempDir& d) {
+         write_tga_file(d.file("data/claim.tga"), 3, 8, 0, 8192, 8192, {});
+         d.write("data/two.htm", page("<IMG SRC=claim.tga>"));
+     },
+     {"data/two.htm:2: warning: picture \"claim.tga\" is 8192 pixels wide, wider than the text window (46): it is "
+      "shrunk to fit",
+      "data/two.htm:2: error: picture \"claim.tga\" is too large for the picture budget of its page and is left "
+      "out: a page holds at most 64 Mi pixels of pictures at their shown size, and one picture with its scaled "
+      "copies at most 64 Mi pixels while it is decoded; make it smaller or move it to a page of its own"},
+     EXIT_CHECK_ERRORS},
+    {"progressive picture of too much decoding work",
+     [](const TempDir& d) {
+         JpegSettings settings;
+         settings.components = 1;
+         write_repeated_scan_jpeg(d.file("data/scans.jpg"), 256, 256, settings, 1, 2100,
+                                  [](uint32_t y, uint8_t* row) { std::fill(row, row + 256, uint8_t(y)); });
+         d.write("data/two.htm", page("<IMG SRC=scans.jpg>"));
+     },
+     {"data/two.htm:2: error: picture \"scans.jpg\" needs too much decoding work and is left out: a page decodes "
+      "at most 128 Mi pixels, each scan of a progressive JPEG counted again; save it as a baseline JPEG, smaller, "
+      "or spread the pictures over more pages"},
+     EXIT_CHECK_ERRORS},
+    {"cmyk jpeg",
+     [](const TempDir& d) {
+         JpegSettings settings;
+         settings.components = 4;
+         write_jpeg_rows(d.file("data/print.jpg"), 8, 8, settings,
+                         [](uint32_t, uint8_t* row) { std::fill(row, row + 32, uint8_t(40)); });
+         d.write("data/two.htm", page("<IMG SRC=print.jpg>"));
+     },
+     {"data/two.htm:2: error: picture \"print.jpg\" is a CMYK JPEG, which the reader cannot show: save it as RGB"},
+     EXIT_CHECK_ERRORS},
+    {"jpeg too tall",
+     [](const TempDir& d) {
+         write_jpeg_of(d.file("data/tall.jpg"), 8, 8);
+         FixtureBytes bytes = read_file_bytes(d.file("data/tall.jpg"));
+         size_t sof = 2;
+         while (sof + 9 < bytes.size() && !(bytes[sof] == 0xFF && bytes[sof + 1] == 0xC0))
+             sof += 2 + (size_t(bytes[sof + 2]) << 8 | bytes[sof + 3]);
+         if (sof + 9 < bytes.size()) bytes[sof + 5] = bytes[sof + 6] = 0xFF;  // 65,535 rows
+         write_file_bytes(d.file("data/tall.jpg"), bytes);
+         d.write("data/two.htm", page("<IMG SRC=tall.jpg>"));
+     },
+     {"data/two.htm:2: error: picture \"tall.jpg\" is too tall (or too wide) for its decoder: JPEG takes at most "
+      "65,500 pixels a side, PNG 1,000,000; split it into several pictures"},
+     EXIT_CHECK_ERRORS},
     {"picture wider than the text window",
      [](const TempDir& d) {
          write_png_of(d.file("data/wide.png"), 60, 10);
@@ -351,13 +399,35 @@ const CheckCase CHECK_CASES[] = {
      {"data/title.jpg:1: warning: no intro picture: the reader shows the bare skin for 5 seconds before the first "
       "page"},
      EXIT_OK},
+    {"no intro picture with effects off",
+     [](const TempDir& d) {
+         std::filesystem::remove(d.file("data/title.jpg"));
+         d.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n0\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+     },
+     {},
+     EXIT_OK},
     {"settings with too few values", [](const TempDir& d) { d.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n"); },
      {"zinbrel.ini:1: warning: only 4 of the 9 values can be read: the others are the defaults",
       "skins/psychedelic.skn:1: error: the skin file zinbrel.ini names cannot be opened"},
      EXIT_CHECK_UNREADABLE},
+    {"zinbrel.ini of 1 GB",
+     [](const TempDir& d) { std::filesystem::resize_file(d.file("zinbrel.ini"), uintmax_t(1) << 30); },
+     {"zinbrel.ini:1: note: zinbrel.ini is longer than 64 KiB: the reader reads only its beginning"}, EXIT_OK},
+    // Names zinbrel.ini cannot store; control bytes are shown as \xNN.
+    {"skin named with a space", [](const TempDir& d) { d.write("skins/two words.skn", CLEAN_SKIN); },
+     {"skins/two words.skn:1: warning: zinbrel-setup does not offer this skin: zinbrel.ini cannot store a name "
+      "with white space or control characters"},
+     EXIT_OK},
+    {"data directory named with an escape sequence",
+     [](const TempDir& d) { d.write("old\x1b[2J\tdata/index.htm", page("old")); },
+     {"old\\x1B[2J\\x09data:1: warning: zinbrel-setup does not offer this data directory: zinbrel.ini cannot "
+      "store a name with white space or control characters"},
+     EXIT_OK},
     // Magazines that cannot be read at all.
     {"no index page", [](const TempDir& d) { std::filesystem::remove(d.file("data/index.htm")); },
      {"data/index.htm:1: error: there is no index.htm: the reader cannot start"}, EXIT_CHECK_UNREADABLE},
+    {"empty index page", [](const TempDir& d) { d.write("data/index.htm", ""); },
+     {"data/index.htm:1: error: index.htm is empty: the reader cannot start"}, EXIT_CHECK_UNREADABLE},
     {"no skins directory", [](const TempDir& d) { std::filesystem::remove_all(d.file("skins")); },
      {"skins:1: error: there is no skins directory: the reader cannot start"}, EXIT_CHECK_UNREADABLE},
     {"no data directory", [](const TempDir& d) { std::filesystem::remove_all(d.file("data")); },

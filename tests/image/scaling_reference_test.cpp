@@ -1,6 +1,5 @@
-// The JPEG reader and the scaler against the versions they replaced, kept in
-// image_references.h: on a set of pictures and sizes every pixel must be the
-// same.
+// scale_picture against the plain reference of tests/support/scaling_reference.h:
+// on a set of pictures and sizes every pixel must be the same.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,9 +9,7 @@
 #include <vector>
 
 #include "image/image.h"
-#include "tests/image/image_references.h"
-#include "tests/support/fixture_writers.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/scaling_reference.h"
 
 namespace {
 
@@ -34,94 +31,12 @@ testing::AssertionResult same_pictures(const Picture& got, const Picture& want) 
     return testing::AssertionSuccess();
 }
 
-// Smooth gradients, hard edges and noise, so that every DCT frequency and
-// every upsampling case is exercised.
+// Smooth gradients, hard edges and noise in every channel.
 uint8_t sample(uint32_t x, uint32_t y, int channel) {
     uint32_t noise = (x * 73856093u ^ y * 19349663u ^ uint32_t(channel) * 83492791u) >> 27;
     uint32_t wave = (x * (3 + channel) + y * (5 - channel)) & 0xFF;
     uint32_t edge = ((x / 7 + y / 5) & 1) ? 60 : 0;
     return uint8_t((wave + edge + noise) & 0xFF);
-}
-
-// ---------------------------------------------------------------------------
-// JPEG
-// ---------------------------------------------------------------------------
-
-struct JpegCase {
-    const char* name;
-    uint32_t width;
-    uint32_t height;
-    int components;  // 1 grey, 3 colour
-    int h_sampling;  // of the first component (2 2 = 4:2:0, 2 1 = 4:2:2, 1 1 = 4:4:4)
-    int v_sampling;
-    int quality;
-    bool progressive;
-    unsigned restart_rows;
-};
-
-bool write_case(const std::string& path, const JpegCase& c) {
-    JpegSettings settings{c.components, c.h_sampling, c.v_sampling, c.quality, c.progressive, c.restart_rows};
-    return write_jpeg_rows(path, c.width, c.height, settings, [&](uint32_t y, uint8_t* row) {
-        for (uint32_t x = 0; x < c.width; ++x)
-            for (int k = 0; k < c.components; ++k) row[size_t(x) * c.components + k] = sample(x, y, k);
-    });
-}
-
-void expect_same_jpeg(const std::string& path) {
-    Picture got, want;
-    int got_result = read_jpeg(got, path.c_str());
-    int want_result = reference_read_jpeg(want, path.c_str());
-    ASSERT_EQ(got_result, want_result) << path;
-    EXPECT_TRUE(same_pictures(got, want)) << path;
-}
-
-class JpegAgainstReference : public testing::TestWithParam<JpegCase> {};
-
-TEST_P(JpegAgainstReference, EveryPixelIsTheSame) {
-    TempDir dir;
-    std::string path = dir.file("case.jpg");
-    ASSERT_TRUE(write_case(path, GetParam()));
-    expect_same_jpeg(path);
-}
-
-TEST_P(JpegAgainstReference, TruncatedFileGivesTheSamePixels) {
-    TempDir dir;
-    std::string path = dir.file("case.jpg");
-    ASSERT_TRUE(write_case(path, GetParam()));
-    FixtureBytes bytes = read_file_bytes(path);
-    bytes.resize(bytes.size() * 2 / 3);
-    ASSERT_TRUE(write_file_bytes(path, bytes));
-    expect_same_jpeg(path);
-}
-
-const JpegCase JPEG_CASES[] = {
-    {"photo_420", 800, 600, 3, 2, 2, 90, false, 0},
-    {"photo_422", 800, 600, 3, 2, 1, 85, false, 0},
-    {"photo_444", 640, 480, 3, 1, 1, 95, false, 0},
-    {"odd_size_420", 37, 23, 3, 2, 2, 75, false, 0},
-    {"one_pixel", 1, 1, 3, 2, 2, 90, false, 0},
-    {"one_row", 301, 1, 3, 2, 2, 90, false, 0},
-    {"one_column", 1, 97, 3, 2, 1, 90, false, 0},
-    {"grey", 320, 200, 1, 1, 1, 90, false, 0},
-    {"progressive_420", 400, 300, 3, 2, 2, 80, true, 0},
-    {"restarts_420", 256, 130, 3, 2, 2, 70, false, 2},
-    {"low_quality", 200, 150, 3, 2, 2, 5, false, 0},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, JpegAgainstReference, testing::ValuesIn(JPEG_CASES),
-                         [](const testing::TestParamInfo<JpegCase>& info) { return std::string(info.param.name); });
-
-TEST(JpegAgainstReferenceFiles, DemoPicturesAreTheSame) {
-    const char* const names[] = {"data/title.jpg", "data/titlea.jpg", "data/titleb.jpg", "data/pics/panorama.jpg",
-                                 "data/pics/sunset.jpg"};
-    for (const char* name : names) expect_same_jpeg(std::string(ZINBREL_SOURCE_DIR) + "/demo/" + name);
-}
-
-TEST(JpegAgainstReferenceFiles, DamagedFileFailsAlike) {
-    TempDir dir;
-    std::string path = dir.file("bad.jpg");
-    ASSERT_TRUE(write_file_bytes(path, FixtureBytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x03, 0x00, 0xFF, 0xD9}));
-    expect_same_jpeg(path);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,35 +1,23 @@
 // zinbrel-check: a magazine read the way the reader reads it, with the same
 // loaders (settings, skin, fonts, backgrounds, pointers, pages, pictures,
-// modules), and a list of what its author should look at.
+// modules), and a list of what its author should look at. The findings and
+// their kinds, and the check of one page, are in shell/page_check.h.
 //
 // Contents, in the order data flows through them
-//   1. Findings and their kinds
+//   1. The result
 //   2. check_magazine
 //   3. Printing: one line per finding, the summary, the exit status
-//
-// Kinds: an error is what the reader cannot show or follow; a warning shows,
-// but likely not as meant; a note is about other readers, which read pages
-// byte for byte as Windows editors save them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// ---------------------------------------------------------------------------
-// 1. Findings
-// ---------------------------------------------------------------------------
+#include "shell/page_check.h"
 
-constexpr int FINDING_ERROR = 0;
-constexpr int FINDING_WARNING = 1;
-constexpr int FINDING_NOTE = 2;
-
-struct Finding {
-    std::string path;  // relative to the base directory, "/" separated
-    int32_t line = 1;  // 1-based; whole-file findings name line 1
-    int kind = FINDING_ERROR;
-    std::string text;
-};
+// ---------------------------------------------------------------------------
+// 1. The result
+// ---------------------------------------------------------------------------
 
 struct CheckResult {
     std::vector<Finding> findings;
@@ -52,8 +40,6 @@ CheckResult check_magazine(const std::string& base_dir);
 // 3. Printing
 // ---------------------------------------------------------------------------
 
-// "path:line: error: text", as compilers print their findings.
-std::string finding_line(const Finding& finding);
 // "2 errors, 1 warning, 0 notes in 5 pages", or "cannot be read" wording when
 // the magazine could not be read at all.
 std::string summary_line(const CheckResult& result);

@@ -1,0 +1,219 @@
+// The author's view: the check of each page shown, the watch on its files,
+// and the marks in the frame.
+//
+// Contents
+//   1. Reading the page's report: marks, dead links, watched files
+//   2. Where a cell stands in the frame
+//   3. Drawing the marks
+//   4. The pass, the save and the URL text
+#include "shell/author_view.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "base/text.h"
+#include "document/document.h"
+#include "platform/files.h"
+#include "shell/application.h"
+#include "shell/page_check.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. The report
+// ---------------------------------------------------------------------------
+
+// The current page's file: its history path without the anchor.
+std::string current_page_file(const Screen& screen) {
+    std::string path = history_path(screen, size_t(screen.history_index));
+    size_t slash = path.rfind('/');
+    size_t hash = path.rfind('#');
+    if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) path.erase(hash);
+    return path;
+}
+
+// The number after NAME= in the tag that starts at `offset`, 0 when the tag
+// has none. The tag ends at its ">" (a tag holds no line end here).
+int32_t tag_number(const PageReport& report, int32_t offset, const char* name) {
+    std::string tag;
+    for (size_t i = size_t(std::max(offset, 0)); i < report.text.size() && report.text[i] != '>'; ++i)
+        tag += char(std::toupper(report.text[i]));
+    std::string key = std::string(" ") + name + "=";
+    size_t at = tag.find(key);
+    if (at == std::string::npos) return 0;
+    size_t from = at + key.size();
+    if (from < tag.size() && tag[from] == '"') ++from;
+    size_t to = from;
+    while (to < tag.size() && tag[to] >= '0' && tag[to] <= '9') ++to;
+    int32_t value = to > from ? parse_number(tag.substr(from, to - from)) : 0;
+    return value > 0 ? value : 0;
+}
+
+// The cell a picture tag at `offset` would have been: the first cell read
+// after the tag.
+int32_t cell_after(const PageReport& report, int32_t offset) {
+    auto it = std::upper_bound(report.cell_offsets.begin(), report.cell_offsets.end(), offset);
+    return int32_t(it - report.cell_offsets.begin());
+}
+
+std::string without_anchor(const std::string& address) { return address.substr(0, address.find('#')); }
+
+// From the report of the page just read (the working directory is the
+// page's own): the marks, the dead links and the files to watch.
+void take_report(AuthorView& view, const PageReport& report, const std::string& page_file,
+                 std::vector<std::string>& watched) {
+    view.missing_pictures.clear();
+    view.dead_links.clear();
+    watched.assign(1, page_file);
+    for (const PageNote& note : report.notes) {
+        if (note.kind == PAGE_NOTE_PICTURE) {
+            watched.push_back(absolute_magazine_path(note.text));
+            if (note.value != PICTURE_OK)
+                view.missing_pictures.push_back({cell_after(report, note.offset),
+                                                 tag_number(report, note.offset, "WIDTH"),
+                                                 tag_number(report, note.offset, "HEIGHT")});
+        } else if (note.kind == PAGE_NOTE_LINK && note.value == TARGET_PAGE) {
+            std::string file = without_anchor(note.text);
+            if (!file.empty() && !magazine_file_readable(file)) view.dead_links.push_back(note.text);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 2. Where a cell stands
+// ---------------------------------------------------------------------------
+
+struct CellPlace {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t height = 0;
+};
+
+// The line drawn first, as the text view picks it: the last line whose top
+// lies above the scroll position (the first and last lines always count).
+int32_t first_drawn_line(const Screen& screen) {
+    const std::vector<LineRecord>& lines = screen.page().lines;
+    if (lines.size() < 3) return 0;
+    auto above = [&screen](const LineRecord& line) { return float(line.top) < screen.scroll_pos; };
+    return int32_t(std::partition_point(lines.begin() + 1, lines.end() - 1, above) - lines.begin()) - 1;
+}
+
+// The cell's place as the text view draws it: x grows by each cell's advance
+// (spaces widened by the line's share), y follows the first drawn line.
+// False when no line holds the cell.
+bool place_of_cell(Screen& screen, int32_t cell, CellPlace& place) {
+    const Page& page = screen.page();
+    const std::vector<LineRecord>& lines = page.lines;
+    if (lines.empty()) return false;
+    auto after = std::upper_bound(lines.begin(), lines.end(), cell,
+                                  [](int32_t c, const LineRecord& line) { return c < line.first; });
+    if (after == lines.begin()) return false;
+    size_t k = size_t(after - lines.begin()) - 1;
+    const LineRecord& line = lines[k];
+    ScreenRect text = screen.window_rect(WINDOW_TEXT);
+    float x = float(int64_t(line.indent) + text.x1);
+    for (int32_t i = std::max(line.first, 0); i < cell && i < int32_t(page.chars.size()); ++i) {
+        const CharCell& c = page.chars[size_t(i)];
+        bool picture = (c.style & STYLE_PICTURE) != 0;
+        if (c.code < 32 && !picture) continue;
+        float extra = c.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
+        x += screen.draw_glyph(c.code, WINDOW_TEXT, -1, 0, 0, c.style, 0, extra, nullptr).advance;
+    }
+    size_t first = size_t(first_drawn_line(screen));
+    int64_t y = text.y1;
+    if (screen.scroll_pos > 0.0f)
+        y = int64_t(float(text.y1) - (screen.scroll_pos - float(lines[first].top)));
+    y += int64_t(line.top) - lines[first].top;
+    int32_t height = k + 1 < lines.size()
+                         ? lines[k + 1].top - line.top
+                         : int32_t(screen.draw_glyph(' ', WINDOW_TEXT, -1, 0, 0, 0, 0, 1.0f, nullptr).height);
+    place = {int32_t(x), int32_t(std::clamp<int64_t>(y, INT32_MIN / 2, INT32_MAX / 2)), std::max(height, 1)};
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Drawing the marks
+// ---------------------------------------------------------------------------
+
+// Paints x1 <= x < x2, y1 <= y < y2 red where it lies in the text window,
+// keeping each pixel's target id, so links under a mark still work.
+void paint_red(const ScreenRect& text, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Pixel* frame) {
+    x1 = std::max<int64_t>(x1, text.x1);
+    y1 = std::max<int64_t>(y1, text.y1);
+    x2 = std::min<int64_t>(x2, int64_t(text.x2) + 1);
+    y2 = std::min<int64_t>(y2, int64_t(text.y2) + 1);
+    for (int64_t y = y1; y < y2; ++y) {
+        Pixel* row = frame + y * ScreenWidth;
+        for (int64_t x = x1; x < x2; ++x) row[x] = (row[x] & 0xFF000000u) | AUTHOR_MARK_COLOUR;
+    }
+}
+
+void draw_marks(Application& app) {
+    Screen& screen = *app.screen;
+    ScreenRect text = screen.window_rect(WINDOW_TEXT);
+    for (const MissingPictureMark& mark : app.author.missing_pictures) {
+        CellPlace at;
+        if (!place_of_cell(screen, mark.cell, at)) continue;
+        int64_t x = at.x, y = at.y;
+        if (mark.width > 0 && mark.height > 0) {
+            int64_t w = mark.width, h = mark.height;
+            paint_red(text, x, y, x + w, y + 1, app.frame);
+            paint_red(text, x, y + h - 1, x + w, y + h, app.frame);
+            paint_red(text, x, y, x + 1, y + h, app.frame);
+            paint_red(text, x + w - 1, y, x + w, y + h, app.frame);
+        } else {
+            paint_red(text, x, y, x + AUTHOR_MARK_BAR_WIDTH, y + at.height, app.frame);
+        }
+    }
+}
+
+// Reads the page on screen again with a report, prints its findings and
+// watches its files; the page is drawn anew.
+void check_shown_page(Application& app) {
+    Screen& screen = *app.screen;
+    app.author.checked_serial = screen.page_serial;
+    app.author.checked_any = true;
+    if (screen.history_index < 0) return;
+    std::string page_file = current_page_file(screen);
+    PageReport report;
+    if (reload_page(screen, app.frame, &report) != PAGE_OK) return;
+    app.author.checked_serial = screen.page_serial;
+    PageCheckResult result = check_loaded_page(screen, report, page_file, app.base_dir);
+    for (const Finding& finding : result.findings)
+        if (finding.kind != FINDING_NOTE) std::fprintf(stderr, "%s\n", finding_line(finding).c_str());
+    std::vector<std::string> watched;
+    take_report(app.author, report, page_file, watched);
+    if (app.host) app.host->watch_files(watched);
+    screen.draw_page(app.frame);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 4. The pass, the save and the URL text
+// ---------------------------------------------------------------------------
+
+bool author_view_pass(Application& app) {
+    if (!app.author.on || !app.screen) return false;
+    bool whole = false;
+    if (!app.author.checked_any || app.screen->page_serial != app.author.checked_serial) {
+        check_shown_page(app);
+        whole = true;
+    }
+    draw_marks(app);
+    return whole;
+}
+
+void author_view_file_saved(Application& app) {
+    if (!app.author.on) return;
+    reload_page(*app.screen, app.frame);
+    app.screen->draw_page(app.frame);
+}
+
+std::string author_view_url_text(const Application& app, const std::string& shown, const std::string& address) {
+    if (!app.author.on) return shown;
+    for (const std::string& dead : app.author.dead_links)
+        if (dead == address) return shown + " (leads nowhere)";
+    return shown;
+}

@@ -1,0 +1,288 @@
+// The reader among the desktop's other programs, on the private X server:
+// message boxes that end with the reader and belong to its window under a
+// window manager (openbox), a window that remembers its place, keys held
+// while it maps.
+//
+// scripts/test starts the X server and names it in ZINBREL_TEST_DISPLAY;
+// without it these tests are skipped.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/fixture_magazine.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string run_output(const std::string& command) {
+    std::string result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) result += buffer;
+    pclose(pipe);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
+    return result;
+}
+
+// The parent process id and state of a process from /proc; false when there
+// is no such process or it has ended (a zombie).
+bool process_alive(pid_t pid, pid_t* parent = nullptr) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return false;
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return false;
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (parent) *parent = pid_t(ppid);
+    return state != 'Z' && state != 'X';
+}
+
+std::vector<pid_t> children_of(pid_t pid) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = readdir(proc)) {
+        pid_t candidate = pid_t(std::atol(entry->d_name));
+        pid_t parent = 0;
+        if (candidate > 0 && process_alive(candidate, &parent) && parent == pid) found.push_back(candidate);
+    }
+    closedir(proc);
+    return found;
+}
+
+// Polls `done` every 50 ms for at most `seconds`.
+template <typename Condition>
+bool wait_until(double seconds, Condition done) {
+    for (int i = 0; i < int(seconds * 20); ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display_name = std::getenv("ZINBREL_TEST_DISPLAY");
+        if (!display_name || !*display_name) GTEST_SKIP() << "no test display (ZINBREL_TEST_DISPLAY)";
+        display = display_name;
+        write_fixture_magazine(dir);
+        write_settings(true);
+        // A zenity that fails as a missing one does: SDL then draws its own box.
+        write_zenity("exit 129\n");
+    }
+
+    void TearDown() override {
+        if (pid > 0) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        for (pid_t box : boxes) kill(box, SIGKILL);
+        stop_window_manager();
+    }
+
+    // Windowed, skin size, no effects; sound as asked.
+    void write_settings(bool no_sound) {
+        dir.write("zinbrel.ini", std::string("1\r\n800\r\n0\r\n0\r\n") + (no_sound ? "1" : "0") +
+                                     "\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+    }
+
+    void write_zenity(const std::string& body) {
+        dir.write("bin/zenity", "#!/bin/sh\n" + body);
+        chmod(dir.file("bin/zenity").c_str(), 0755);
+    }
+
+    // openbox on the test display, until the test ends; waits until it has
+    // announced itself on the root window.
+    void start_window_manager() {
+        wm_pid = fork();
+        if (wm_pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        ASSERT_TRUE(wait_until(30, [&] { return window_manager_announced() || waitpid(wm_pid, nullptr, WNOHANG) != 0; }));
+        ASSERT_TRUE(window_manager_announced()) << "openbox did not start";
+    }
+
+    bool window_manager_announced() {
+        return run_output("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                   .find("window id") != std::string::npos;
+    }
+
+    void stop_window_manager() {
+        if (wm_pid <= 0) return;
+        kill(wm_pid, SIGTERM);
+        waitpid(wm_pid, nullptr, 0);
+        wm_pid = -1;
+    }
+
+    void start_reader(const std::string& audio_driver = "dummy") {
+        pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            if (chdir(dir.path().c_str()) != 0) _exit(120);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("SDL_AUDIODRIVER", audio_driver.c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("PATH", (dir.file("bin") + ":" + std::getenv("PATH")).c_str(), 1);
+            setenv("ZENITY_PID_FILE", dir.file("zenity.pid").c_str(), 1);
+            execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
+            _exit(121);
+        }
+    }
+
+    std::string find_window(const std::string& name) {
+        return run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
+                          std::to_string(pid) + " --name " + quoted(name) + " 2>/dev/null | head -n 1");
+    }
+
+    // SDL's own box (captioned "Error") is drawn by a process of its own,
+    // which names no owner process on the window, and xdotool does not match
+    // its name (a UTF-8 WM_NAME): the window tree has it.
+    std::string find_box() {
+        std::string box;
+        wait_until(20, [&] {
+            box = run_output("DISPLAY=" + display +
+                             " xwininfo -root -tree 2>/dev/null | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'");
+            return !box.empty();
+        });
+        return box;
+    }
+
+    // Exit status of the reader once it ended within `seconds`: its exit
+    // code, -2 when a signal killed it, -1 when it still runs.
+    int wait_for_exit(double seconds) {
+        int result = -1;
+        wait_until(seconds, [&] {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) != pid) return false;
+            pid = -1;
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            return true;
+        });
+        return result;
+    }
+
+    void xdotool(const std::string& arguments) {
+        std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    TempDir dir;
+    std::string display;
+    pid_t pid = -1;
+    pid_t wm_pid = -1;
+    std::vector<pid_t> boxes;
+};
+
+// ---------------------------------------------------------------------------
+// Boxes that end with the reader
+// ---------------------------------------------------------------------------
+
+enum class BoxCause { NO_SETTINGS, NO_POINTER, NO_SOUND };
+
+struct BoxCase {
+    const char* name;
+    BoxCause cause;
+    int signal;
+    bool zenity;  // a zenity on PATH (that never ends), else one that fails
+    bool window_manager;
+    int exit_code;  // -2: killed by the signal
+};
+
+class BoxSignalTest : public DesktopTest, public ::testing::WithParamInterface<BoxCase> {};
+
+// The box is open; the reader's children are the box's processes. A quit
+// signal ends the reader within a second with the box's code, and no process
+// of the box outlives it, whatever the signal.
+TEST_P(BoxSignalTest, EndsTheReaderAndTheBox) {
+    const BoxCase& c = GetParam();
+    if (c.cause == BoxCause::NO_SETTINGS) std::remove(dir.file("zinbrel.ini").c_str());
+    if (c.cause == BoxCause::NO_POINTER) std::remove(dir.file("skins/pointer.tga").c_str());
+    if (c.cause == BoxCause::NO_SOUND) write_settings(false);
+    if (c.zenity) write_zenity("echo $$ > \"$ZENITY_PID_FILE\"\nexec sleep 600\n");
+    if (c.window_manager) {
+        ASSERT_NO_FATAL_FAILURE(start_window_manager());
+    }
+    start_reader(c.cause == BoxCause::NO_SOUND ? "no-such-driver" : "dummy");
+    ASSERT_FALSE(find_box().empty()) << "no box";
+    ASSERT_TRUE(wait_until(5, [&] { return !children_of(pid).empty(); })) << "the box has no process";
+    boxes = children_of(pid);
+    kill(pid, c.signal);
+    EXPECT_EQ(wait_for_exit(1.0), c.exit_code);
+    // A zenity started after the reader's end would be a box shown again.
+    std::ifstream zenity(dir.file("zenity.pid"));
+    pid_t zenity_pid = 0;
+    if (zenity >> zenity_pid) boxes.push_back(zenity_pid);
+    for (pid_t box : boxes)
+        EXPECT_TRUE(wait_until(5, [&] { return !process_alive(box); })) << "box process " << box << " remains";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoxSignalTest,
+    ::testing::Values(BoxCase{"settings_sigterm", BoxCause::NO_SETTINGS, SIGTERM, false, false, 0},
+                      BoxCase{"settings_sigint_zenity", BoxCause::NO_SETTINGS, SIGINT, true, false, 0},
+                      BoxCase{"fatal_sigint", BoxCause::NO_POINTER, SIGINT, false, false, 2},
+                      BoxCase{"fatal_sigterm_zenity", BoxCause::NO_POINTER, SIGTERM, true, false, 2},
+                      BoxCase{"fatal_sigkill", BoxCause::NO_POINTER, SIGKILL, false, false, -2},
+                      BoxCase{"fatal_sigkill_zenity", BoxCause::NO_POINTER, SIGKILL, true, false, -2},
+                      BoxCase{"sound_sigterm", BoxCause::NO_SOUND, SIGTERM, false, false, 0},
+                      BoxCase{"fatal_sigterm_openbox", BoxCause::NO_POINTER, SIGTERM, false, true, 2},
+                      BoxCase{"sound_sigint_openbox", BoxCause::NO_SOUND, SIGINT, false, true, 0},
+                      BoxCase{"sound_sigkill_openbox", BoxCause::NO_SOUND, SIGKILL, false, true, -2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A box shown after the window (sound cannot start) belongs to the reader's
+// window under a window manager, and to none without one.
+class BoxOwnerTest : public DesktopTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BoxOwnerTest, BoxBelongsToTheWindowUnderAWindowManager) {
+    bool window_manager = GetParam();
+    if (window_manager) {
+        ASSERT_NO_FATAL_FAILURE(start_window_manager());
+    }
+    write_settings(false);
+    start_reader("no-such-driver");
+    std::string window = find_window("^Zinbrel$");
+    ASSERT_FALSE(window.empty());
+    std::string box = find_box();
+    ASSERT_FALSE(box.empty()) << "no box";
+    std::string owner = run_output("DISPLAY=" + display + " xprop -id " + box + " WM_TRANSIENT_FOR");
+    if (window_manager) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "window id # 0x%lx", std::stoul(window));
+        EXPECT_NE(owner.find(expected), std::string::npos) << owner << ", window " << window;
+    } else {
+        EXPECT_EQ(owner.find("window id"), std::string::npos) << owner;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoxOwnerTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "openbox" : "no_window_manager"); });
+
+}  // namespace

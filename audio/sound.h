@@ -47,6 +47,7 @@ struct SoundPlayer {
     Timer play_timer;          // playing time of the current module or CD track
     int32_t track = 0;         // module mode: play-list index; CD mode: CD track
     bool cd_mode = false;
+    bool told_no_music = false;  // a failed load was shown in a box while the sound system was off
 
     // -----------------------------------------------------------------------
     // 2. Start-up and shut-down
@@ -67,7 +68,10 @@ struct SoundPlayer {
     // -----------------------------------------------------------------------
 
     // play_timer to 0, then loads the file (a magazine path); "Cannot load
-    // music" on failure. True when loaded.
+    // music" on failure, in a box. While the sound system is off (not asked
+    // for, or it did not start) every load fails: only the first failure of
+    // the run is shown in a box, later ones go to standard error alone.
+    // True when loaded.
     bool load_module(const std::string& path);
     // Plays the loaded module and starts play_timer. True when playing.
     bool play_module();

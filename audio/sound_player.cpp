@@ -8,6 +8,8 @@
 //   5. The module page of music disks
 #include "audio/sound.h"
 
+#include <cstdio>
+
 #include "document/document.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -97,7 +99,9 @@ bool SoundPlayer::load_module(const std::string& path) {
     timer_set(play_timer, 0.0);
     music = path.empty() ? 0 : sound_music_load(0, resolve_magazine_path(path).c_str(), 0, 0, SOUND_MODULE_FLAGS);
     if (music == 0) {
-        show_message_box("Error", "Cannot load music");
+        if (sound_ready || !told_no_music) show_message_box("Error", "Cannot load music");
+        else std::fprintf(stderr, "Error: Cannot load music\n");
+        if (!sound_ready) told_no_music = true;
         return false;
     }
     return true;

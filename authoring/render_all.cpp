@@ -121,6 +121,7 @@ std::vector<std::string> linked_pages(const Screen& screen) {
 }
 
 bool write_index(const std::string& out_dir, const std::vector<RenderedPage>& pages) {
+    if (!no_link_below(out_dir, "index.html")) return false;
     std::ofstream out(out_dir + "/index.html", std::ios::binary);
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>Every page</title>\n"
            "<style>body{background:#222;color:#ddd;font-family:sans-serif}"
@@ -135,7 +136,11 @@ bool write_index(const std::string& out_dir, const std::vector<RenderedPage>& pa
     return bool(out);
 }
 
-bool write_page_picture(const std::string& path, const StackedPage& page) {
+// A symbolic link on the way (the output folder may lie in a magazine that
+// holds links) is never followed: the picture is then not written.
+bool write_page_picture(const std::string& out_dir, const std::string& picture, const StackedPage& page) {
+    if (!no_link_below(out_dir, picture)) return false;
+    std::string path = out_dir + "/" + picture;
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
     return write_png_rgb(path.c_str(), page.pixels.data(), page.width, page.height) == 0;
@@ -158,7 +163,7 @@ int render_all_pages(Application& app, const std::string& out_dir, const std::st
             if (seen.insert(linked).second) queue.push_back(linked);
         StackedPage page = stack_bands(app);
         RenderedPage rendered{relative, picture_name(relative), page.cut};
-        if (!write_page_picture(out_dir + "/" + rendered.picture, page)) {
+        if (!write_page_picture(out_dir, rendered.picture, page)) {
             std::fprintf(stderr, "%s: cannot write %s/%s\n", program.c_str(), out_dir.c_str(), rendered.picture.c_str());
             return EXIT_TOOL_FAILED;
         }

@@ -18,5 +18,6 @@ constexpr int32_t RENDER_ALL_MAX_ROWS = 32768;
 // last one only as far as the page reaches), and `out_dir`/index.html.
 // `app` has shown the first page. Pages outside the data directory are
 // left out. Prints what it wrote and each cut on stdout and stderr; returns
-// EXIT_OK, or EXIT_TOOL_FAILED when a file cannot be written.
+// EXIT_OK, or EXIT_TOOL_FAILED when a file cannot be written, a symbolic
+// link below `out_dir` on its way included (such a link is never followed).
 int render_all_pages(Application& app, const std::string& out_dir, const std::string& program);

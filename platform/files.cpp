@@ -241,6 +241,21 @@ int find_write_target(const std::string& name, std::string& target) {
     return WRITE_TARGET_INSIDE;
 }
 
+bool no_link_below(const std::string& folder, const std::string& relative) {
+    std::string path = folder;
+    size_t pos = 0;
+    while (pos <= relative.size()) {
+        size_t slash = relative.find('/', pos);
+        if (slash == std::string::npos) slash = relative.size();
+        path += "/" + relative.substr(pos, slash - pos);
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) != 0) return true;  // the rest is made new
+        if (S_ISLNK(entry.st_mode)) return false;
+        pos = slash + 1;
+    }
+    return true;
+}
+
 FILE* open_magazine_file(const std::string& name) { return open_regular_file(resolve_magazine_path(name)); }
 
 bool magazine_file_readable(const std::string& name) {

@@ -71,6 +71,11 @@ constexpr int WRITE_TARGET_NO_FILE = 2;     // a link that ends at no regular fi
 // it, so a write there cannot leave the folder.
 int find_write_target(const std::string& name, std::string& target);
 
+// True when no part of `relative` ("/"-separated names below `folder`)
+// that exists is a symbolic link, so that a file written at folder +
+// "/" + relative lands below `folder` and nowhere a link leads.
+bool no_link_below(const std::string& folder, const std::string& relative);
+
 // open_regular_file of resolve_magazine_path(name), for reading.
 FILE* open_magazine_file(const std::string& name);
 

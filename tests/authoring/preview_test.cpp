@@ -258,6 +258,31 @@ TEST_F(PreviewTest, AllWalksThePageLinksInsideTheDataDirectory) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("all/outside.png")));
 }
 
+// An output folder holding links that lead elsewhere (as one inside a
+// magazine may): no link found there is written through, the files they
+// lead to stay as they were, and the tool ends with EXIT_TOOL_FAILED.
+TEST_F(PreviewTest, AllNeverWritesThroughALinkOfTheOutputFolder) {
+    dir.write("victim/kept.txt", "kept");
+    dir.write("victim.png", "victim");
+    dir.write("data/sub/three.htm", "<HTML><BODY>Three</BODY></HTML>");
+    dir.write("data/index.htm", "<HTML><BODY><A HREF=\"sub/three.htm\">three</A></BODY></HTML>");
+    for (const char* link : {"index.png", "sub/three.png"}) {
+        TempDir out;
+        std::filesystem::create_directory(out.file("sub"));
+        std::string at = out.file(link);
+        if (std::string(link) == "sub/three.png") {
+            std::filesystem::remove(out.file("sub"));
+            std::filesystem::create_directory_symlink(dir.file("victim"), out.file("sub"));
+        } else {
+            std::filesystem::create_symlink(dir.file("victim.png"), at);
+        }
+        EXPECT_EQ(run("--all '" + out.path() + "' '" + base + "'"), EXIT_TOOL_FAILED) << link;
+        EXPECT_NE(err_text.find(std::string("cannot write ") + out.path() + "/" + link), std::string::npos) << err_text;
+        EXPECT_EQ(slurp(dir.file("victim.png")), "victim");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("victim/three.png")));
+    }
+}
+
 TEST_F(PreviewTest, AllCutsAVeryLongPageWithANote) {
     std::string body;
     for (int i = 0; i < 8000; ++i) body += "line<BR>\r\n";

@@ -62,15 +62,17 @@ protected:
     }
 
     // Starts the reader in the magazine folder, or with `from_root` in "/"
-    // with the folder as its argument.
-    // `option`, when given, is the reader's first argument.
-    void start_reader(bool from_root = false, const char* option = nullptr) {
+    // with the folder as its argument, on SDL's audio driver
+    // `audio_driver`; its standard error goes to stderr_file when one is
+    // named. `option`, when given, is the reader's first argument.
+    void start_reader(bool from_root = false, const char* option = nullptr, const char* audio_driver = "dummy") {
         pid = fork();
         if (pid == 0) {
             setpgid(0, 0);
             if (chdir(from_root ? "/" : dir.path().c_str()) != 0) _exit(120);
+            if (!stderr_file.empty() && !std::freopen(stderr_file.c_str(), "w", stderr)) _exit(122);
             setenv("DISPLAY", display.c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", audio_driver, 1);
             std::vector<const char*> argv = {ZINBREL_READER_PATH};
             if (option) argv.push_back(option);
             if (from_root) argv.push_back(dir.path().c_str());
@@ -192,6 +194,7 @@ protected:
     TempDir dir;
     std::string display;
     std::string window;
+    std::string stderr_file;
     pid_t pid = -1;
 };
 
@@ -381,6 +384,91 @@ TEST_F(ReaderTest, ResizedWindowShowsTheFrameAtAWholeMultiple) {
     }
     end_on_f4();
 }
+
+// "Cannot load music": while the sound system is off, by the setting or
+// because it could not start, only the run's first failed load shows the
+// box, and later ones say it on standard error alone; with sound running,
+// every failed load shows it. The play list's one module does not load.
+struct MusicBoxCase {
+    const char* name;
+    const char* sound;         // zinbrel.ini's no_sound
+    const char* audio_driver;  // SDL's
+    int boxes_at_start;        // the sound system's failure, or the first module's
+    bool second_press_box;
+    int said;                  // "Cannot load music" lines on standard error
+};
+
+class MusicBoxTest : public ReaderTest, public ::testing::WithParamInterface<MusicBoxCase> {
+protected:
+    // The box SDL draws: its window is captioned "Error" and names no
+    // process, so the window tree has it.
+    std::string find_box() {
+        for (int i = 0; i < 80; ++i) {
+            std::string box = run_output("DISPLAY=" + display +
+                                         " xwininfo -root -tree 2>/dev/null | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'");
+            if (!box.empty()) return box;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return "";
+    }
+
+    // Return on the box's OK button; waits until the box has gone.
+    ::testing::AssertionResult close_box(const std::string& box) {
+        xdotool("key --window " + box + " Return");
+        for (int i = 0; i < 80; ++i) {
+            std::string tree = run_output("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null");
+            if (tree.find(box + " \"Error\"") == std::string::npos) return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return ::testing::AssertionFailure() << "the box stays";
+    }
+
+    // Digit 1 in the reader's window: play-list entry 0 loaded again.
+    void press_digit() {
+        xdotool("windowfocus --sync " + window);
+        xdotool("key 1");
+    }
+};
+
+TEST_P(MusicBoxTest, TellsOnceWhileTheSoundIsOff) {
+    const MusicBoxCase& c = GetParam();
+    std::ifstream skin_in(dir.file("skins/fixture.skn"));
+    std::stringstream skin;
+    skin << skin_in.rdbuf() << "<S_MUSIC PL=bad.mod>\n";
+    dir.write("skins/fixture.skn", skin.str());
+    dir.write("skins/bad.mod", "not a module");
+    dir.write("zinbrel.ini", std::string("1\r\n800\r\n0\r\n0\r\n") + c.sound + "\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+    stderr_file = dir.file("stderr.txt");
+    start_reader(false, nullptr, c.audio_driver);
+    for (int i = 0; i < c.boxes_at_start; ++i) {
+        std::string box = find_box();
+        ASSERT_FALSE(box.empty()) << "no box at start";
+        ASSERT_TRUE(close_box(box));
+    }
+    press_digit();
+    std::string box = find_box();
+    ASSERT_FALSE(box.empty()) << "the first failed load shows the box";
+    ASSERT_TRUE(close_box(box));
+    press_digit();
+    if (c.second_press_box) {
+        box = find_box();
+        ASSERT_FALSE(box.empty()) << "with sound running, each failed load shows the box";
+        ASSERT_TRUE(close_box(box));
+    }
+    // A box left open would hold the reader, and F4 would not end it.
+    end_on_f4();
+    std::ifstream in(stderr_file);
+    int said = 0;
+    for (std::string line; std::getline(in, line);) said += line == "Error: Cannot load music";
+    EXPECT_EQ(said, c.said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MusicBoxTest,
+    ::testing::Values(MusicBoxCase{"sound_off_by_the_setting", "1", "dummy", 0, false, 2},
+                      MusicBoxCase{"sound_did_not_start", "0", "zinbrel-no-such-driver", 1, false, 2},
+                      MusicBoxCase{"sound_running", "0", "dummy", 1, true, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The intro with title.jpg alone: it is shown at once, exactly as decoded,
 // and the final wait keeps it on screen; after 5 s the window shows the

@@ -40,9 +40,23 @@ CheckResult check_magazine(const std::string& base_dir);
 // 3. Printing
 // ---------------------------------------------------------------------------
 
-// "2 errors, 1 warning, 0 notes in 5 pages", or "cannot be read" wording when
-// the magazine could not be read at all.
-std::string summary_line(const CheckResult& result);
+// Notes are about other readers, so they are printed only when asked for;
+// this line explains them once, after them.
+constexpr const char* CHECK_NOTES_EXPLAINED =
+    "notes: the first reader of such magazines, a Windows program, and the readers made after it read a page byte "
+    "for byte as Windows editors saved it: ISO 8859-1 text, CR LF line ends, names exactly as written, <HTML> "
+    "first. This reader reads the page either way; a note matters only where the magazine should also work there.";
+// The findings to print, in their order: every one, or all but the notes.
+std::vector<Finding> printed_findings(const CheckResult& result, bool notes);
+// "2 errors, 1 warning, 0 notes in 5 pages" with notes; without them "2
+// errors, 1 warning in 5 pages", with the number of notes left out when
+// there are any; "cannot be read" wording when the magazine could not be read
+// at all.
+std::string summary_line(const CheckResult& result, bool notes = true);
+// The findings as one JSON array, an object each with "file", "line",
+// "severity", "code" and "text"; bytes that are not UTF-8 are read as
+// ISO 8859-1.
+std::string json_findings(const std::vector<Finding>& findings);
 // EXIT_OK without errors, EXIT_CHECK_ERRORS with one, EXIT_CHECK_UNREADABLE
 // when the magazine cannot be read at all.
 int check_exit_status(const CheckResult& result);

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_codes.h"
 #include "authoring/render_all.h"
 #include "base/text.h"
 #include "image/image.h"
@@ -241,6 +242,7 @@ int render_all(Application& app, const std::string& out_dir, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_out_of_memory_exit();
     CommandLine line;
     int exit_code = EXIT_OK;
     if (!read_command_line(PREVIEW_COMMAND, argc, argv, line, exit_code)) return exit_code;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <new>
 
 // Every program: a normal end.
 constexpr int EXIT_OK = 0;
@@ -28,3 +29,9 @@ constexpr int EXIT_CHECK_UNREADABLE = 2;  // zinbrel-check cannot read the magaz
 // Ends the process with EXIT_OUT_OF_MEMORY and no message: an allocation the
 // caller sized and checked beforehand still failed.
 [[noreturn]] inline void exit_out_of_memory() { std::exit(EXIT_OUT_OF_MEMORY); }
+
+// Makes every failed allocation, by new or new (std::nothrow) alike, end the
+// process through exit_out_of_memory instead of throwing std::bad_alloc
+// (which nothing catches, and which would abort). Each program calls it
+// first thing in main.
+inline void install_out_of_memory_exit() { std::set_new_handler(exit_out_of_memory); }

@@ -143,7 +143,7 @@ void draw_synthetic(benchmark::State& state, int32_t width) {
     auto scaled = [width](int32_t v) { return int32_t(int64_t(v) * width / 1024); };
     screen.set_window(WINDOW_TEXT, scaled(20), scaled(60), scaled(980), scaled(740), 0);
     screen.set_window(WINDOW_SCROLL, scaled(995), scaled(60), scaled(1010), scaled(740), 0);
-    screen.colors[COLOR_SCROLL] = 0;
+    screen.set_color(COLOR_SCROLL, 0);
     build_synthetic_page(screen, 400, scaled(960));
     std::vector<Pixel> frame(size_t(width) * size_t(ScreenHeight), 0);
     float pos = 0.0f;

@@ -114,7 +114,7 @@ int32_t markup_start(const FileBuffer& file);
 
 // What parse_page saw that an author may want to know; zinbrel-check reads
 // it. Offsets are those of the prepared text.
-constexpr int32_t PAGE_NOTE_UNKNOWN_TAG = 1;     // text: the tag name, upper-cased
+constexpr int32_t PAGE_NOTE_UNKNOWN_TAG = 1;     // text: the tag name, upper-cased; value: 1 closing
 constexpr int32_t PAGE_NOTE_BROKEN_TAG = 2;      // text: the tag name; the tag holds a line end
 constexpr int32_t PAGE_NOTE_UNKNOWN_ENTITY = 3;  // text: "&", the name and ";" as written
 constexpr int32_t PAGE_NOTE_DROPPED_TEXT = 4;    // a visible byte outside BODY and TITLE
@@ -123,6 +123,7 @@ constexpr int32_t PAGE_NOTE_WIDE_PICTURE = 6;    // text: SRC; value: its width 
 constexpr int32_t PAGE_NOTE_LINK = 7;            // text: address; value: the target kind
 constexpr int32_t PAGE_NOTE_LINK_REFUSED = 8;    // text: address; the target table was full
 constexpr int32_t PAGE_NOTE_ANCHOR = 9;          // text: a NAME, upper-cased
+constexpr int32_t PAGE_NOTE_MERGED_BREAK = 10;   // text: both tags' names, "BR BR", "/P P"; one break for two
 
 struct PageNote {
     int32_t kind = 0;

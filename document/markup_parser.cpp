@@ -156,6 +156,7 @@ struct Parser {
     uint8_t alignment = ALIGN_LEFT;
     int pending_alignment = NONE;
     bool break_request = false;
+    std::string break_by;  // with a report: the tag that made the waiting request
     bool visible = false;
     uint8_t link = 0;
     Tag tag;
@@ -166,15 +167,29 @@ struct Parser {
     TargetIndex targets;
 
     bool exhausted() const { return file.position() >= file.size(); }
-    uint32_t skin_colour(int slot) const { return screen.colors[slot]; }
+    uint32_t skin_colour(int slot) const { return screen.get_color(slot); }
     // W, the width of the text window.
     int32_t text_width() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
     void note(int32_t kind, int32_t offset, int32_t value, std::string_view text) {
         if (report) report->notes.push_back(PageNote{kind, offset, value, std::string(text)});
     }
-    // A note whose text is the tag's name, upper-cased.
+    // A note whose text is the tag's name, upper-cased, and whose value is 1
+    // for a closing tag.
     void note_tag(int32_t kind) {
-        if (report) report->notes.push_back(PageNote{kind, tag.offset, 0, upper_copy(std::string(tag.name))});
+        if (report)
+            report->notes.push_back(
+                PageNote{kind, tag.offset, tag.closing ? 1 : 0, upper_copy(std::string(tag.name))});
+    }
+    // A tag that asks for a line break. A request still waiting (no character
+    // stored since the last one) takes it in, so two in a row give one break;
+    // the report notes both tags, "BR BR" or "/P P".
+    void request_break() {
+        if (report) {
+            std::string name = (tag.closing ? "/" : "") + upper_copy(std::string(tag.name));
+            if (break_request) report->notes.push_back(PageNote{PAGE_NOTE_MERGED_BREAK, tag.offset, 0, break_by + " " + name});
+            break_by = name;
+        }
+        break_request = true;
     }
 };
 
@@ -389,7 +404,7 @@ void apply_paragraph(Parser& p) {
         else if (value == VALUE_JUSTIFY) a = ALIGN_JUSTIFY;
     }
     p.pending_alignment = a;
-    if (p.visible) p.break_request = true;
+    if (p.visible) p.request_break();
     else if (a != NONE) p.alignment = uint8_t(a);
 }
 
@@ -553,14 +568,14 @@ int apply_tag(Parser& p) {
             p.mode = MODE_BODY;
         } else {
             p.pending_mode = MODE_IGNORE;
-            p.break_request = true;
+            p.request_break();
         }
         break;
     case TAG_BR:
-        p.break_request = true;
+        p.request_break();
         break;
     case TAG_CENTER:
-        p.break_request = true;
+        p.request_break();
         p.pending_alignment = open ? ALIGN_CENTER : ALIGN_LEFT;
         break;
     case TAG_P:
@@ -781,7 +796,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     if (report) report->markup_start = start;
     p.markup = start >= 0;
     file.seek(p.markup ? start : 0);
-    p.colour = screen.colors[COLOR_DEFAULT];
+    p.colour = screen.get_color(COLOR_DEFAULT);
     p.link_colour = p.colour;
     if (!p.markup) {
         p.style = STYLE_PRE | STYLE_TT;

@@ -25,7 +25,7 @@ int32_t path_id(Screen& screen, const std::string& full) {
 void build_page(Screen& screen, FileBuffer& file, PageReport* report) {
     if (!screen.page().chars.empty() || !screen.page().lines.empty()) clear_page(screen);
     screen.page_to_fill().chars.reserve(size_t(file.size()) + 1);
-    screen.autoscroll = 0;
+    screen.set_autoscroll(0);
     // Reserved once for a generous guess (a forced line every 32 bytes), so
     // that a large page is not copied while the table grows; storage beyond
     // what the page fills is never touched.
@@ -70,9 +70,8 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageRep
     }
     build_page(screen, file, report);
     file.release();
-    screen.drawn_pos = -1.0f;
-    ++screen.page_serial;
-    if (frame) screen.draw_text(WINDOW_TITLE, screen.page().title, screen.colors[COLOR_TITLE], 0, frame);
+    screen.mark_new_page();
+    if (frame) screen.draw_text(WINDOW_TITLE, screen.page().title, screen.get_color(COLOR_TITLE), 0, frame);
     push_history(screen, screen.page().page_name + anchor);
     screen.scroll_pos = 0.0f;
     if (!anchor.empty()) jump_to_anchor(screen, anchor);

@@ -19,10 +19,10 @@ Screen* make_screen() {
     Screen* s = new Screen();
     build_uniform_font(s->fonts[0], 7, 32);
     build_uniform_font(s->fonts[1], 5, 32);
-    s->colors[COLOR_DEFAULT] = 0x111111;
-    s->colors[COLOR_LINK] = 0x2222FF;
-    s->colors[COLOR_EM] = 0x33AA33;
-    s->colors[COLOR_STRONG] = 0xAA4444;
+    s->set_color(COLOR_DEFAULT, 0x111111);
+    s->set_color(COLOR_LINK, 0x2222FF);
+    s->set_color(COLOR_EM, 0x33AA33);
+    s->set_color(COLOR_STRONG, 0xAA4444);
     for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     return s;
 }
@@ -38,7 +38,7 @@ void shape(Screen& s, const uint8_t* head) {
         s.fonts[1].cells[c].width = 5;
     }
     s.fonts[0].cells[head[3]].width = 1 + head[3] % 16;
-    s.colors[COLOR_EM] = (head[3] & 1) ? s.colors[COLOR_DEFAULT] : 0x33AA33;
+    s.set_color(COLOR_EM, (head[3] & 1) ? s.get_color(COLOR_DEFAULT) : 0x33AA33);
     s.page_to_fill().clear_cells();
     s.page_to_fill().lines.clear();
     for (Picture& p : s.page_to_fill().pictures) p.release();

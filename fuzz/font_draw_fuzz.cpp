@@ -49,7 +49,7 @@ Screen& fuzz_screen() {
         s->backgrounds[0].width = FRAME_WIDTH;
         s->backgrounds[0].height = FRAME_WIDTH * 3 / 4;
         for (int32_t p = 0; p < FRAME_WIDTH * FRAME_WIDTH * 3 / 4; ++p) s->backgrounds[0].pixels[p] = 0x00203040;
-        for (int k = 0; k < SCREEN_COLORS; ++k) s->colors[k] = 0x00FFFFFFu - uint32_t(k) * 0x00102030u;
+        for (int k = 0; k < SCREEN_COLORS; ++k) s->set_color(k, 0x00FFFFFFu - uint32_t(k) * 0x00102030u);
         s->underline_offset = 1;
         s->set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
         s->set_window(WINDOW_TITLE, 0, 100, 159, 119, ALIGN_CENTER);
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight), Pixel(0x11223344u));
     s.scroll_home();
     s.draw_page(frame.data());
-    s.draw_text(WINDOW_TITLE, s.page().title, s.colors[COLOR_TITLE], STYLE_BOLD | STYLE_UNDERLINE, frame.data());
+    s.draw_text(WINDOW_TITLE, s.page().title, s.get_color(COLOR_TITLE), STYLE_BOLD | STYLE_UNDERLINE, frame.data());
     s.scroll_pages(1);
     s.draw_page(frame.data());
     s.scroll_end();

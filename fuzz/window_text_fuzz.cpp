@@ -31,7 +31,7 @@ Screen& fuzz_screen() {
     static Screen* screen = [] {
         set_screen_size(FRAME_WIDTH);
         Screen* s = new Screen();
-        for (int k = 0; k < SCREEN_COLORS; ++k) s->colors[k] = 0x00FFFFFFu - uint32_t(k) * 0x00102030u;
+        for (int k = 0; k < SCREEN_COLORS; ++k) s->set_color(k, 0x00FFFFFFu - uint32_t(k) * 0x00102030u);
         return s;
     }();
     return *screen;
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = repeated_text(data + HEAD_BYTES, size - HEAD_BYTES, length);
 
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight) + GUARD, UNTOUCHED);
-    s.draw_text(window, text, s.colors[COLOR_TITLE], flags, frame.data());
+    s.draw_text(window, text, s.get_color(COLOR_TITLE), flags, frame.data());
     check_untouched(frame, s.windows[window]);
     return 0;
 }

@@ -72,6 +72,9 @@ struct PictureHeader {
     int64_t decoder_pixels = 0;
     // A JPEG of several scans, whose decoding work DecodeWork counts.
     bool several_scans = false;
+    // A PNG with transparency that is not used (grey with alpha, or a tRNS
+    // chunk): only RGBA PNGs are drawn with their alpha.
+    bool unused_transparency = false;
 };
 
 // The header of the file, chosen by name as load_picture chooses: the TGA

@@ -193,6 +193,11 @@ int probe_png(const char* file_name, PictureHeader& header) {
     reader.file = open_magazine_file(file_name);
     if (!reader.file) return PICTURE_CANNOT_OPEN;
     int result = decode_png_header(reader);
+    // Only an RGBA PNG's alpha is used: grey with alpha, and the tRNS chunk
+    // of a palette, grey or RGB picture, are drawn opaque.
+    if (result == PICTURE_OK)
+        header.unused_transparency = reader.color_type == PNG_COLOR_TYPE_GRAY_ALPHA ||
+                                     png_get_valid(reader.png, reader.info, PNG_INFO_tRNS) != 0;
     close_png(reader);
     if (result != PICTURE_OK) return result;
     header.width = int32_t(reader.width);

@@ -252,7 +252,17 @@ public:
     // True when scroll_pos differs from drawn_pos or auto-scroll runs; then
     // drawn_pos := scroll_pos.
     bool has_changed();
+    // A new page is shown: the next has_changed() is true, and page_serial()
+    // counts it.
+    void mark_new_page() {
+        drawn_pos = -1.0f;
+        ++pages_shown;
+    }
+    // Counts the pages shown; target ids are handed out anew for each page,
+    // so a changed count means an id under the pointer may name another target.
+    uint32_t page_serial() const { return pages_shown; }
     void set_autoscroll(int32_t direction);
+    int32_t autoscroll_direction() const { return autoscroll; }  // -1 up, 0 still, +1 down
     void scroll_lines(int32_t n);
     void scroll_pages(int32_t n);
     void scroll_home();
@@ -264,21 +274,15 @@ public:
     int32_t document_height() const;
     float scroll_range() const;
     // -----------------------------------------------------------------------
-    // Fields, in the Screen's order. Public: the document engine fills the
-    // page fields and the shell reads the scroll-bar state.
+    // Fields, in the Screen's order. Public: the skin and tests set fonts,
+    // windows, backgrounds and buttons, the document engine keeps the
+    // targets and the history, and the shell reads the scroll-bar state.
     // -----------------------------------------------------------------------
 
-    uint32_t colors[SCREEN_COLORS] = {};
     Font fonts[SCREEN_FONTS];
     int32_t underline_offset = 0;
 
     float scroll_pos = 0.0f;
-    float drawn_pos = -1.0f;
-    // Counts the pages loaded; target ids are handed out anew for each page,
-    // so a changed count means an id under the pointer may name another target.
-    uint32_t page_serial = 0;
-    int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
-    Timer view_timer;
 
     Picture backgrounds[2];
     ScreenRect windows[SCREEN_WINDOWS];
@@ -297,7 +301,12 @@ public:
     bool scroll_vertical = false;
 
 private:
+    uint32_t colors[SCREEN_COLORS] = {};
     Page current_page;
+    float drawn_pos = -1.0f;
+    uint32_t pages_shown = 0;
+    int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
+    Timer view_timer;
 
     // Stamps button k's shape with the look of state s (1 ACTIVATED, else
     // DEFAULT); the state is not changed.

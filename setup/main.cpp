@@ -73,6 +73,7 @@ std::string write_failure_message(int result, int error, bool old_file_kept) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_out_of_memory_exit();
     CommandLine line;
     int exit_code = EXIT_OK;
     if (!read_command_line(SETUP_COMMAND, argc, argv, line, exit_code)) return exit_code;

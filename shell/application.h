@@ -91,7 +91,7 @@ struct Application {
     Target status_target;
     int32_t hot_id = 0;
     int32_t last_hot_id = 0;
-    uint32_t hover_page = 0;  // the Screen's page_serial when the URL window was drawn
+    uint32_t hover_page = 0;  // the Screen's page_serial() when the URL window was drawn
     Settings settings;
     Skin skin;
     AuthorView author;  // zinbrel --author

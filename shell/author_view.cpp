@@ -9,7 +9,6 @@
 #include "shell/author_view.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "base/text.h"
@@ -33,21 +32,11 @@ std::string current_page_file(const Screen& screen) {
     return path;
 }
 
-// The number after NAME= in the tag that starts at `offset`, 0 when the tag
-// has none. The tag ends at its ">" (a tag holds no line end here).
+// The size a picture tag asks for, 0 when not given.
 int32_t tag_number(const PageReport& report, int32_t offset, const char* name) {
-    std::string tag;
-    for (size_t i = size_t(std::max(offset, 0)); i < report.text.size() && report.text[i] != '>'; ++i)
-        tag += char(std::toupper(report.text[i]));
-    std::string key = std::string(" ") + name + "=";
-    size_t at = tag.find(key);
-    if (at == std::string::npos) return 0;
-    size_t from = at + key.size();
-    if (from < tag.size() && tag[from] == '"') ++from;
-    size_t to = from;
-    while (to < tag.size() && tag[to] >= '0' && tag[to] <= '9') ++to;
-    int32_t value = to > from ? parse_number(tag.substr(from, to - from)) : 0;
-    return value > 0 ? value : 0;
+    std::string value = tag_value(report, offset, name);
+    int32_t number = value.empty() ? 0 : parse_number(value);
+    return number > 0 ? number : 0;
 }
 
 // The cell a picture tag at `offset` would have been: the first cell read
@@ -172,13 +161,13 @@ void draw_marks(Application& app) {
 // watches its files; the page is drawn anew.
 void check_shown_page(Application& app) {
     Screen& screen = *app.screen;
-    app.author.checked_serial = screen.page_serial;
+    app.author.checked_serial = screen.page_serial();
     app.author.checked_any = true;
     if (screen.history_index < 0) return;
     std::string page_file = current_page_file(screen);
     PageReport report;
     if (reload_page(screen, app.frame, &report) != PAGE_OK) return;
-    app.author.checked_serial = screen.page_serial;
+    app.author.checked_serial = screen.page_serial();
     PageCheckResult result = check_loaded_page(screen, report, page_file, app.base_dir);
     for (const Finding& finding : result.findings)
         if (finding.kind != FINDING_NOTE) std::fprintf(stderr, "%s\n", finding_line(finding).c_str());
@@ -197,7 +186,7 @@ void check_shown_page(Application& app) {
 bool author_view_pass(Application& app) {
     if (!app.author.on || !app.screen) return false;
     bool whole = false;
-    if (!app.author.checked_any || app.screen->page_serial != app.author.checked_serial) {
+    if (!app.author.checked_any || app.screen->page_serial() != app.author.checked_serial) {
         check_shown_page(app);
         whole = true;
     }

@@ -46,7 +46,7 @@ void show_help_page(Application& app) { follow_page_link(app, help_page_path(app
 // when it already runs upward; Return, Space and B_LINE_NEXT likewise down.
 void toggle_autoscroll(Application& app, int32_t direction) {
     Screen& screen = *app.screen;
-    screen.set_autoscroll(screen.autoscroll == direction ? 0 : direction);
+    screen.set_autoscroll(screen.autoscroll_direction() == direction ? 0 : direction);
 }
 
 // ---------------------------------------------------------------------------

@@ -142,9 +142,9 @@ bool draw_pass(Application& app) {
     if (app.skin.music_disk) draw_play_time(app);
     app.hot_id = target_id_at(app, x, y);
     // A new page hands its ids out anew: the same id may name another target.
-    if (app.hot_id != app.last_hot_id || app.screen->page_serial != app.hover_page) {
+    if (app.hot_id != app.last_hot_id || app.screen->page_serial() != app.hover_page) {
         show_hot_target(app, x, y);
-        app.hover_page = app.screen->page_serial;
+        app.hover_page = app.screen->page_serial();
         whole = true;
     }
     int32_t slot = app.hot_id != 0 ? app.skin.pointer_link : app.skin.pointer_default;
@@ -186,7 +186,7 @@ constexpr double STEP_MARGIN_SECONDS = 0.001;
 // a whole 30 either way 0.04 s.
 double next_scroll_step(const Screen& screen) {
     double s = double(screen.scroll_pos);
-    double pixels = screen.autoscroll > 0 ? std::floor(s) + 1.0 - s : s - std::ceil(s) + 1.0;
+    double pixels = screen.autoscroll_direction() > 0 ? std::floor(s) + 1.0 - s : s - std::ceil(s) + 1.0;
     return pixels / VIEW_SCROLL_SPEED;
 }
 
@@ -216,7 +216,8 @@ double reading_pass_time(const Application& app) {
     };
     if (app.repeat_time != 0.0)
         sooner(now + (app.repeat_time + REPEAT_HALF_DELAY - timer_time(app.main_timer)) + REPEAT_MARGIN_SECONDS);
-    if (app.screen && app.screen->autoscroll != 0) sooner(now + next_scroll_step(*app.screen) + STEP_MARGIN_SECONDS);
+    if (app.screen && app.screen->autoscroll_direction() != 0)
+        sooner(now + next_scroll_step(*app.screen) + STEP_MARGIN_SECONDS);
     if (app.skin.music_disk && app.sound.play_timer.running) {
         double t = timer_time(app.sound.play_timer);
         sooner(now + (std::floor(t) + 1.0 - t));

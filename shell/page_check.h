@@ -34,6 +34,7 @@ struct Finding {
     std::string path;  // relative to the base directory, "/" separated
     int32_t line = 1;  // 1-based; whole-file findings name line 1
     int kind = FINDING_ERROR;
+    std::string code;  // what kind of finding, a short name for editors: "picture-unusable"
     std::string text;
 };
 
@@ -48,7 +49,14 @@ struct CheckedLink {
 struct PageCheckResult {
     std::vector<Finding> findings;
     std::vector<CheckedLink> links;  // in the order of the page
+    // The values of the page's id attributes, "#" and upper-cased: a web
+    // author's anchors, which the reader does not know.
+    std::vector<std::string> ids;
 };
+
+// The known entities, for the first finding of a run about an unknown one.
+constexpr const char* CHECK_KNOWN_ENTITIES =
+    "&auml; &ouml; &uuml; &Auml; &Ouml; &Uuml; &szlig; &amp; &lt; &gt; &quot; &nbsp;";
 
 // ---------------------------------------------------------------------------
 // 2. check_loaded_page
@@ -66,6 +74,10 @@ PageCheckResult check_loaded_page(const Screen& screen, const PageReport& report
 // 3. Shared wording and paths
 // ---------------------------------------------------------------------------
 
+// The value of attribute NAME (upper case) of the tag that starts at
+// `offset` of the report's text, as written; empty when the tag has none.
+// A value in double quotes is taken without them.
+std::string tag_value(const PageReport& report, int32_t offset, const char* name);
 // "path:line: error: text", as compilers print their findings.
 std::string finding_line(const Finding& finding);
 // The 1-based line of `offset` in text whose lines end in CR LF, CR or LF.

@@ -46,6 +46,7 @@ void enter_magazine(const std::string& folder, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_out_of_memory_exit();
     // First, so that SIGINT and SIGTERM reach every box, also those shown
     // before the window.
     watch_quit_signals();

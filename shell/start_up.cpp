@@ -208,6 +208,6 @@ StartUpResult open_first_page(Application& app) {
     surface_unlock(app.surface);
     app.hot_id = 0;
     app.last_hot_id = 0;
-    app.hover_page = app.screen->page_serial;
+    app.hover_page = app.screen->page_serial();
     return {};
 }

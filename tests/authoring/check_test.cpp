@@ -127,7 +127,8 @@ const CheckCase CHECK_CASES[] = {
      {"data/two.htm:2: error: link \"nowhere/two.htm\" leads nowhere: there is no such page"}, EXIT_CHECK_ERRORS},
     {"anchor missing on the linked page",
      [](const TempDir& d) { d.write("data/two.htm", page("<A HREF=\"index.htm#nowhere\">x</A>")); },
-     {"data/two.htm:2: error: link \"index.htm#nowhere\" leads nowhere: data/index.htm has no anchor nowhere"},
+     {"data/two.htm:2: error: link \"index.htm#nowhere\" leads nowhere: data/index.htm has no anchor nowhere; "
+      "anchors are written <A NAME=nowhere>"},
      EXIT_CHECK_ERRORS},
     {"anchor found on the page in another case",
      [](const TempDir& d) { d.write("data/two.htm", page("ab cd<A NAME=top></A><BR>ef gh<BR>\r\nij <A HREF=\"#TOP\">kl</A> mn")); },
@@ -139,7 +140,9 @@ const CheckCase CHECK_CASES[] = {
      EXIT_CHECK_ERRORS},
     {"anchor missing on the same page",
      [](const TempDir& d) { d.write("data/two.htm", page("ab cd<A NAME=top></A><BR>ef gh<BR>\r\nij <A HREF=\"#tpo\">kl</A> mn")); },
-     {"data/two.htm:3: error: link \"#tpo\" leads nowhere: data/two.htm has no anchor tpo"}, EXIT_CHECK_ERRORS},
+     {"data/two.htm:3: error: link \"#tpo\" leads nowhere: data/two.htm has no anchor tpo; anchors are written "
+      "<A NAME=tpo>"},
+     EXIT_CHECK_ERRORS},
     {"link that matches only without letter case",
      [](const TempDir& d) { d.write("data/two.htm", page("<A HREF=\"INDEX.HTM\">x</A>")); },
      {"data/two.htm:2: note: link \"INDEX.HTM\" only finds its page when letter case or \"\\\" is ignored or the "
@@ -371,15 +374,75 @@ const CheckCase CHECK_CASES[] = {
      EXIT_OK},
     {"line break with a blank before the slash is a line break",
      [](const TempDir& d) { d.write("data/two.htm", page("one<br />two")); }, {}, EXIT_OK},
-    {"unknown tags", [](const TempDir& d) { d.write("data/two.htm", page("<h1>Title</h1>\r\n<span>x</span>")); },
-     {"data/two.htm:2: warning: unknown tag <H1> has no effect (2 times on this page)",
+    // Unknown tags are counted as elements, with the way to write them here.
+    {"unknown tags",
+     [](const TempDir& d) { d.write("data/two.htm", page("<h1>Title</h1>\r\n<span>x</span><SPAN>y</SPAN>")); },
+     {"data/two.htm:2: warning: unknown tag <H1> has no effect: for a heading use <CENTER><B>...</B></CENTER> or "
+      "<FONT COLOR=...>",
       "data/two.htm:3: warning: unknown tag <SPAN> has no effect (2 times on this page)"},
      EXIT_OK},
+    {"web habits: lists, code and tables",
+     [](const TempDir& d) {
+         d.write("data/two.htm", page("<UL><LI>one</LI><LI>two</LI></UL>\r\n<CODE>x</CODE>\r\n<TABLE><TR><TD>a</TD></TR></TABLE>"));
+     },
+     {"data/two.htm:2: warning: unknown tag <LI> has no effect: for a list put each item on a line of its own after "
+      "a <BR>, with a dash in front (2 times on this page)",
+      "data/two.htm:2: warning: unknown tag <UL> has no effect: for a list put each item on a line of its own after "
+      "a <BR>, with a dash in front",
+      "data/two.htm:3: warning: unknown tag <CODE> has no effect: for code use <TT>",
+      "data/two.htm:4: warning: unknown tag <TABLE> has no effect: for a table use <PRE> with the columns lined up in "
+      "blanks",
+      "data/two.htm:4: warning: unknown tag <TD> has no effect: for a table use <PRE> with the columns lined up in "
+      "blanks",
+      "data/two.htm:4: warning: unknown tag <TR> has no effect: for a table use <PRE> with the columns lined up in "
+      "blanks"},
+     EXIT_OK},
+    {"web habits: two breaks on one line",
+     [](const TempDir& d) { d.write("data/two.htm", page("a<BR><BR>b\r\nc</P><P>d\r\ne<BR>\r\n<BR>f")); },
+     {"data/two.htm:2: warning: two line breaks with nothing between them (<BR><BR>, </P><P>) give one break and no "
+      "blank line: put the second on a line of its own (2 times on this page)"},
+     EXIT_OK},
+    {"web habits: single quotes",
+     [](const TempDir& d) { d.write("data/two.htm", page("<IMG SRC='pic.png'>\r\n<A HREF='index.htm'>x</A>")); },
+     {"data/two.htm:2: error: picture not shown: SRC='pic.png': values in single quotes are not read (the quotes "
+      "become part of the name): write SRC=\"pic.png\" or SRC=pic.png",
+      "data/two.htm:3: error: link leads nowhere: HREF='index.htm': values in single quotes are not read (the quotes "
+      "become part of the name): write HREF=\"index.htm\" or HREF=index.htm"},
+     EXIT_CHECK_ERRORS},
+    {"web habits: id as an anchor",
+     [](const TempDir& d) {
+         d.write("data/two.htm", page("<A HREF=\"index.htm#part2\">x</A>"));
+         replace_in_file(d, "data/index.htm", "<BODY>", "<BODY><P id=\"part2\">");
+     },
+     {"data/two.htm:2: error: link \"index.htm#part2\" leads nowhere: data/index.htm has no anchor part2: its "
+      "id=\"part2\" is not read here; write <A NAME=part2> at that place"},
+     EXIT_CHECK_ERRORS},
+    {"web habits: percent sizes",
+     [](const TempDir& d) { d.write("data/two.htm", page("<IMG SRC=pic.png WIDTH=50% HEIGHT=\"20%\">")); },
+     {"data/two.htm:2: warning: WIDTH=50% is read as 500 pixels, not as a share of the page: give the size in "
+      "pixels",
+      "data/two.htm:2: warning: HEIGHT=20% is read as 200 pixels, not as a share of the page: give the size in "
+      "pixels",
+      "data/two.htm:2: warning: picture \"pic.png\" is 500 pixels wide, wider than the text window (46): it is shrunk "
+      "to fit"},
+     EXIT_OK},
+    {"web habits: transparency the reader does not use",
+     [](const TempDir& d) {
+         FixtureBytes palette = {255, 0, 0, 0, 0, 255}, alpha = {0, 255};
+         ASSERT_TRUE(write_png_file(d.file("data/pal.png"), 3, 8, 2, 2, FixtureBytes{0, 1, 1, 0}, palette, alpha));
+         ASSERT_TRUE(write_png_file(d.file("data/grey.png"), 4, 8, 2, 2, FixtureBytes(8, 128)));
+         ASSERT_TRUE(write_png_file(d.file("data/rgba.png"), 6, 8, 2, 2, FixtureBytes(16, 128)));
+         d.write("data/two.htm", page("<IMG SRC=pal.png>\r\n<IMG SRC=grey.png>\r\n<IMG SRC=rgba.png>"));
+     },
+     {"data/two.htm:2: warning: picture \"pal.png\" has transparency the reader does not use (a palette or grey PNG "
+      "with alpha): it is drawn opaque; save it as an RGBA PNG",
+      "data/two.htm:3: warning: picture \"grey.png\" has transparency the reader does not use (a palette or grey PNG "
+      "with alpha): it is drawn opaque; save it as an RGBA PNG"},
+     EXIT_OK},
     {"unknown entity", [](const TempDir& d) { d.write("data/two.htm", page("caf&eacute; &amp; cr&egrave;me")); },
-     {"data/two.htm:2: warning: unknown entity &eacute; shows as \";\": the reader knows &auml; &ouml; &uuml; "
-      "&Auml; &Ouml; &Uuml; &szlig; &amp; &lt; &gt; &quot; &nbsp; only; write the character itself",
-      "data/two.htm:2: warning: unknown entity &egrave; shows as \";\": the reader knows &auml; &ouml; &uuml; "
-      "&Auml; &Ouml; &Uuml; &szlig; &amp; &lt; &gt; &quot; &nbsp; only; write the character itself"},
+     {"data/two.htm:2: warning: unknown entity &eacute; shows as \";\": write the character itself; the reader "
+      "knows &auml; &ouml; &uuml; &Auml; &Ouml; &Uuml; &szlig; &amp; &lt; &gt; &quot; &nbsp; only",
+      "data/two.htm:2: warning: unknown entity &egrave; shows as \";\": write the character itself"},
      EXIT_OK},
     {"tag broken over two lines",
      [](const TempDir& d) { d.write("data/two.htm", page("<A\r\nHREF=\"index.htm\">back</A>")); },
@@ -407,8 +470,10 @@ const CheckCase CHECK_CASES[] = {
      {},
      EXIT_OK},
     {"settings with too few values", [](const TempDir& d) { d.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n"); },
-     {"zinbrel.ini:1: warning: only 4 of the 9 values can be read: the others are the defaults",
-      "skins/psychedelic.skn:1: error: the skin file zinbrel.ini names cannot be opened"},
+     {"zinbrel.ini:5: warning: only 4 of the 9 values can be read: the file ends before no sound (0 or 1); it and "
+      "the values after it are the defaults",
+      "zinbrel.ini:5: error: the skin file \"psychedelic.skn\" cannot be opened: the reader cannot start; the skins "
+      "there are \"fixture.skn\""},
      EXIT_CHECK_UNREADABLE},
     {"zinbrel.ini of 1 GB",
      [](const TempDir& d) { std::filesystem::resize_file(d.file("zinbrel.ini"), uintmax_t(1) << 30); },
@@ -431,7 +496,25 @@ const CheckCase CHECK_CASES[] = {
     {"no skins directory", [](const TempDir& d) { std::filesystem::remove_all(d.file("skins")); },
      {"skins:1: error: there is no skins directory: the reader cannot start"}, EXIT_CHECK_UNREADABLE},
     {"no data directory", [](const TempDir& d) { std::filesystem::remove_all(d.file("data")); },
-     {"zinbrel.ini:1: error: the data directory \"data\" is missing: the reader cannot start"},
+     {"zinbrel.ini:8: error: the data directory \"data\" is missing: the reader cannot start; no folder here holds "
+      "an index.htm"},
+     EXIT_CHECK_UNREADABLE},
+    {"settings naming a value that cannot be read",
+     [](const TempDir& d) {
+         d.write("zinbrel.ini", "1\r\n800\r\nyes\r\n0\r\n0\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n");
+     },
+     {"zinbrel.ini:3: warning: only 2 of the 9 values can be read: value 3, full screen (0 or 1), is \"yes\", which "
+      "the reader cannot read; it and the values after it are the defaults",
+      "zinbrel.ini:7: error: the skin file \"psychedelic.skn\" cannot be opened: the reader cannot start; the skins "
+      "there are \"fixture.skn\""},
+     EXIT_CHECK_UNREADABLE},
+    {"settings naming a data directory that is missing",
+     [](const TempDir& d) {
+         d.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n0\r\n0\r\nfixture.skn\r\nissue2\r\n0\r\n");
+         d.write("issue1/index.htm", page("one"));
+     },
+     {"zinbrel.ini:8: error: the data directory \"issue2\" is missing: the reader cannot start; the folders with an "
+      "index.htm are \"data\", \"issue1\""},
      EXIT_CHECK_UNREADABLE},
     {"font with too few cells",
      [](const TempDir& d) {
@@ -471,8 +554,8 @@ INSTANTIATE_TEST_SUITE_P(Magazines, CheckTable, ::testing::ValuesIn(CHECK_CASES)
 TEST(CheckSummary, CountsEachKind) {
     CheckResult result;
     result.pages = 3;
-    result.findings = {Finding{"a", 1, FINDING_ERROR, "x"}, Finding{"a", 2, FINDING_NOTE, "y"},
-                       Finding{"b", 1, FINDING_NOTE, "z"}};
+    result.findings = {Finding{"a", 1, FINDING_ERROR, "c", "x"}, Finding{"a", 2, FINDING_NOTE, "c", "y"},
+                       Finding{"b", 1, FINDING_NOTE, "c", "z"}};
     EXPECT_EQ(summary_line(result), "1 error, 0 warnings, 2 notes in 3 pages");
     result.unreadable = true;
     EXPECT_EQ(summary_line(result), "1 error, 0 warnings, 2 notes in 3 pages; the magazine cannot be read");
@@ -511,12 +594,47 @@ TEST(CheckProgram, PrintsFindingsThenTheSummary) {
     write_clean_magazine(dir);
     CheckRun clean = run_check(dir, "'" + dir.path() + "'");
     EXPECT_EQ(clean.status, 0);
-    EXPECT_EQ(clean.out, "0 errors, 0 warnings, 0 notes in 3 pages\n");
+    EXPECT_EQ(clean.out, "0 errors, 0 warnings in 3 pages\n");
     dir.write("data/two.htm", page("<IMG SRC=nope.png>"));
     CheckRun broken = run_check(dir, "'" + dir.path() + "'");
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out,
-              "data/two.htm:2: error: picture \"nope.png\" is missing\n1 error, 0 warnings, 0 notes in 3 pages\n");
+              "data/two.htm:2: error: picture \"nope.png\" is missing\n1 error, 0 warnings in 3 pages\n");
+}
+
+// Notes are about other readers: left out unless asked for, then explained
+// once after them; the summary says how many were left out.
+TEST(CheckProgram, NotesOnlyWithNotes) {
+    TempDir dir;
+    write_clean_magazine(dir);
+    dir.write("data/two.htm", "<HTML><BODY>\nline feeds alone\n</BODY></HTML>\n");
+    CheckRun quiet = run_check(dir, "'" + dir.path() + "'");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "0 errors, 0 warnings in 3 pages (and 1 note about other readers: --notes shows them)\n");
+    CheckRun notes = run_check(dir, "--notes '" + dir.path() + "'");
+    EXPECT_EQ(notes.out, "data/two.htm:1: note: lines end in line feeds alone: they read fine here, other readers "
+                         "join the lines (save with CR LF)\n" +
+                             std::string(CHECK_NOTES_EXPLAINED) + "\n0 errors, 0 warnings, 1 note in 3 pages\n");
+}
+
+// --format=json: one array on stdout, one object per finding, the exit
+// status as without it; quotes, backslashes and ISO 8859-1 bytes escaped
+// (the quoted SRC value ends at its second quote: n, e acute, backslash).
+TEST(CheckProgram, JsonForEditors) {
+    TempDir dir;
+    write_clean_magazine(dir);
+    dir.write("data/two.htm", page("<IMG SRC=\"n\xE9\\\"o.png\">"));
+    CheckRun json = run_check(dir, "--format=json '" + dir.path() + "'");
+    EXPECT_EQ(json.status, EXIT_CHECK_ERRORS);
+    EXPECT_EQ(json.out, "[\n  {\"file\": \"data/two.htm\", \"line\": 2, \"severity\": \"error\", \"code\": "
+                        "\"picture-unusable\", \"text\": \"picture \\\"n\\u00e9\\\\\\\" is of a kind the reader "
+                        "cannot show: use TGA, PNG or JPEG with the extension .tga, .png or .jpg\"}\n]\n");
+    write_clean_magazine(dir);
+    dir.write("data/two.htm", page("fine"));
+    EXPECT_EQ(run_check(dir, "--format json '" + dir.path() + "'").out, "[]\n");
+    CheckRun wrong = run_check(dir, "--format=xml '" + dir.path() + "'");
+    EXPECT_EQ(wrong.status, EXIT_USAGE);
+    EXPECT_NE(wrong.err.find("--format takes text or json, not xml"), std::string::npos) << wrong.err;
 }
 
 TEST(CheckProgram, ReadsTheWorkingDirectoryByDefault) {
@@ -524,7 +642,7 @@ TEST(CheckProgram, ReadsTheWorkingDirectoryByDefault) {
     write_clean_magazine(dir);
     std::string command = "cd '" + dir.path() + "' && '" + ZINBREL_CHECK_PATH + "' >'" + dir.file("o.txt") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(slurp(dir.file("o.txt")), "0 errors, 0 warnings, 0 notes in 3 pages\n");
+    EXPECT_EQ(slurp(dir.file("o.txt")), "0 errors, 0 warnings in 3 pages\n");
 }
 
 TEST(CheckProgram, HelpVersionAndUnknownOptions) {
@@ -532,7 +650,8 @@ TEST(CheckProgram, HelpVersionAndUnknownOptions) {
     CheckRun help = run_check(dir, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: "), std::string::npos);
-    EXPECT_NE(help.out.find("zinbrel-check [BASE_DIR]"), std::string::npos);
+    EXPECT_NE(help.out.find("zinbrel-check [--notes] [--format text|json] [BASE_DIR]"), std::string::npos)
+        << help.out;
     EXPECT_NE(help.out.find("PATH:LINE: error|warning|note: TEXT"), std::string::npos);
     CheckRun version = run_check(dir, "--version");
     EXPECT_EQ(version.status, 0);

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #endif
 
+#include "base/exit_codes.h"
 #include "image/image.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/golden.h"
@@ -31,10 +32,12 @@ protected:
 
     // Runs the tool; returns its exit status, with standard output and error
     // kept in out_text and err_text.
-    int run(const std::string& arguments) {
+    // With `memory_kib`, the tool runs with that much address space.
+    int run(const std::string& arguments, long memory_kib = 0) {
         std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
         std::string command = std::string("'") + ZINBREL_RENDER_PATH + "' " + arguments + " >'" + out +
                               "' 2>'" + err + "'";
+        if (memory_kib > 0) command = "ulimit -v " + std::to_string(memory_kib) + " && exec " + command;
         int status = std::system(command.c_str());
         out_text = slurp(out);
         err_text = slurp(err);
@@ -300,6 +303,27 @@ TEST_F(PreviewTest, AllTakesTheBaseDirectoryAlone) {
     EXPECT_NE(err_text.find("--all takes BASE_DIR alone"), std::string::npos) << err_text;
     EXPECT_EQ(run("'" + base + "'"), 64);
     EXPECT_NE(err_text.find("too few arguments"), std::string::npos) << err_text;
+}
+
+// AddressSanitizer reserves far more address space than any limit that
+// makes a page too large, so the next test cannot run under it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZINBREL_ADDRESS_SPACE_RESERVED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZINBREL_ADDRESS_SPACE_RESERVED 1
+#endif
+
+// A first page of 1 GiB with 512 MiB of address space: the tool ends with
+// the out-of-memory exit, not with an uncaught std::bad_alloc (134).
+TEST_F(PreviewTest, PageTooLargeForMemoryGivesTheOutOfMemoryExit) {
+#if defined(ZINBREL_ADDRESS_SPACE_RESERVED)
+    GTEST_SKIP() << "the address sanitizer's shadow memory passes any such limit";
+#endif
+    std::filesystem::resize_file(dir.file("data/index.htm"), uintmax_t(1) << 30);
+    EXPECT_EQ(run("'" + base + "' '" + dir.file("index.png") + "'", 512 * 1024), EXIT_OUT_OF_MEMORY) << err_text;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ void apply_shape(Screen& screen, const ScreenShape& s) {
     for (int f = 0; f < 2; ++f)
         for (int c = 0; c < 256; ++c) screen.fonts[f].cells[c].width = s.cell_width[f][c];
     screen.windows[WINDOW_TEXT] = ScreenRect{10, 20, 10 + s.width, 220};
-    screen.colors[COLOR_EM] = s.em_is_default ? TEST_DEFAULT : TEST_EM;
+    screen.set_color(COLOR_EM, s.em_is_default ? TEST_DEFAULT : TEST_EM);
     screen.page_to_fill().chars.clear();
     screen.page_to_fill().lines.clear();
     for (Picture& p : screen.page_to_fill().pictures) p.release();

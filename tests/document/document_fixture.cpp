@@ -27,10 +27,10 @@ void setup_screen(Screen& screen) {
     make_font(screen.fonts[0], 9, 17);
     make_font(screen.fonts[1], 5, 13);
     screen.windows[WINDOW_TEXT] = ScreenRect{10, 20, 10 + TEST_W, 220};
-    screen.colors[COLOR_DEFAULT] = TEST_DEFAULT;
-    screen.colors[COLOR_LINK] = TEST_LINK;
-    screen.colors[COLOR_EM] = TEST_EM;
-    screen.colors[COLOR_STRONG] = TEST_STRONG;
+    screen.set_color(COLOR_DEFAULT, TEST_DEFAULT);
+    screen.set_color(COLOR_LINK, TEST_LINK);
+    screen.set_color(COLOR_EM, TEST_EM);
+    screen.set_color(COLOR_STRONG, TEST_STRONG);
     for (int k = 0; k < SCREEN_BUTTONS; ++k)
         add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], std::string("help ") + BUTTON_KEYWORDS[k]);
 }

@@ -42,14 +42,14 @@ protected:
 };
 
 TEST_F(PageLoading, LoadsParsesLaysOutAndRecords) {
-    screen.autoscroll = 1;
+    screen.set_autoscroll(1);
     screen.scroll_pos = 7.0f;
     ASSERT_EQ(load_page(screen, "index.htm", nullptr), 0);
     EXPECT_EQ(screen.page().page_name, "index.htm");
     EXPECT_EQ(screen.page().title, "One");
     EXPECT_EQ(screen.page().lines.size(), 6u);
-    EXPECT_EQ(screen.autoscroll, 0);
-    EXPECT_EQ(screen.drawn_pos, -1.0f);
+    EXPECT_EQ(screen.autoscroll_direction(), 0);
+    EXPECT_TRUE(screen.has_changed());
     EXPECT_EQ(screen.scroll_pos, 0.0f);
     EXPECT_EQ(history_paths(), std::vector<std::string>{home + "/index.htm"});
     EXPECT_EQ(screen.history_index, 0);

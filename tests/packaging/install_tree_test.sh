@@ -40,7 +40,7 @@ check "the demo is installed whole, without the generator's README" \
   diff -r --exclude=README "$source_dir/demo" "$demo"
 check "the demo has no README" test ! -e "$demo/README"
 check "the installed checker finds nothing in the installed demo" \
-  bash -c 'cd / && "$1/bin/zinbrel-check" "$2" | tail -n 1 | grep -q "^0 errors, 0 warnings, 0 notes in "' _ "$prefix" "$demo"
+  bash -c 'cd / && "$1/bin/zinbrel-check" --notes "$2" | tail -n 1 | grep -q "^0 errors, 0 warnings, 0 notes in "' _ "$prefix" "$demo"
 check "the installed preview tool renders the installed demo from another folder" \
   bash -c 'cd / && "$1/bin/zinbrel-render" "$2" "$3/demo.png" && test -s "$3/demo.png"' _ "$prefix" "$demo" "$scratch"
 

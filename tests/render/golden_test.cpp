@@ -95,9 +95,9 @@ protected:
                 return (alpha << 24) | 0x0040FF40u;
             },
             true);
-        screen.colors[COLOR_DEFAULT] = TEXT_COLOUR;
-        screen.colors[COLOR_SCROLL] = 0x00C0C0C0u;
-        screen.colors[COLOR_TITLE] = 0x00FFFFFFu;
+        screen.set_color(COLOR_DEFAULT, TEXT_COLOUR);
+        screen.set_color(COLOR_SCROLL, 0x00C0C0C0u);
+        screen.set_color(COLOR_TITLE, 0x00FFFFFFu);
         screen.set_window(WINDOW_TEXT, 2, 10, 50, 45, 0);
         screen.set_window(WINDOW_SCROLL, 54, 10, 60, 45, 0);
         screen.set_window(WINDOW_TITLE, 2, 1, 49, 7, ALIGN_CENTER);
@@ -148,7 +148,7 @@ protected:
     void compose(Pixel* frame) {
         screen.draw_background(frame);
         screen.draw_all_buttons(frame);
-        screen.draw_text(WINDOW_TITLE, "ZINE", screen.colors[COLOR_TITLE], 0, frame);
+        screen.draw_text(WINDOW_TITLE, "ZINE", screen.get_color(COLOR_TITLE), 0, frame);
     }
 
     ManualClock clock;
@@ -167,7 +167,7 @@ TEST_F(GoldenScreen, PageAtTheTop) {
 // B_PAGE_NEXT button pressed under the pointer.
 TEST_F(GoldenScreen, PageScrolledWithInvertingThumb) {
     GuardedFrame frame;
-    screen.colors[COLOR_SCROLL] = 0;
+    screen.set_color(COLOR_SCROLL, 0);
     compose(frame.data());
     screen.scroll_to_position(12.5f);
     screen.draw_page(frame.data());

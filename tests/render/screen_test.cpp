@@ -128,7 +128,7 @@ TEST(ScreenColours, SlotsZeroToSix) {
     screen.set_color(-1, 0xFFFFFFu);
     EXPECT_EQ(screen.get_color(COLOR_STRONG), 0x123456u);
     EXPECT_EQ(screen.get_color(7), 0u);
-    EXPECT_EQ(screen.colors[0], 0u);
+    EXPECT_EQ(screen.get_color(0), 0u);
 }
 
 TEST(ScreenBackgrounds, LoadBackgroundOnlyForSlotsZeroAndOne) {

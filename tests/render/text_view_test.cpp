@@ -88,7 +88,7 @@ TEST_F(TextViewTest, AutoscrollMovesTwentyFivePixelsPerSecond) {
     clock_advance(0.2);
     screen.draw_page(frame.data());
     EXPECT_FLOAT_EQ(screen.scroll_pos, 5.0f);
-    EXPECT_EQ(screen.autoscroll, 1);
+    EXPECT_EQ(screen.autoscroll_direction(), 1);
     EXPECT_TRUE(screen.has_changed());
     EXPECT_TRUE(screen.has_changed());  // still running
 }
@@ -110,7 +110,7 @@ TEST_P(TextViewAutoscrollEnd, StopsAtEitherEnd) {
     clock_advance(GetParam().seconds);
     screen.draw_page(frame.data());
     EXPECT_FLOAT_EQ(screen.scroll_pos, GetParam().end);
-    EXPECT_EQ(screen.autoscroll, 0);
+    EXPECT_EQ(screen.autoscroll_direction(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TextViewAutoscrollEnd,
@@ -426,7 +426,7 @@ TEST_P(TextViewScrollLines, MovesByWholeLines) {
     screen.set_autoscroll(1);
     screen.scroll_lines(GetParam().n);
     EXPECT_FLOAT_EQ(screen.scroll_pos, GetParam().end);
-    EXPECT_EQ(screen.autoscroll, 0);
+    EXPECT_EQ(screen.autoscroll_direction(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextViewScrollLines,
@@ -455,7 +455,7 @@ TEST_P(TextViewCommands, LimitAndStopTheAutoscroll) {
     screen.set_autoscroll(-1);
     GetParam().run(screen);
     EXPECT_FLOAT_EQ(screen.scroll_pos, GetParam().end) << GetParam().name;
-    EXPECT_EQ(screen.autoscroll, 0) << GetParam().name;
+    EXPECT_EQ(screen.autoscroll_direction(), 0) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -477,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TextViewTest, HasChangedComparesWithTheLastAnswer) {
     page(FIVE_LINES);
-    screen.drawn_pos = -1.0f;
+    screen.mark_new_page();
     EXPECT_TRUE(screen.has_changed());
     EXPECT_FALSE(screen.has_changed());
     screen.scroll_by(10.0f);

@@ -287,4 +287,19 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsLinkCase{"itself", "zinbrel.ini", SETTINGS_LINK_TO_NO_FILE, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A zinbrel.ini that is a hard link to a file outside: the new file is
+// renamed into the magazine's entry, so the outside file keeps its bytes.
+TEST(SettingsHardLink, ReplacesTheEntryNotTheSharedFile) {
+    TempDir root;
+    root.write("outside-file", "echo outside\n");
+    fs::create_directory(root.file("mag"));
+    fs::create_hard_link(root.file("outside-file"), root.file("mag/zinbrel.ini"));
+    WorkingDirectoryGuard guard;
+    fs::current_path(root.file("mag"));
+    SetupSettings settings;
+    EXPECT_EQ(write_settings(settings), SETTINGS_WRITTEN);
+    EXPECT_EQ(bytes_of(root.file("outside-file")), "echo outside\n");
+    EXPECT_EQ(bytes_of(root.file("mag/zinbrel.ini")), format_settings(settings));
+}
+
 }  // namespace

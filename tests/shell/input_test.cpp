@@ -290,11 +290,11 @@ TEST_F(ReaderFixture, RightReleaseOnButtons) {
     send_at_target("B_PAGE_PREV", WM_RBUTTONUP);
     EXPECT_EQ(screen.scroll_pos, 0.0f);
     send_at_target("B_LINE_NEXT", WM_RBUTTONUP);
-    EXPECT_EQ(screen.autoscroll, 1);
+    EXPECT_EQ(screen.autoscroll_direction(), 1);
     send(WM_RBUTTONUP);
-    EXPECT_EQ(screen.autoscroll, 0);
+    EXPECT_EQ(screen.autoscroll_direction(), 0);
     send_at_target("B_LINE_PREV", WM_RBUTTONUP);
-    EXPECT_EQ(screen.autoscroll, -1);
+    EXPECT_EQ(screen.autoscroll_direction(), -1);
 }
 
 TEST_F(ReaderFixture, RightReleaseOnOtherButtonsDoesNothing) {
@@ -327,7 +327,7 @@ class AutoscrollTest : public ReaderFixture, public testing::WithParamInterface<
 
 TEST_P(AutoscrollTest, TogglesByKey) {
     for (uint32_t key : GetParam().keys) send(WM_KEYDOWN, key);
-    EXPECT_EQ(app->screen->autoscroll, GetParam().expected);
+    EXPECT_EQ(app->screen->autoscroll_direction(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutoscrollTest, testing::ValuesIn(AUTOSCROLL_CASES),

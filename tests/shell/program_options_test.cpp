@@ -272,7 +272,7 @@ TEST_P(ProgramOptions, NewMagazineChecksCleanAndRenders) {
     for (const char* name : {"README.txt", "data/help.htm", "skins/DejaVu-LICENSE", "skins/psychedelic.skn"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + name)) << name;
 
-    Outcome checked = run(PROGRAMS[3].path, "zinbrel-check", {folder});
+    Outcome checked = run(PROGRAMS[3].path, "zinbrel-check", {"--notes", folder});
     EXPECT_EQ(checked.exit_code, EXIT_OK);
     EXPECT_EQ(checked.out, "0 errors, 0 warnings, 0 notes in 2 pages\n");
 

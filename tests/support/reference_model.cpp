@@ -305,7 +305,7 @@ void link_rule(RefParser& p) {
                    : TARGET_PAGE;
     p.link_colour = p.colour;                                     // the colour to return to
     if (!address.empty()) {                                       // an address makes a link
-        p.colour = p.screen.colors[COLOR_LINK];
+        p.colour = p.screen.get_color(COLOR_LINK);
         p.style |= STYLE_UNDERLINE;
         p.link = uint8_t(ref_add_target(p.screen, kind, address, text) & 0xFF);
     }
@@ -315,7 +315,7 @@ void link_rule(RefParser& p) {
 int apply(RefParser& p) {
     const std::string& n = p.name;
     bool open = !p.closing;
-    uint32_t def = p.screen.colors[COLOR_DEFAULT];
+    uint32_t def = p.screen.get_color(COLOR_DEFAULT);
     auto set = [&](uint8_t flags, bool on) { p.style = on ? uint8_t(p.style | flags) : uint8_t(p.style & ~flags); };
     if (n == "TITLE") {
         if (open) {
@@ -340,9 +340,9 @@ int apply(RefParser& p) {
         paragraph_rule(p);
     } else if (n == "STRONG") {
         set(STYLE_BOLD, open);
-        p.colour = open ? p.screen.colors[COLOR_STRONG] : def;
+        p.colour = open ? p.screen.get_color(COLOR_STRONG) : def;
     } else if (n == "EM") {
-        if (p.screen.colors[COLOR_EM] != def) p.colour = open ? p.screen.colors[COLOR_EM] : def;
+        if (p.screen.get_color(COLOR_EM) != def) p.colour = open ? p.screen.get_color(COLOR_EM) : def;
         else set(STYLE_ITALIC, open);
     } else if (n == "B") {
         set(STYLE_BOLD, open);
@@ -473,7 +473,7 @@ void reference_parse(const std::string& bytes, Screen& screen, std::vector<Sourc
     int32_t start = reference_markup_start(bytes);
     p.markup = start >= 0;
     p.file.position = p.markup ? start : 0;
-    p.colour = p.link_colour = screen.colors[COLOR_DEFAULT];
+    p.colour = p.link_colour = screen.get_color(COLOR_DEFAULT);
     if (!p.markup) {
         p.style = STYLE_PRE | STYLE_TT;
         screen.page_to_fill().title = screen.page_to_fill().page_name;

@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
 #include "platform/timer.h"
+#include "platform/x11_desktop.h"
 
 namespace {
 
@@ -133,12 +134,26 @@ int display_under_pointer() {
     return 0;
 }
 
-// The client size a window opens at: the frame's, or less on a smaller work
-// area, aspect kept.
-void windowed_size(int display, int32_t width, int32_t height, int32_t& out_width, int32_t& out_height) {
+// The desktop's scale as a whole number k >= 1: on X11 the resources'
+// Xft.dpi / 96, else GDK_SCALE, else QT_SCALE_FACTOR.
+int32_t desktop_scale() {
+    int32_t scale = 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) scale = x11_resource_scale();
+    if (scale < 1) scale = whole_scale(std::getenv("GDK_SCALE"));
+    if (scale < 1) scale = whole_scale(std::getenv("QT_SCALE_FACTOR"));
+    return scale < 1 ? 1 : scale;
+}
+
+// The client size a window opens at: `scale` times the frame's, the factor
+// reduced while that would not fit the work area; on a work area smaller
+// than the frame, less than the frame, aspect kept.
+void windowed_size(int display, int32_t width, int32_t height, int32_t scale, int32_t& out_width,
+                   int32_t& out_height) {
     SDL_Rect usable{0, 0, width, height};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, width, height};
-    fit_inside(width, height, usable.w, usable.h, out_width, out_height);
+    int32_t k = fitting_scale(scale, width, height, usable.w, usable.h);
+    fit_inside(width * k, height * k, usable.w, usable.h, out_width, out_height);
 }
 
 }  // namespace
@@ -189,7 +204,7 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
         if (SDL_GetDisplayBounds(display, &bounds) != 0) bounds = SDL_Rect{0, 0, width, height};
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
     } else {
-        windowed_size(display, width, height, bounds.w, bounds.h);
+        windowed_size(display, width, height, desktop_scale(), bounds.w, bounds.h);
         bounds.x = bounds.y = int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
         flags |= SDL_WINDOW_RESIZABLE;
     }
@@ -200,6 +215,9 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     return WINDOW_OK;
 }
 
+// Going full screen remembers the window's place (client position and size,
+// maximized or not); coming back restores it. A reader that started full
+// screen comes back to a window of the frame's size, centred.
 void WindowHost::set_full_screen(bool full_screen) {
     SDL_Window* w = static_cast<SDL_Window*>(window);
     if (!w || full_screen == full_screen_) return;
@@ -207,6 +225,7 @@ void WindowHost::set_full_screen(bool full_screen) {
     int display = SDL_GetWindowDisplayIndex(w);
     if (display < 0) display = 0;
     if (full_screen) {
+        remember_place();
         SDL_Rect bounds;
         SDL_SetWindowBordered(w, SDL_FALSE);
         if (SDL_GetDisplayBounds(display, &bounds) == 0) {
@@ -218,13 +237,27 @@ void WindowHost::set_full_screen(bool full_screen) {
     } else {
         SDL_SetWindowFullscreen(w, 0);
         SDL_SetWindowBordered(w, SDL_TRUE);
-        int32_t cw = frame_width_, ch = frame_height_;
-        windowed_size(display, frame_width_, frame_height_, cw, ch);
-        SDL_SetWindowSize(w, cw, ch);
-        SDL_SetWindowPosition(w, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
-                              int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+        if (place_.known) {
+            SDL_SetWindowSize(w, place_.width, place_.height);
+            SDL_SetWindowPosition(w, place_.x, place_.y);
+            if (place_.maximized) SDL_MaximizeWindow(w);
+        } else {
+            int32_t cw = frame_width_, ch = frame_height_;
+            windowed_size(display, frame_width_, frame_height_, desktop_scale(), cw, ch);
+            SDL_SetWindowSize(w, cw, ch);
+            SDL_SetWindowPosition(w, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                                  int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+        }
     }
     repaint_requested_ = true;
+}
+
+void WindowHost::remember_place() {
+    SDL_Window* w = static_cast<SDL_Window*>(window);
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w, &x, &y);
+    SDL_GetWindowSize(w, &width, &height);
+    place_ = WindowPlace{x, y, width, height, (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0, true};
 }
 
 Viewport WindowHost::viewport() const {
@@ -271,13 +304,22 @@ bool WindowHost::translate_event(const void* event, WindowMessage& out) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(event);
     switch (e.type) {
         case SDL_QUIT: out = {WM_CLOSE, 0, 0}; return true;
+        case SDL_KEYUP:
+            release_held_key(virtual_key(e.key.keysym.scancode, e.key.keysym.sym));
+            return false;
+        case SDL_SYSWMEVENT:
+            release_held_key(x11_released_key(e.syswm.msg));
+            return false;
         case SDL_WINDOWEVENT:
             if (asks_for_repaint(e.window)) repaint_requested_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) note_keys_held_at_focus();
             return translate_window_event(e.window, out);
-        case SDL_KEYDOWN:
-            out = key_message(virtual_key(e.key.keysym.scancode, e.key.keysym.sym),
-                              (e.key.keysym.mod & KMOD_ALT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0);
+        case SDL_KEYDOWN: {
+            uint32_t key = virtual_key(e.key.keysym.scancode, e.key.keysym.sym);
+            if (key != KEY_NONE && held_at_focus(key)) return false;
+            out = key_message(key, (e.key.keysym.mod & KMOD_ALT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0);
             return true;
+        }
         case SDL_MOUSEMOTION: out = {WM_MOUSEMOVE, 0, frame_position(e.motion.x, e.motion.y)}; return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -293,6 +335,30 @@ bool WindowHost::translate_event(const void* event, WindowMessage& out) {
             return true;
         default: return false;
     }
+}
+
+// A key that is down when the window gains the focus (also at the first
+// map) went down elsewhere; its repeats reach the window as presses. It
+// counts only once released and pressed again. SDL drops the release of a
+// key it never saw go down, so the window system's own events are watched
+// while such a key is held.
+void WindowHost::note_keys_held_at_focus() {
+    held_at_focus_ = x11_keys_down(window);
+    SDL_EventState(SDL_SYSWMEVENT, held_at_focus_.empty() ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool WindowHost::held_at_focus(uint32_t key) const {
+    for (uint32_t held : held_at_focus_)
+        if (held == key) return true;
+    return false;
+}
+
+void WindowHost::release_held_key(uint32_t key) {
+    if (key == KEY_NONE) return;
+    for (size_t i = 0; i < held_at_focus_.size();)
+        if (held_at_focus_[i] == key) held_at_focus_.erase(held_at_focus_.begin() + long(i));
+        else ++i;
+    if (held_at_focus_.empty()) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
 void WindowHost::set_icon(const Pixel* pixels, int32_t size) {

@@ -153,7 +153,7 @@ void draw_synthetic(benchmark::State& state, int32_t width) {
     float pos = 0.0f;
     for (auto _ : state) {
         pos = pos > 5000.0f ? 0.0f : pos + 3.5f;  // a new fraction every frame
-        screen.scroll_pos = pos;
+        screen.scroll_to_position(pos);
         screen.draw_page(frame.data());
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
@@ -198,7 +198,7 @@ void draw_demo(benchmark::State& state, int32_t width, const std::string& page) 
     float pos = 0.0f;
     for (auto _ : state) {
         pos = pos + 3.5f > range ? 0.0f : pos + 3.5f;
-        screen.scroll_pos = pos;
+        screen.scroll_to_position(pos);
         screen.draw_page(app.frame);
         benchmark::DoNotOptimize(app.frame);
         benchmark::ClobberMemory();

@@ -7,6 +7,9 @@
 //   bench_page_pictures make DIR       writes every case's page and pictures
 //   bench_page_pictures load DIR CASE  loads DIR/CASE.htm once and prints
 //                                      "CASE seconds peak_MiB pictures height"
+//   bench_page_pictures skin DIR CASE  starts the reader on the magazine
+//                                      DIR/CASE up to its frame size and prints
+//                                      "CASE seconds peak_MiB pictures exit"
 //
 // Each load runs in a process of its own (bench/page-budget runs them all),
 // so that the peak resident size is that of one load. The Screen is the
@@ -25,6 +28,8 @@
 
 #include "document/document.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
+#include "shell/application.h"
 #include "render/screen.h"
 #include "tests/support/fixture_writers.h"
 #include "tests/support/uniform_font.h"
@@ -176,6 +181,61 @@ const PageCase CASES[] = {
     {"camera_24mp", "3 distinct 6000 x 4000 JPEGs at WIDTH=1200 HEIGHT=800, demo skin", DEMO_TEXT_WINDOW},
 };
 
+// Skins, each a magazine folder of its own (started, not paged).
+const PageCase SKIN_CASES[] = {
+    {"skin_pointers_8192", "S_MOUSE DEFAULT=big1.tga LINK=big2.tga, 18-byte TGAs declaring 8192 x 8192"},
+    {"skin_claims_9459", "width 9459 in zinbrel.ini, 18-byte backgrounds declaring 8192 x 6144"},
+    {"skin_scaled_9459", "width 9459 in zinbrel.ini, 800 x 600 backgrounds scaled to the frame"},
+};
+
+bool write_text(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    std::fwrite(text.data(), 1, text.size(), file);
+    return std::fclose(file) == 0;
+}
+
+// A font of 256 cells 3 pixels wide, glyph height 5.
+bool write_font(const std::string& path) {
+    Picture font;
+    font.allocate(256 * 4, 6);
+    font.width = 256 * 4;
+    font.height = 6;
+    for (int32_t i = 0; i < font.width * font.height; ++i)
+        font.pixels[i] = i < font.width ? (i % 4 == 3 ? 0u : 0xFFFFFFu) : Pixel(i % 7 == 0 ? 0xFF : 0);
+    return write_picture_tga(path, font);
+}
+
+// One magazine: settings for `width` (0: the skin's own), backgrounds of
+// bw x bh written in full or only declared, the pointer line given.
+bool write_skin_case(const std::string& dir, int32_t width, uint16_t bw, uint16_t bh, bool declared_only,
+                     const std::string& mouse) {
+    std::error_code error;
+    fs::create_directories(dir + "/skins", error);
+    fs::create_directories(dir + "/data", error);
+    std::string settings = (width == 0 ? "1\r\n800" : "0\r\n" + std::to_string(width)) +
+                           "\r\n0\r\n0\r\n0\r\n0\r\ns.skn\r\ndata\r\n0\r\n";
+    bool ok = write_text(dir + "/zinbrel.ini", settings);
+    ok = ok && write_text(dir + "/skins/s.skn",
+                          "<S_BACK DEFAULT=back.tga ACTIVATED=act.tga>\r\n<S_FONT DEFAULT=font.tga TT=font.tga>\r\n" +
+                              mouse + "\r\n<W_TEXT X1=10 Y1=10 X2=700 Y2=500>\r\n");
+    ok = ok && write_tga(dir + "/skins/back.tga", bw, bh, declared_only ? 0 : bh, 32);
+    ok = ok && write_tga(dir + "/skins/act.tga", bw, bh, declared_only ? 0 : bh, 32);
+    ok = ok && write_font(dir + "/skins/font.tga");
+    ok = ok && write_tga(dir + "/skins/pointer.tga", 16, 16, 16, 32);
+    ok = ok && write_tga(dir + "/skins/big1.tga", 8192, 8192, 0, 32);
+    ok = ok && write_tga(dir + "/skins/big2.tga", 8192, 8192, 0, 32);
+    ok = ok && write_text(dir + "/data/index.htm", page_of("x"));
+    return ok;
+}
+
+bool make_skins(const std::string& dir) {
+    bool ok = write_skin_case(dir + "/skin_pointers_8192", 0, 800, 600, false, "<S_MOUSE DEFAULT=big1.tga LINK=big2.tga>");
+    ok = ok && write_skin_case(dir + "/skin_claims_9459", 9459, 8192, 6144, true, "<S_MOUSE DEFAULT=pointer.tga>");
+    ok = ok && write_skin_case(dir + "/skin_scaled_9459", 9459, 800, 600, false, "<S_MOUSE DEFAULT=pointer.tga>");
+    return ok;
+}
+
 bool write_page(const std::string& dir, const std::string& name, const std::string& text) {
     FILE* file = std::fopen((dir + "/" + name + ".htm").c_str(), "wb");
     if (!file) return false;
@@ -287,6 +347,23 @@ int load_case(const std::string& dir, const std::string& name) {
     return 0;
 }
 
+int start_skin(const std::string& dir, const std::string& name) {
+    set_message_boxes_headless(true);
+    if (!change_directory(dir + "/" + name)) return 2;
+    Application app;
+    auto start = std::chrono::steady_clock::now();
+    StartUpResult result = prepare_reader(app);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int held = 0;
+    if (app.screen) {
+        for (const Picture& p : app.screen->backgrounds) held += p.empty() ? 0 : 1;
+        for (const Font& f : app.screen->fonts) held += f.picture.empty() ? 0 : 1;
+    }
+    for (const auto& slot : app.pointers.slots) held += slot ? 1 : 0;
+    std::printf("%s %.3f %.1f %d %d\n", name.c_str(), seconds, peak_mib(), held, result.exit_code);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,14 +371,16 @@ int main(int argc, char** argv) {
         std::string dir = argv[2];
         std::error_code error;
         fs::create_directories(dir + "/pics", error);
-        if (!make_pictures(dir + "/pics") || !make_pages(dir)) {
+        if (!make_pictures(dir + "/pics") || !make_pages(dir) || !make_skins(dir)) {
             std::fprintf(stderr, "bench_page_pictures: cannot write the cases into %s\n", dir.c_str());
             return 1;
         }
-        for (const PageCase& c : CASES) std::printf("%s\t%s\n", c.name, c.what);
+        for (const PageCase& c : CASES) std::printf("load\t%s\t%s\n", c.name, c.what);
+        for (const PageCase& c : SKIN_CASES) std::printf("skin\t%s\t%s\n", c.name, c.what);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "load") == 0) return load_case(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: bench_page_pictures make DIR | load DIR CASE\n");
+    if (argc == 4 && std::strcmp(argv[1], "skin") == 0) return start_skin(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: bench_page_pictures make DIR | load DIR CASE | skin DIR CASE\n");
     return 2;
 }

@@ -50,7 +50,7 @@ Screen& fuzz_screen() {
         s->backgrounds[0].height = FRAME_WIDTH * 3 / 4;
         for (int32_t p = 0; p < FRAME_WIDTH * FRAME_WIDTH * 3 / 4; ++p) s->backgrounds[0].pixels[p] = 0x00203040;
         for (int k = 0; k < SCREEN_COLORS; ++k) s->set_color(k, 0x00FFFFFFu - uint32_t(k) * 0x00102030u);
-        s->underline_offset = 1;
+        s->set_underline_offset(1);
         s->set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
         s->set_window(WINDOW_TITLE, 0, 100, 159, 119, ALIGN_CENTER);
         for (int k = 0; k < SCREEN_BUTTONS; ++k) {

@@ -13,6 +13,7 @@
 // Drawing must stay inside the window's rows and never left of its first
 // column; the glyphs' slant, bold column and underline may pass its right
 // edge, as far as the frame reaches.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -58,11 +59,13 @@ int32_t underline_offset(uint8_t b) {
     return int32_t(b % 64) - 32;
 }
 
+// The unit repeated to `length` characters, the text doubling itself so
+// that millions of characters take a few copies.
 std::string repeated_text(const uint8_t* unit, size_t unit_size, size_t length) {
-    std::string text;
-    text.reserve(length);
     if (unit_size == 0) return std::string(length, 'W');
-    while (text.size() < length) text.append(reinterpret_cast<const char*>(unit), std::min(unit_size, length - text.size()));
+    std::string text(reinterpret_cast<const char*>(unit), std::min(unit_size, length));
+    text.reserve(length);
+    while (text.size() < length) text.append(text, 0, std::min(text.size(), length - text.size()));
     return text;
 }
 
@@ -90,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int32_t ALIGNS[3] = {ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT};
     int window = WINDOWS[data[3] % 3];
     s.set_window(window, data[4] * 2 - 64, data[5] * 2 - 64, data[6] * 2 - 64, data[7] * 2 - 64, ALIGNS[data[3] / 3 % 3]);
-    s.underline_offset = underline_offset(data[8]);
+    s.set_underline_offset(underline_offset(data[8]));
     size_t length = size_t(data[9]) | size_t(data[10]) << 8 | size_t(data[11]) << 16;
     std::string text = repeated_text(data + HEAD_BYTES, size - HEAD_BYTES, length);
 

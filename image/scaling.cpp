@@ -7,7 +7,8 @@
 //   1. Channels
 //   2. One line's plan: shrinking and growing
 //   3. Applying a plan along a row, and to whole rows
-//   4. The two passes
+//   4. The fast case: every output from at most two neighbouring samples
+//   5. The two passes
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -208,7 +209,140 @@ void resample_rows(const Tap& tap, const Pixel* source, size_t width, float divi
 }
 
 // ---------------------------------------------------------------------------
-// 4. The two passes
+// 4. The fast case: every output from at most two neighbouring samples
+// ---------------------------------------------------------------------------
+
+// Growing, and shrinking by less than two, read at most two neighbours per
+// output. Such a line is resampled byte by byte in loops the compiler turns
+// into vector code, with the very operations of the general case in their
+// order: 0 + wa * a, then + wb * b, then / divisor, so every byte is the one
+// the general case gives. An output of one sample takes b = a and wb = 0
+// (adding +0 to a sum that is never -0 changes nothing), and a copy takes
+// wa = 1: an integer times 1, divided by 1, truncates to itself. Bytes are
+// channels alike, so their order in memory does not matter.
+bool is_pair_line(const LinePlan& plan) {
+    for (const Tap& tap : plan.taps)
+        if (tap.middle != 0) return false;
+    return true;
+}
+
+// Output i of a line: samples a[i] and b[i], their four bytes weighted by
+// wa[4 i ..] and wb[4 i ..] (a pixel's weight once per byte, so that the
+// blend is one loop over bytes).
+struct PairLine {
+    std::vector<int32_t> a, b;
+    std::vector<float> wa, wb;
+    float divisor = 1;
+};
+
+PairLine pair_line(const LinePlan& plan) {
+    PairLine line;
+    size_t n = plan.taps.size();
+    line.a.resize(n);
+    line.b.resize(n);
+    line.wa.resize(n * 4);
+    line.wb.resize(n * 4);
+    line.divisor = plan.divisor;
+    for (size_t i = 0; i < n; ++i) {
+        const Tap& tap = plan.taps[i];
+        line.a[i] = tap.first;
+        line.b[i] = tap.has_last ? tap.first + 1 : tap.first;
+        for (size_t c = 0; c < 4; ++c) {
+            line.wa[i * 4 + c] = tap.copy ? 1.0f : tap.w_first;
+            line.wb[i * 4 + c] = tap.has_last ? tap.w_last : 0.0f;
+        }
+    }
+    return line;
+}
+
+// One channel. A weighted mean of bytes lies far inside the range of
+// int32_t, so truncating first and clamping the integer gives what
+// pack_channels gives (at or below 0 is 0, at or above 255 is 255), in a
+// form that vectorises as saturating packs.
+template <bool Unit>
+inline uint8_t pair_channel(uint8_t x, uint8_t y, float wa, float wb, float divisor) {
+    float sum = 0.0f;
+    sum += wa * float(x);
+    sum += wb * float(y);
+    int32_t t = int32_t(Unit ? sum : sum / divisor);
+    t = t < 0 ? 0 : t;
+    return uint8_t(t > 255 ? 255 : t);
+}
+
+// One output row from two source rows, `count` bytes.
+template <bool Unit>
+void blend_rows(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, float divisor, uint8_t* d) {
+    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<Unit>(a[k], b[k], wa, wb, divisor);
+}
+
+// One row along its length: the two samples of every output gathered into
+// `first` and `second` (n pixels each), then blended byte by byte.
+template <bool Unit>
+void blend_pairs(const PairLine& line, const Pixel* s, Pixel* first, Pixel* second, Pixel* d) {
+    size_t n = line.a.size();
+    for (size_t i = 0; i < n; ++i) {
+        first[i] = s[line.a[i]];
+        second[i] = s[line.b[i]];
+    }
+    const uint8_t* x = reinterpret_cast<const uint8_t*>(first);
+    const uint8_t* y = reinterpret_cast<const uint8_t*>(second);
+    uint8_t* out = reinterpret_cast<uint8_t*>(d);
+    const float* wa = line.wa.data();
+    const float* wb = line.wb.data();
+    for (size_t k = 0; k < n * 4; ++k) out[k] = pair_channel<Unit>(x[k], y[k], wa[k], wb[k], line.divisor);
+}
+
+// Both passes of a picture whose two lines are pair lines, row by row: each
+// output row is blended from at most two source rows resampled along their
+// length, which are kept in two row buffers instead of a whole picture
+// between the passes. The bytes are those of the two passes one after the
+// other, since each row is resampled by the same loop either way.
+class PairRows {
+public:
+    PairRows(const PairLine& line, const Picture& source)
+        : line_(line), source_(source), first_(line.a.size()), second_(line.a.size()) {
+        for (std::vector<Pixel>& row : rows_) row.resize(line.a.size());
+    }
+
+    // Source row y resampled along its length.
+    const Pixel* row(int32_t y) {
+        for (int k = 0; k < 2; ++k)
+            if (held_[k] == y) return rows_[k].data();
+        int k = held_[0] < held_[1] ? 0 : 1;  // the rows are asked for in order: the older goes
+        held_[k] = y;
+        const Pixel* s = source_.pixels + size_t(y) * size_t(source_.width);
+        Pixel* d = rows_[k].data();
+        if (line_.divisor == 1.0f) blend_pairs<true>(line_, s, first_.data(), second_.data(), d);
+        else blend_pairs<false>(line_, s, first_.data(), second_.data(), d);
+        return d;
+    }
+
+private:
+    const PairLine& line_;
+    const Picture& source_;
+    std::vector<Pixel> first_, second_;  // the gathered samples of one row
+    std::vector<Pixel> rows_[2];
+    int32_t held_[2] = {-1, -1};
+};
+
+template <bool Unit>
+void blend_picture_as(const LinePlan& plan, PairRows& rows, size_t width, Pixel* out) {
+    for (size_t i = 0; i < plan.taps.size(); ++i) {
+        const Tap& tap = plan.taps[i];
+        const Pixel* row = rows.row(tap.first);
+        Pixel* d = out + i * width;
+        if (tap.copy) {
+            std::copy(row, row + width, d);
+            continue;
+        }
+        const Pixel* next = tap.has_last ? rows.row(tap.first + 1) : row;
+        blend_rows<Unit>(reinterpret_cast<const uint8_t*>(row), reinterpret_cast<const uint8_t*>(next), width * 4,
+                         tap.w_first, tap.has_last ? tap.w_last : 0.0f, plan.divisor, reinterpret_cast<uint8_t*>(d));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 5. The two passes
 // ---------------------------------------------------------------------------
 
 // False when the pass cannot run: the source is empty (nothing is made) or
@@ -238,6 +372,31 @@ bool begin_pass(const Picture& source, int32_t width, int32_t height, Picture& o
     out.width = width;
     out.height = height;
     out.has_alpha = source.has_alpha;
+    return true;
+}
+
+// scale_picture's two passes at once when both sizes change and both lines
+// are pair lines; false (the picture untouched) otherwise. A picture whose
+// first pass alone would be too large is left to the passes, which refuse it.
+bool scale_picture_pairs(Picture& picture, int32_t w, int32_t h) {
+    if (picture.empty() || picture.width <= 0 || picture.height <= 0 || w <= 0 || h <= 0) return false;
+    if (w == picture.width || h == picture.height) return false;
+    if (!picture_size_ok(w, picture.height) || !picture_size_ok(w, h)) return false;
+    LinePlan across = plan_line(picture.width, w);
+    LinePlan down = plan_line(picture.height, h);
+    if (!is_pair_line(across) || !is_pair_line(down)) return false;
+    PairLine line = pair_line(across);
+    Picture fresh;
+    fresh.allocate(w, h);
+    fresh.width = w;
+    fresh.height = h;
+    fresh.has_alpha = picture.has_alpha;
+    {
+        PairRows rows(line, picture);
+        (down.divisor == 1.0f ? blend_picture_as<true> : blend_picture_as<false>)(down, rows, size_t(w),
+                                                                                  fresh.pixels);
+    }
+    keep_pixels(picture, fresh);
     return true;
 }
 
@@ -294,6 +453,7 @@ void scale_height(Picture& picture, int32_t n) {
 }
 
 void scale_picture(Picture& picture, int32_t w, int32_t h) {
+    if (scale_picture_pairs(picture, w, h)) return;
     scale_width(picture, w);
     scale_height(picture, h);
 }

@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
 #include "platform/timer.h"
+#include "platform/x11_desktop.h"
 
 namespace {
 
@@ -94,25 +95,6 @@ bool video_driver_usable(const char* driver, const char* requested) {
     return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
-WindowMessage key_message(uint32_t key, bool alt, bool ctrl) {
-    // Alt+F4 closes the window, as the system menu would.
-    if (alt && key == KEY_F4) return WindowMessage{WM_CLOSE, 0, 0};
-    return WindowMessage{alt && !ctrl ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 0};
-}
-
-// More notches than the 16-bit delta holds are cut to its range rather than
-// wrapped to the other direction: 273 notches are 32760, the most whole
-// notches below 32767.
-bool wheel_message(int32_t notches, WindowMessage& out) {
-    constexpr int32_t MOST_NOTCHES = INT16_MAX / WHEEL_NOTCH;
-    if (notches == 0) return false;
-    int32_t delta = notches > MOST_NOTCHES    ? MOST_NOTCHES * WHEEL_NOTCH
-                    : notches < -MOST_NOTCHES ? -MOST_NOTCHES * WHEEL_NOTCH
-                                              : notches * WHEEL_NOTCH;
-    out = WindowMessage{WM_MOUSEWHEEL, uint32_t(uint16_t(int16_t(delta))) << 16, 0};
-    return true;
-}
-
 namespace {
 
 // Waits for an SDL event without taking it off SDL's queue.
@@ -133,12 +115,26 @@ int display_under_pointer() {
     return 0;
 }
 
-// The client size a window opens at: the frame's, or less on a smaller work
-// area, aspect kept.
-void windowed_size(int display, int32_t width, int32_t height, int32_t& out_width, int32_t& out_height) {
+// The desktop's scale as a whole number k >= 1: on X11 the resources'
+// Xft.dpi / 96, else GDK_SCALE, else QT_SCALE_FACTOR.
+int32_t desktop_scale() {
+    int32_t scale = 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) scale = x11_resource_scale();
+    if (scale < 1) scale = whole_scale(std::getenv("GDK_SCALE"));
+    if (scale < 1) scale = whole_scale(std::getenv("QT_SCALE_FACTOR"));
+    return scale < 1 ? 1 : scale;
+}
+
+// The client size a window opens at: `scale` times the frame's, the factor
+// reduced while that would not fit the work area; on a work area smaller
+// than the frame, less than the frame, aspect kept.
+void windowed_size(int display, int32_t width, int32_t height, int32_t scale, int32_t& out_width,
+                   int32_t& out_height) {
     SDL_Rect usable{0, 0, width, height};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, width, height};
-    fit_inside(width, height, usable.w, usable.h, out_width, out_height);
+    int32_t k = fitting_scale(scale, width, height, usable.w, usable.h);
+    fit_inside(width * k, height * k, usable.w, usable.h, out_width, out_height);
 }
 
 }  // namespace
@@ -189,7 +185,7 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
         if (SDL_GetDisplayBounds(display, &bounds) != 0) bounds = SDL_Rect{0, 0, width, height};
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
     } else {
-        windowed_size(display, width, height, bounds.w, bounds.h);
+        windowed_size(display, width, height, desktop_scale(), bounds.w, bounds.h);
         bounds.x = bounds.y = int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
         flags |= SDL_WINDOW_RESIZABLE;
     }
@@ -200,6 +196,9 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     return WINDOW_OK;
 }
 
+// Going full screen remembers the window's place (client position and size,
+// maximized or not); coming back restores it. A reader that started full
+// screen comes back to a window of the frame's size, centred.
 void WindowHost::set_full_screen(bool full_screen) {
     SDL_Window* w = static_cast<SDL_Window*>(window);
     if (!w || full_screen == full_screen_) return;
@@ -207,6 +206,7 @@ void WindowHost::set_full_screen(bool full_screen) {
     int display = SDL_GetWindowDisplayIndex(w);
     if (display < 0) display = 0;
     if (full_screen) {
+        remember_place();
         SDL_Rect bounds;
         SDL_SetWindowBordered(w, SDL_FALSE);
         if (SDL_GetDisplayBounds(display, &bounds) == 0) {
@@ -218,13 +218,27 @@ void WindowHost::set_full_screen(bool full_screen) {
     } else {
         SDL_SetWindowFullscreen(w, 0);
         SDL_SetWindowBordered(w, SDL_TRUE);
-        int32_t cw = frame_width_, ch = frame_height_;
-        windowed_size(display, frame_width_, frame_height_, cw, ch);
-        SDL_SetWindowSize(w, cw, ch);
-        SDL_SetWindowPosition(w, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
-                              int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+        if (place_.known) {
+            SDL_SetWindowSize(w, place_.width, place_.height);
+            SDL_SetWindowPosition(w, place_.x, place_.y);
+            if (place_.maximized) SDL_MaximizeWindow(w);
+        } else {
+            int32_t cw = frame_width_, ch = frame_height_;
+            windowed_size(display, frame_width_, frame_height_, desktop_scale(), cw, ch);
+            SDL_SetWindowSize(w, cw, ch);
+            SDL_SetWindowPosition(w, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                                  int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+        }
     }
     repaint_requested_ = true;
+}
+
+void WindowHost::remember_place() {
+    SDL_Window* w = static_cast<SDL_Window*>(window);
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w, &x, &y);
+    SDL_GetWindowSize(w, &width, &height);
+    place_ = WindowPlace{x, y, width, height, (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0, true};
 }
 
 Viewport WindowHost::viewport() const {
@@ -271,13 +285,22 @@ bool WindowHost::translate_event(const void* event, WindowMessage& out) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(event);
     switch (e.type) {
         case SDL_QUIT: out = {WM_CLOSE, 0, 0}; return true;
+        case SDL_KEYUP:
+            release_held_key(virtual_key(e.key.keysym.scancode, e.key.keysym.sym));
+            return false;
+        case SDL_SYSWMEVENT:
+            release_held_key(x11_released_key(e.syswm.msg));
+            return false;
         case SDL_WINDOWEVENT:
             if (asks_for_repaint(e.window)) repaint_requested_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) note_keys_held_at_focus();
             return translate_window_event(e.window, out);
-        case SDL_KEYDOWN:
-            out = key_message(virtual_key(e.key.keysym.scancode, e.key.keysym.sym),
-                              (e.key.keysym.mod & KMOD_ALT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0);
+        case SDL_KEYDOWN: {
+            uint32_t key = virtual_key(e.key.keysym.scancode, e.key.keysym.sym);
+            if (key != KEY_NONE && held_at_focus(key)) return false;
+            out = key_message(key, (e.key.keysym.mod & KMOD_ALT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0);
             return true;
+        }
         case SDL_MOUSEMOTION: out = {WM_MOUSEMOVE, 0, frame_position(e.motion.x, e.motion.y)}; return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -293,6 +316,30 @@ bool WindowHost::translate_event(const void* event, WindowMessage& out) {
             return true;
         default: return false;
     }
+}
+
+// A key that is down when the window gains the focus (also at the first
+// map) went down elsewhere; its repeats reach the window as presses. It
+// counts only once released and pressed again. SDL drops the release of a
+// key it never saw go down, so the window system's own events are watched
+// while such a key is held.
+void WindowHost::note_keys_held_at_focus() {
+    held_at_focus_ = x11_keys_down(window);
+    SDL_EventState(SDL_SYSWMEVENT, held_at_focus_.empty() ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool WindowHost::held_at_focus(uint32_t key) const {
+    for (uint32_t held : held_at_focus_)
+        if (held == key) return true;
+    return false;
+}
+
+void WindowHost::release_held_key(uint32_t key) {
+    if (key == KEY_NONE) return;
+    for (size_t i = 0; i < held_at_focus_.size();)
+        if (held_at_focus_[i] == key) held_at_focus_.erase(held_at_focus_.begin() + long(i));
+        else ++i;
+    if (held_at_focus_.empty()) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
 void WindowHost::set_icon(const Pixel* pixels, int32_t size) {
@@ -347,36 +394,13 @@ bool WindowHost::poll_key_or_click() {
     return taken.message == WM_KEYDOWN || taken.message == WM_LBUTTONDOWN;
 }
 
+void WindowHost::run_frames(bool (*pass)(void*), double (*due)(void*), void* data) {
+    while (pass(data)) wait_for_message(due(data));
+}
+
 void WindowHost::hide_system_cursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 void WindowHost::copy_to_clipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
-
-namespace {
-
-// True when `text` begins with `prefix` (lower case) in any letter case.
-bool starts_with_any_case(const std::string& text, const char* prefix) {
-    size_t k = 0;
-    for (; prefix[k] != '\0'; ++k) {
-        if (k >= text.size()) return false;
-        char c = text[k];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != prefix[k]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool external_address_allowed(const std::string& address) {
-    for (char c : address) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if (b < 32 || b == 127) return false;
-    }
-    static const char* const SAFE_PREFIXES[] = {"http://", "https://", "ftp://", "mailto:"};
-    for (const char* prefix : SAFE_PREFIXES)
-        if (starts_with_any_case(address, prefix)) return true;
-    return false;
-}
 
 void WindowHost::open_external(const std::string& address) {
     if (!external_address_allowed(address)) return;

@@ -1,5 +1,8 @@
 #include "platform/viewport.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 Viewport centred(int32_t width, int32_t height, int32_t out_width, int32_t out_height, bool nearest) {
@@ -68,4 +71,19 @@ void fit_inside(int32_t frame_width, int32_t frame_height, int32_t max_width, in
     Viewport v = fit_viewport(frame_width, frame_height, max_width, max_height, false);
     width = v.width;
     height = v.height;
+}
+
+int32_t whole_scale(const char* text) {
+    if (text == nullptr || text[0] == '\0') return 0;
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || !(value >= 0.5) || value > 64.0) return 0;
+    return int32_t(std::floor(value + 0.5));
+}
+
+int32_t fitting_scale(int32_t scale, int32_t frame_width, int32_t frame_height, int32_t max_width,
+                      int32_t max_height) {
+    int32_t k = scale < 1 ? 1 : scale;
+    while (k > 1 && (int64_t(frame_width) * k > max_width || int64_t(frame_height) * k > max_height)) --k;
+    return k;
 }

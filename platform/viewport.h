@@ -37,3 +37,10 @@ void viewport_to_frame(const Viewport& viewport, int32_t frame_width, int32_t fr
 // max_height, never larger than the frame itself: the size a window opens at.
 void fit_inside(int32_t frame_width, int32_t frame_height, int32_t max_width, int32_t max_height,
                 int32_t& width, int32_t& height);
+// A desktop scale given as text (GDK_SCALE, QT_SCALE_FACTOR: "2", "1.5") as
+// a whole number, rounded half up; 0 for no text or no number above 0.
+int32_t whole_scale(const char* text);
+// The largest whole factor from 1 up to `scale` at which the frame fits
+// inside max_width x max_height; 1 when even the frame does not fit.
+int32_t fitting_scale(int32_t scale, int32_t frame_width, int32_t frame_height, int32_t max_width,
+                      int32_t max_height);

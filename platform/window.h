@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "base/pixel.h"
 #include "platform/file_watch.h"
@@ -139,15 +140,19 @@ public:
     void set_start_values(int32_t show_command);
     // Creates and shows the window for a frame of width x height, on the
     // display the pointer is on. Windowed: resizable, its client area the
-    // frame's size (scaled down, aspect kept, when the display's work area is
-    // smaller). Full screen: a borderless window of the display's present
+    // frame's size times the desktop's whole scale k (X11's Xft.dpi / 96,
+    // else GDK_SCALE, else QT_SCALE_FACTOR; k reduced while the window would
+    // not fit the work area; scaled down, aspect kept, when even the frame
+    // does not fit). Full screen: a borderless window of the display's present
     // size at its top-left corner; the display mode is not changed.
     // WINDOW_OK, WINDOW_NO_DISPLAY or WINDOW_FAILED.
     int32_t create_window(int32_t width, int32_t height, bool full_screen);
     // Gives the window its icon: size x size pixels 0xAARRGGBB, pitch `size`,
     // copied by the display library. Without a window nothing happens.
     void set_icon(const Pixel* pixels, int32_t size);
-    // Switches between the window and full screen.
+    // Switches between the window and full screen. Back in a window, the
+    // window has the client size and position it had before full screen,
+    // maximized if it was.
     void set_full_screen(bool full_screen);
     bool full_screen() const { return full_screen_; }
     // Where the frame lies in the window at its present size.
@@ -170,6 +175,13 @@ public:
     // press or a left button press. The message is dropped; a close request
     // (WM_CLOSE) is remembered in quit_requested instead of being lost.
     bool poll_key_or_click();
+    // The frame loop: runs `pass` until it returns false, waiting between
+    // passes (wait_for_message) until a message arrives or clock_now()
+    // reaches what `due` gives. On the desktop it returns when the loop ends.
+    // In a web browser it returns never: a pass runs in an animation frame
+    // when a message came or the due time passed, and none otherwise; when
+    // the loop ends the page says so and offers to open the magazine again.
+    void run_frames(bool (*pass)(void* data), double (*due)(void* data), void* data);
     bool quit_requested() const { return quit_requested_; }
     void hide_system_cursor();
     void copy_to_clipboard(const std::string& text);
@@ -189,6 +201,16 @@ public:
     WindowMessage message;  // the message last taken
 
 private:
+    // Where the window was before full screen: client position and size.
+    struct WindowPlace {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        bool maximized = false;
+        bool known = false;
+    };
+    void remember_place();
+    void note_keys_held_at_focus();
+    bool held_at_focus(uint32_t key) const;
+    void release_held_key(uint32_t key);
     void pump_events();
     bool translate_event(const void* event, WindowMessage& out);
     uint32_t frame_position(int32_t x, int32_t y) const;
@@ -199,4 +221,6 @@ private:
     bool quit_requested_ = false;
     bool repaint_requested_ = false;
     std::unique_ptr<FileWatch> file_watch_;
+    WindowPlace place_;
+    std::vector<uint32_t> held_at_focus_;  // key codes down when the focus came
 };

@@ -252,7 +252,7 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
         if (rows.first < rows.end) draw_general_character(d);
     }
     if (flags & STYLE_UNDERLINE) {
-        int64_t u = int64_t(y) + h + screen.underline_offset - 2;
+        int64_t u = int64_t(y) + h + screen.underline_offset() - 2;
         if (win.y1 < u && u < win.y2) draw_underline(frame, x, u, advance, colour, t);
     }
 }

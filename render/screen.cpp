@@ -141,7 +141,7 @@ void Screen::draw_text(int i, const std::string& text, uint32_t colour, uint8_t 
     if (i < 0 || i >= SCREEN_WINDOWS) return;
     clear_window(i, frame);
     const ScreenRect& win = windows[i];
-    int32_t align = i == WINDOW_TITLE ? title_align : i == WINDOW_URL ? url_align : ALIGN_LEFT;
+    int32_t align = window_align(i);
 
     int32_t offset = 0;
     if (align == ALIGN_RIGHT || align == ALIGN_CENTER) {

@@ -201,6 +201,11 @@ public:
     // Window 1 also fixes scroll_vertical; windows 2 and 3 take the alignment.
     void set_window(int i, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t align);
     ScreenRect window_rect(int i) const;
+    // The alignment of window i's text: the one set_window gave the title
+    // and URL windows, ALIGN_LEFT for every other window.
+    int32_t window_align(int i) const {
+        return i == WINDOW_TITLE ? title_align : i == WINDOW_URL ? url_align : ALIGN_LEFT;
+    }
     // Restores window i from background 0 with `copy`, clipped to the frame.
     void clear_window(int i, Pixel* frame);
     // The same for the window's rows from .. to (inclusive) only.
@@ -235,6 +240,10 @@ public:
     // frame it only measures.
     GlyphSize draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uint32_t colour,
                          uint8_t flags, uint8_t t, float extra, Pixel* frame);
+    // The underline of a glyph drawn at y lies at row y + h + offset - 2
+    // (h the font picture's height); the skin sets the offset.
+    void set_underline_offset(int32_t offset) { underline = offset; }
+    int32_t underline_offset() const { return underline; }
 
     // -----------------------------------------------------------------------
     // 7. The text view
@@ -280,14 +289,11 @@ public:
     // -----------------------------------------------------------------------
 
     Font fonts[SCREEN_FONTS];
-    int32_t underline_offset = 0;
 
     float scroll_pos = 0.0f;
 
     Picture backgrounds[2];
     ScreenRect windows[SCREEN_WINDOWS];
-    int32_t url_align = 0;
-    int32_t title_align = 0;
     Button buttons[SCREEN_BUTTONS];
 
     std::vector<HistoryEntry> history;
@@ -302,6 +308,9 @@ public:
 
 private:
     uint32_t colors[SCREEN_COLORS] = {};
+    int32_t underline = 0;
+    int32_t url_align = 0;
+    int32_t title_align = 0;
     Page current_page;
     float drawn_pos = -1.0f;
     uint32_t pages_shown = 0;

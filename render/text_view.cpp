@@ -97,7 +97,7 @@ int32_t Screen::line_reach() const {
     int64_t reach = 1;
     for (const Font& font : fonts) {
         int64_t h = font.picture.height;
-        reach = std::max({reach, h - 1, h + underline_offset - 1});
+        reach = std::max({reach, h - 1, h + underline - 1});
     }
     for (const Picture& picture : page.pictures) reach = std::max<int64_t>(reach, picture.height);
     return int32_t(std::min<int64_t>(reach, INT32_MAX));

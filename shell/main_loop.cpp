@@ -262,5 +262,6 @@ double next_pass_time(const Application& app) {
 }
 
 void run_main_loop(Application& app) {
-    while (run_frame_pass(app)) app.host->wait_for_message(next_pass_time(app));
+    app.host->run_frames([](void* data) { return run_frame_pass(*static_cast<Application*>(data)); },
+                         [](void* data) { return next_pass_time(*static_cast<const Application*>(data)); }, &app);
 }

@@ -76,18 +76,49 @@ StartUpResult load_skin(Application& app) {
     return {};
 }
 
-// A font that cannot be loaded or used ends the start-up, naming the file.
+// The pixels a picture file declares, or -1 when its header does not read.
+int64_t declared_pixels(const std::string& file) {
+    PictureHeader header;
+    if (probe_picture(file.c_str(), header) != PICTURE_OK) return -1;
+    return int64_t(header.width) * int64_t(header.height);
+}
+
+// A font that cannot be loaded or used ends the start-up, naming the file,
+// as does one that would take the fonts and pointers past
+// SKIN_SMALL_PICTURES_MAX (its picture and its ink), judged from its header.
 StartUpResult load_fonts(Application& app) {
     app.screen = std::make_unique<Screen>();
-    if (app.screen->load_font(0, app.skin.font_file.c_str()) != FONT_OK)
-        return file_failure("font file", app.skin.font_file, EXIT_FATAL_FONT);
-    if (app.screen->load_font(1, app.skin.tt_font_file.c_str()) != FONT_OK)
-        return file_failure("font file", app.skin.tt_font_file, EXIT_FATAL_FONT);
+    int64_t held = pointer_pixels(app.pointers);
+    const std::string* files[2] = {&app.skin.font_file, &app.skin.tt_font_file};
+    for (int i = 0; i < 2; ++i) {
+        int64_t declared = declared_pixels(*files[i]);
+        held += 2 * (declared > 0 ? declared : 0);
+        if (held > SKIN_SMALL_PICTURES_MAX || app.screen->load_font(i, files[i]->c_str()) != FONT_OK)
+            return file_failure("font file", *files[i], EXIT_FATAL_FONT);
+    }
     return {};
 }
 
+// The skin's pictures together, judged from the backgrounds' headers before
+// they load: both backgrounds at their own size and, when the frame is of
+// another width, at the frame's size too, with the fonts and pointers,
+// within twice the frame and SKIN_SMALL_PICTURES_MAX. The frame is the
+// width zinbrel.ini asks for, or the first background's own.
+bool backgrounds_fit(const Application& app) {
+    PictureHeader first;
+    if (probe_picture(app.skin.background_file.c_str(), first) != PICTURE_OK) return true;  // fails as it loads
+    int64_t second = declared_pixels(app.skin.activated_file);
+    int64_t width = chosen_screen_width(app.settings, first.width);
+    int64_t frame = width * (width * 3 / 4);
+    int64_t held = int64_t(first.width) * first.height + (second > 0 ? second : 0);
+    if (width != first.width) held += 2 * frame;
+    for (const Font& font : app.screen->fonts) held += 2 * int64_t(font.picture.width) * font.picture.height;
+    held += pointer_pixels(app.pointers);
+    return held <= 2 * frame + SKIN_SMALL_PICTURES_MAX;
+}
+
 StartUpResult load_backgrounds(Application& app) {
-    if (app.screen->load_background(0, app.skin.background_file.c_str()) != 0)
+    if (!backgrounds_fit(app) || app.screen->load_background(0, app.skin.background_file.c_str()) != 0)
         return {EXIT_FATAL_DIRECTORY, "Cannot load background image!"};
     if (app.screen->load_background(1, app.skin.activated_file.c_str()) != 0)
         return {EXIT_FATAL_DIRECTORY, "Cannot load background image (with activated buttons)"};

@@ -50,9 +50,14 @@ void find_hot_spot(PointerImage& image) {
 }  // namespace
 
 int load_pointer(PointerSet& pointers, const std::string& file_name) {
+    PictureHeader header;
+    int c = probe_picture(file_name.c_str(), header);
+    if (c == PICTURE_OK && (header.width > POINTER_SIDE_MAX || header.height > POINTER_SIDE_MAX))
+        c = PICTURE_TOO_LARGE;
+    if (c != PICTURE_OK) return -c;
     int32_t slot = first_empty_slot(pointers);
     auto image = std::make_unique<PointerImage>();
-    int c = load_picture(image->picture, file_name.c_str());
+    c = load_picture(image->picture, file_name.c_str());
     if (c != PICTURE_OK) return -c;
     Picture& picture = image->picture;
     image->backing.allocate(picture.width, picture.height);
@@ -62,6 +67,13 @@ int load_pointer(PointerSet& pointers, const std::string& file_name) {
     find_hot_spot(*image);
     pointers.slots[size_t(slot)] = std::move(image);
     return slot;
+}
+
+int64_t pointer_pixels(const PointerSet& pointers) {
+    int64_t total = 0;
+    for (const auto& slot : pointers.slots)
+        if (slot) total += 2 * int64_t(slot->picture.width) * int64_t(slot->picture.height);
+    return total;
 }
 
 // ---------------------------------------------------------------------------

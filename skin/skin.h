@@ -164,12 +164,22 @@ int32_t shuffle_slot(int32_t j, int32_t count, int32_t r);
 // 3. Pointers
 // ---------------------------------------------------------------------------
 
+// The largest pointer picture, in either direction: a larger one is refused
+// from its header, as a pointer picture that does not load
+// (PICTURE_TOO_LARGE), before anything is allocated for it.
+constexpr int32_t POINTER_SIDE_MAX = 1024;
+// What the fonts and pointers of a skin may hold together, in pixels: each
+// pointer its picture and its backing, each font its picture and its ink.
+constexpr int64_t SKIN_SMALL_PICTURES_MAX = int64_t(16) << 20;
+
 // Loads a pointer picture into the first empty slot (a new one at the end
 // when none is empty) and returns the slot, or -c for load_picture's error c
 // (the slot then stays empty). The hot spot is the last pixel in scan order
 // whose top byte is 0xFF or 0xFE, (0, 0) without one; 0xFE pixels become
 // 0x40000000 (transparent). The backing picture gets the same size.
 int load_pointer(PointerSet& pointers, const std::string& file_name);
+// The pixels the loaded pointers hold, pictures and backings.
+int64_t pointer_pixels(const PointerSet& pointers);
 
 void set_pointer_position(PointerSet& pointers, int32_t x, int32_t y);
 void pointer_position(const PointerSet& pointers, int32_t& x, int32_t& y);

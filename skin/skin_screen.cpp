@@ -46,7 +46,7 @@ void scale_skin_rects(Skin& skin, float f) {
 }
 
 void apply_skin_looks(Screen& screen, const Skin& skin) {
-    screen.underline_offset = skin.underline;
+    screen.set_underline_offset(skin.underline);
     const uint32_t colors[SCREEN_COLORS] = {skin.text_color, skin.link_color, skin.scroll_color,
                                             skin.title_color, skin.url_color, skin.em_color,
                                             skin.strong_color};

@@ -19,17 +19,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "image/image.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_manager.h"
 
 namespace {
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string shell_quote(const std::string& text) { return "'" + text + "'"; }
 
 std::string run_output(const std::string& command) {
     std::string result;
@@ -99,7 +103,7 @@ protected:
             waitpid(pid, nullptr, 0);
         }
         for (pid_t box : boxes) kill(box, SIGKILL);
-        stop_window_manager();
+        window_manager.reset();
     }
 
     // Windowed, skin size, no effects; sound as asked.
@@ -113,32 +117,10 @@ protected:
         chmod(dir.file("bin/zenity").c_str(), 0755);
     }
 
-    // openbox on the test display, until the test ends; waits until it has
-    // announced itself on the root window.
+    // openbox on the test display, until the test ends.
     void start_window_manager() {
-        wm_pid = fork();
-        if (wm_pid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        ASSERT_TRUE(wait_until(30, [&] { return window_manager_announced() || waitpid(wm_pid, nullptr, WNOHANG) != 0; }));
-        ASSERT_TRUE(window_manager_announced()) << "openbox did not start";
-    }
-
-    bool window_manager_announced() {
-        return run_output("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                   .find("window id") != std::string::npos;
-    }
-
-    void stop_window_manager() {
-        if (wm_pid <= 0) return;
-        kill(wm_pid, SIGTERM);
-        waitpid(wm_pid, nullptr, 0);
-        wm_pid = -1;
+        window_manager = std::make_unique<WindowManager>(display);
+        ASSERT_TRUE(window_manager->running()) << "openbox did not start";
     }
 
     void start_reader(const std::string& audio_driver = "dummy") {
@@ -149,6 +131,9 @@ protected:
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_AUDIODRIVER", audio_driver.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
+            unsetenv("GDK_SCALE");
+            unsetenv("QT_SCALE_FACTOR");
+            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             setenv("PATH", (dir.file("bin") + ":" + std::getenv("PATH")).c_str(), 1);
             setenv("ZENITY_PID_FILE", dir.file("zenity.pid").c_str(), 1);
             execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
@@ -158,7 +143,7 @@ protected:
 
     std::string find_window(const std::string& name) {
         return run_output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
-                          std::to_string(pid) + " --name " + quoted(name) + " 2>/dev/null | head -n 1");
+                          std::to_string(pid) + " --name " + shell_quote(name) + " 2>/dev/null | head -n 1");
     }
 
     // SDL's own box (captioned "Error") is drawn by a process of its own,
@@ -196,8 +181,9 @@ protected:
     TempDir dir;
     std::string display;
     pid_t pid = -1;
-    pid_t wm_pid = -1;
+    std::unique_ptr<WindowManager> window_manager;
     std::vector<pid_t> boxes;
+    std::vector<std::pair<std::string, std::string>> environment;  // for the reader
 };
 
 // ---------------------------------------------------------------------------
@@ -284,5 +270,121 @@ TEST_P(BoxOwnerTest, BoxBelongsToTheWindowUnderAWindowManager) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoxOwnerTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "openbox" : "no_window_manager"); });
+
+// ---------------------------------------------------------------------------
+// High-DPI
+// ---------------------------------------------------------------------------
+
+struct ScaleCase {
+    const char* name;
+    const char* resources;  // for xrdb, or none
+    const char* variable;   // an environment variable set for the reader, or none
+    const char* value;
+    int scale;  // the whole factor the 64 x 48 window opens at
+};
+
+// A 3840 x 2160 X server of the test's own, so that its resources and size
+// are the test's alone; -noreset keeps the resources xrdb sets when xrdb,
+// the only client then, disconnects.
+class HighDpiTest : public DesktopTest, public ::testing::WithParamInterface<ScaleCase> {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (IsSkipped()) return;
+        // Xvfb picks a free display number itself and writes it to the pipe.
+        int numbers[2];
+        ASSERT_EQ(pipe(numbers), 0);
+        server = fork();
+        if (server == 0) {
+            close(numbers[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(numbers[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3840x2160x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        close(numbers[1]);
+        FILE* number = fdopen(numbers[0], "r");
+        ASSERT_NE(number, nullptr);
+        char text[32] = {};
+        bool read = std::fgets(text, sizeof text, number) != nullptr;
+        std::fclose(number);
+        ASSERT_TRUE(read && text[0] >= '0' && text[0] <= '9') << "no X server";
+        own_display = ":" + std::to_string(std::atoi(text));
+        display = own_display;
+    }
+
+    void TearDown() override {
+        DesktopTest::TearDown();
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+
+    std::string own_display;
+    pid_t server = -1;
+};
+
+// The window opens at the whole factor of the desktop's scale, reduced until
+// it fits the screen, and shows the frame at that factor with sharp pixels.
+TEST_P(HighDpiTest, WindowOpensAtTheDesktopsWholeScale) {
+    const ScaleCase& c = GetParam();
+    if (c.resources) {
+        dir.write("resources", std::string(c.resources) + "\n");
+        ASSERT_EQ(std::system(("DISPLAY=" + display + " xrdb -nocpp -merge " + shell_quote(dir.file("resources"))).c_str()), 0);
+    }
+    if (c.variable) environment.emplace_back(c.variable, c.value);
+    start_reader();
+    std::string window = find_window("^Zinbrel$");
+    ASSERT_FALSE(window.empty()) << "no window";
+    int width = FIXTURE_WIDTH * c.scale, height = FIXTURE_HEIGHT * c.scale;
+    std::string size;
+    wait_until(10, [&] {
+        size = run_output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window +
+                          " | awk -F= '/^(WIDTH|HEIGHT)=/ {printf \"%s \", $2}'");
+        return size == std::to_string(width) + " " + std::to_string(height) + " ";
+    });
+    ASSERT_EQ(size, std::to_string(width) + " " + std::to_string(height) + " ");
+    xdotool("mousemove --window " + window + " 0 0");
+    std::string rendered = dir.file("render.png"), shot = dir.file("shot.png");
+    ASSERT_EQ(std::system((shell_quote(ZINBREL_RENDER_PATH) + " --pointer 0,0 " + shell_quote(dir.path()) + " " +
+                           shell_quote(rendered) + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    Picture frame;
+    ASSERT_EQ(load_picture(frame, rendered.c_str()), 0);
+    std::string difference = "no capture";
+    wait_until(10, [&] {
+        Picture captured;
+        std::string command = "DISPLAY=" + display + " import -window " + window + " " + shell_quote(shot) + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 || load_picture(captured, shot.c_str()) != 0) return false;
+        if (captured.width != width || captured.height != height) return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                Pixel want = frame.pixels[(y / c.scale) * frame.width + x / c.scale] & 0xFFFFFF;
+                Pixel got = captured.pixels[y * width + x] & 0xFFFFFF;
+                if (want != got) {
+                    difference = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                    return false;
+                }
+            }
+        difference.clear();
+        return true;
+    });
+    EXPECT_EQ(difference, "") << "the frame at " << c.scale << " times, sharp";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HighDpiTest,
+    ::testing::Values(ScaleCase{"none", nullptr, nullptr, nullptr, 1},
+                      ScaleCase{"xft_dpi_192", "Xft.dpi: 192", nullptr, nullptr, 2},
+                      ScaleCase{"xft_dpi_before_gdk_scale", "Xft.dpi: 96", "GDK_SCALE", "3", 1},
+                      ScaleCase{"gdk_scale_2", nullptr, "GDK_SCALE", "2", 2},
+                      ScaleCase{"qt_scale_factor_3", nullptr, "QT_SCALE_FACTOR", "3", 3},
+                      ScaleCase{"reduced_to_fit_the_screen", nullptr, "QT_SCALE_FACTOR", "60", 45}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

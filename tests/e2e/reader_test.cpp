@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "tests/support/fixture_writers.h"
 #include "tests/support/program_lines.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_manager.h"
 
 namespace {
 
@@ -179,6 +181,19 @@ protected:
         ASSERT_GE(link, 0) << "the first page's link is not on screen";
         x = link % id_picture.width;
         y = link / id_picture.width;
+    }
+
+    // Polls the window's client position and size ("X Y WIDTH HEIGHT") until
+    // it is `expected`, for at most ten seconds.
+    ::testing::AssertionResult geometry_becomes(const std::string& expected) {
+        std::string now;
+        for (int i = 0; i < 100; ++i) {
+            now = run_output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window +
+                             " | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ {printf \"%s \", $2}' | sed 's/ $//'");
+            if (now == expected) return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ::testing::AssertionFailure() << "window at " << now << ", expected " << expected;
     }
 
     void end_on(const std::string& keys) {
@@ -363,6 +378,61 @@ TEST_F(FullScreenTest, F11SwitchesBetweenWindowAndFullScreen) {
     EXPECT_EQ(size, "64 48") << "back in a window of the frame's size";
     end_on("F4");
 }
+
+// Back from full screen, the window has the size and place it had: here
+// after a resize to 600 x 400 and a move to (100, 50).
+TEST_F(FullScreenTest, F11BackRestoresTheWindowsSizeAndPlace) {
+    dir.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+    start_reader();
+    xdotool("windowsize " + window + " 600 400");
+    xdotool("windowmove " + window + " 100 50");
+    std::string place = "100 50 600 400";
+    ASSERT_TRUE(geometry_becomes(place));
+    xdotool("windowfocus --sync " + window);
+    xdotool("key F11");
+    EXPECT_TRUE(geometry_becomes("0 0 " + std::to_string(screen_width) + " " + std::to_string(screen_height)));
+    xdotool("key F11");
+    EXPECT_TRUE(geometry_becomes(place));
+    end_on("F4");
+}
+
+// A key that is down when the window maps (Page Down here) does nothing
+// until it is released and pressed again; then it scrolls one page (the text
+// window's 28 rows less a line of 6). Under a window manager, which gives the
+// new window the focus, and without one.
+class KeyHeldTest : public ReaderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeyHeldTest, KeyHeldWhileTheWindowMapsIsNotActedOn) {
+    std::unique_ptr<WindowManager> manager;
+    if (GetParam()) {
+        manager = std::make_unique<WindowManager>(display);
+        ASSERT_TRUE(manager->running()) << "openbox did not start";
+    }
+    std::string page = "<HTML><TITLE>Long</TITLE><BODY>\r\n";
+    for (int line = 1; line <= 24; ++line) page += "Line " + std::to_string(line) + "<BR>\r\n";
+    dir.write("data/index.htm", page + "</BODY></HTML>\r\n");
+    Picture top, one_page;
+    ASSERT_TRUE(render("--pointer 0,0", top));
+    ASSERT_TRUE(render("--scroll 22 --pointer 0,0", one_page));
+    // Repeats from 100 ms on, so that the held key's repeats reach the window
+    // soon after it maps; the server's defaults again at the end.
+    ASSERT_EQ(std::system(("DISPLAY=" + display + " xset r rate 100 25").c_str()), 0);
+    struct RepeatDefaults {
+        std::string display;
+        ~RepeatDefaults() { (void)std::system(("DISPLAY=" + display + " xset r rate").c_str()); }
+    } defaults{display};
+    xdotool("keydown Next");
+    start_reader();
+    xdotool("mousemove --window " + window + " 0 0");
+    EXPECT_TRUE(shows(top));
+    xdotool("keyup Next");
+    xdotool("key Next");
+    EXPECT_TRUE(shows(one_page)) << "one page down from the top";
+    end_on("F4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyHeldTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "openbox" : "no_window_manager"); });
 
 // The window resized by hand: the frame at the largest whole multiple that
 // fits, between black bars, also after shrinking (which the X server

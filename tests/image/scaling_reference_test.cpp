@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,5 +106,78 @@ const ScaleCase SCALE_CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScaleAgainstReference, testing::ValuesIn(SCALE_CASES),
                          [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Many sizes, and the demo's skin backgrounds
+// ---------------------------------------------------------------------------
+
+// Sizes drawn from a fixed seed: growing and shrinking along each line by
+// every kind of factor, so that both the resampling's fast case (at most two
+// samples per output, both passes at once) and its general case are held to
+// the reference, also where one line takes the fast case and the other not.
+TEST(ScaleAgainstReference, ManySizesAreTheSame) {
+    std::mt19937 random(28);
+    std::uniform_int_distribution<int32_t> size(1, 90);
+    for (int k = 0; k < 400; ++k) {
+        int32_t w = size(random), h = size(random);
+        int32_t to_w = size(random) * (k % 3 == 0 ? 3 : 1), to_h = size(random) * (k % 5 == 0 ? 3 : 1);
+        Picture got, want;
+        fill(got, w, h);
+        fill(want, w, h);
+        got.has_alpha = want.has_alpha = (k % 2) == 0;
+        scale_picture(got, to_w, to_h);
+        reference_scale_picture(want, to_w, to_h);
+        ASSERT_TRUE(same_pictures(got, want)) << w << "x" << h << " to " << to_w << "x" << to_h;
+    }
+}
+
+// Every extreme of every byte: all 0 and all 255 beside each other, where a
+// sum rounded a hair past 255 or below 0 must still give 255 and 0.
+TEST(ScaleAgainstReference, ExtremeBytesAreTheSame) {
+    const int32_t sizes[][4] = {{7, 5, 800, 601}, {800, 600, 1281, 961}, {33, 40, 49, 59}, {100, 90, 61, 53}};
+    for (const auto& c : sizes) {
+        Picture got, want;
+        for (Picture* p : {&got, &want}) {
+            p->allocate(c[0], c[1]);
+            p->width = c[0];
+            p->height = c[1];
+            for (int32_t i = 0; i < c[0] * c[1]; ++i) p->pixels[i] = ((i / 3 + i / c[0]) & 1) ? 0xFFFFFFFFu : 0u;
+        }
+        scale_picture(got, c[2], c[3]);
+        reference_scale_picture(want, c[2], c[3]);
+        EXPECT_TRUE(same_pictures(got, want)) << c[0] << "x" << c[1] << " to " << c[2] << "x" << c[3];
+    }
+}
+
+// The pictures the reader resamples at start-up, to the widths it is run at.
+struct SkinCase {
+    const char* name;
+    const char* file;
+    int32_t to_width;
+};
+
+class SkinAgainstReference : public testing::TestWithParam<SkinCase> {};
+
+TEST_P(SkinAgainstReference, EveryPixelIsTheSame) {
+    const SkinCase& c = GetParam();
+    std::string path = std::string(ZINBREL_SOURCE_DIR) + "/demo/skins/" + c.file;
+    Picture got, want;
+    ASSERT_EQ(load_picture(got, path.c_str()), PICTURE_OK) << path;
+    ASSERT_EQ(load_picture(want, path.c_str()), PICTURE_OK) << path;
+    scale_picture(got, c.to_width, c.to_width * 3 / 4);
+    reference_scale_picture(want, c.to_width, c.to_width * 3 / 4);
+    EXPECT_TRUE(same_pictures(got, want));
+}
+
+const SkinCase SKIN_CASES[] = {
+    {"psychedelic_1280", "psychedelic.png", 1280},
+    {"psychedelic_pressed_1920", "psychedelic_pressed.png", 1920},
+    {"musicdisk_1024", "musicdisk.png", 1024},
+    {"musicdisk_pressed_640", "musicdisk_pressed.png", 640},
+    {"psychedelic_1500", "psychedelic.png", 1500},
+};
+
+INSTANTIATE_TEST_SUITE_P(Skins, SkinAgainstReference, testing::ValuesIn(SKIN_CASES),
+                         [](const testing::TestParamInfo<SkinCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

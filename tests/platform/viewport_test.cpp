@@ -88,4 +88,49 @@ TEST(FitInside, AFrameLargerThanTheWorkAreaOpensScaledDown) {
     EXPECT_EQ(h, 600);
 }
 
+struct ScaleTextCase {
+    const char* name;
+    const char* text;
+    int32_t scale;
+};
+
+const ScaleTextCase SCALE_TEXT_CASES[] = {
+    {"two", "2", 2},          {"one_and_a_half_rounds_up", "1.5", 2}, {"below_half_rounds_down", "1.49", 1},
+    {"three", "3.0", 3},      {"unset", nullptr, 0},                   {"empty", "", 0},
+    {"zero", "0", 0},         {"negative", "-2", 0},                   {"not_a_number", "big", 0},
+    {"too_large", "1000", 0},
+};
+
+class WholeScaleTest : public testing::TestWithParam<ScaleTextCase> {};
+
+TEST_P(WholeScaleTest, RoundsToAWholeNumber) { EXPECT_EQ(whole_scale(GetParam().text), GetParam().scale); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeScaleTest, testing::ValuesIn(SCALE_TEXT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FittingCase {
+    const char* name;
+    int32_t scale, max_width, max_height, fitting;
+};
+
+// The 800 x 600 frame.
+const FittingCase FITTING_CASES[] = {
+    {"fits_at_two", 2, 3840, 2160, 2},
+    {"height_limits_to_three", 4, 3840, 2160, 3},
+    {"exactly_fits", 2, 1600, 1200, 2},
+    {"one_pixel_short", 2, 1599, 1200, 1},
+    {"frame_too_large", 3, 640, 480, 1},
+    {"no_scale", 0, 3840, 2160, 1},
+};
+
+class FittingScaleTest : public testing::TestWithParam<FittingCase> {};
+
+TEST_P(FittingScaleTest, ReducesUntilTheWindowFits) {
+    const FittingCase& c = GetParam();
+    EXPECT_EQ(fitting_scale(c.scale, 800, 600, c.max_width, c.max_height), c.fitting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FittingScaleTest, testing::ValuesIn(FITTING_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

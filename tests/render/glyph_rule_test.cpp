@@ -75,7 +75,7 @@ void reference_character(const Screen& screen, uint8_t code, const ScreenRect& w
         a_slant -= b_slant;
     }
     if (flags & STYLE_UNDERLINE) {
-        int32_t u = y + h + screen.underline_offset - 2;
+        int32_t u = y + h + screen.underline_offset() - 2;
         if (win.y1 < u && u < win.y2) {
             for (int32_t j = 0; float(j) < advance; ++j) put_pixel(frame, x + j, u, fill_line(0, colour, t));
         }
@@ -98,7 +98,7 @@ protected:
         build_test_font(screen.fonts[1], 5, [](int code) { return code % 4; }, mixed_coverage, 200);
         screen.set_window(WINDOW_TEXT, rc.win_x1, rc.win_y1, rc.win_x2, rc.win_y2, 0);
         if (rc.by_hand) screen.windows[WINDOW_TEXT] = ScreenRect{rc.win_x1, rc.win_y1, rc.win_x2, rc.win_y2};
-        screen.underline_offset = rc.underline_offset;
+        screen.set_underline_offset(rc.underline_offset);
     }
     Screen screen;
 };

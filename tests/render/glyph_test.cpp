@@ -185,7 +185,7 @@ class GlyphUnderline : public GlyphTest, public ::testing::WithParamInterface<Un
 TEST_P(GlyphUnderline, DrawnOnlyStrictlyInsideTheWindowRows) {
     font(6, 3, no_coverage);
     screen.set_window(WINDOW_TEXT, 0, 10, 39, 20, 0);
-    screen.underline_offset = GetParam().offset;
+    screen.set_underline_offset(GetParam().offset);
     GuardedFrame frame;
     screen.draw_glyph(1, 0, 5, GetParam().y, 0x00123456u, STYLE_UNDERLINE, 4, GetParam().extra, frame.data());
     for (int y = 0; y < 30; ++y) {
@@ -218,7 +218,7 @@ TEST_F(GlyphTest, StylesAtTheFrameEdgeStayInsideTheFrame) {
     const uint8_t all = STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE;
     screen.draw_glyph(1, 0, 36, 10, WHITE, all, 7, 10.0f, frame.data());
     screen.draw_glyph(1, 0, 38, 26, WHITE, all, 7, 10.0f, frame.data());
-    screen.underline_offset = 40;
+    screen.set_underline_offset(40);
     screen.draw_glyph(1, 0, 30, 0, WHITE, all, 7, 10.0f, frame.data());
     EXPECT_TRUE(frame.guard_intact());
     for (int y = 0; y < 30; ++y) {

@@ -182,7 +182,7 @@ TEST_F(GoldenScreen, PageScrolledWithInvertingThumb) {
 TEST_F(GoldenScreen, PageAtTheEndWithRightTitle) {
     GuardedFrame frame;
     screen.set_window(WINDOW_TITLE, 2, 1, 49, 7, ALIGN_RIGHT);
-    screen.underline_offset = 1;
+    screen.set_underline_offset(1);
     compose(frame.data());
     screen.scroll_end();
     screen.draw_page(frame.data());

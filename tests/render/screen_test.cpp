@@ -92,11 +92,11 @@ TEST(ScreenWindows, SetWindowNormalisesClampsAndTakesAlignments) {
     EXPECT_EQ(r.y1, 20);
     EXPECT_EQ(r.x2, 399);
     EXPECT_EQ(r.y2, 299);
-    EXPECT_EQ(screen.title_align, 0);
+    EXPECT_EQ(screen.window_align(WINDOW_TITLE), 0);
     screen.set_window(WINDOW_TITLE, 0, 0, 10, 10, ALIGN_CENTER);
     screen.set_window(WINDOW_URL, 0, 0, 10, 10, ALIGN_RIGHT);
-    EXPECT_EQ(screen.title_align, ALIGN_CENTER);
-    EXPECT_EQ(screen.url_align, ALIGN_RIGHT);
+    EXPECT_EQ(screen.window_align(WINDOW_TITLE), ALIGN_CENTER);
+    EXPECT_EQ(screen.window_align(WINDOW_URL), ALIGN_RIGHT);
 }
 
 struct ButtonSlotCase {

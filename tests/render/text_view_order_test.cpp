@@ -96,7 +96,7 @@ TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
         fill_picture(screen.page_to_fill().pictures[3], 5, c.picture_height, [](int x, int y) { return 0x00AA0000u | Pixel(x * 40 + y); });
     screen.set_window(WINDOW_TEXT, 4, 6, 80, 60, 0);
     screen.set_window(WINDOW_SCROLL, 90, 0, 95, 71, 0);
-    screen.underline_offset = c.underline_offset;
+    screen.set_underline_offset(c.underline_offset);
     for (size_t i = 0; i < c.tops.size(); ++i) {
         LineRecord line;
         line.first = int32_t(screen.page().chars.size());
@@ -136,7 +136,7 @@ TEST_P(TextViewEdges, DirectGlyphsGiveThePixelsOfDrawGlyph) {
     prepare_screen(screen);
     screen.windows[WINDOW_TEXT] = ScreenRect{c.x1, c.y1, c.x2, c.y2};
     screen.set_window(WINDOW_SCROLL, 90, 0, 95, 71, 0);
-    screen.underline_offset = 1;
+    screen.set_underline_offset(1);
     const uint8_t styles[] = {0, 0, STYLE_BOLD, 0, STYLE_ITALIC, STYLE_TT, 0, STYLE_UNDERLINE, 0,
                               STYLE_BOLD | STYLE_ITALIC, STYLE_TT | STYLE_BOLD, 0, 0x08};
     for (int i = 0; i < 16; ++i) {

@@ -15,13 +15,17 @@
 #include <vector>
 
 #include "authoring/magazine_check.h"
+#include "base/exit_codes.h"
 #include "config/settings.h"
 #include "document/document.h"
 #include "image/image.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/screen.h"
+#include "shell/application.h"
 #include "skin/skin.h"
+#include "tests/support/fixture_magazine.h"
 #include "tests/support/fixture_writers.h"
 #include "tests/support/page_cells.h"
 #include "tests/support/temp_dir.h"
@@ -484,6 +488,65 @@ void three_24_megapixel_photos_at_1200_by_800(HostileFiles& t) {
     EXPECT_EQ(t.screen.page().pictures[2].height, 446);
 }
 
+// A fixture magazine in a folder of its own, its settings and its skin's
+// pointer line replaced, the working directory there; prepare_reader's result.
+StartUpResult start_magazine(const TempDir& magazine, const std::string& settings, const std::string& mouse_line) {
+    magazine.write("zinbrel.ini", settings);
+    FixtureBytes bytes = read_file_bytes(magazine.file("skins/fixture.skn"));
+    std::string skin(bytes.begin(), bytes.end());
+    size_t at = skin.find("<S_MOUSE DEFAULT=pointer.tga>");
+    if (at != std::string::npos && !mouse_line.empty()) skin.replace(at, 29, mouse_line);
+    magazine.write("skins/fixture.skn", skin);
+    set_message_boxes_headless(true);
+    if (!change_directory(magazine.path())) return {-1, "cannot enter"};
+    Application app;
+    return prepare_reader(app);
+}
+
+const char* const SKIN_SIZE_SETTINGS = "1\r\n800\r\n0\r\n0\r\n0\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n";
+
+// Two 18-byte pointer pictures declaring 8192 x 8192 (they would hold 1 GiB
+// with their backings): the first is refused from its header as a pointer
+// picture that does not load, nothing allocated.
+void two_pointers_claiming_8192(HostileFiles& t) {
+    TempDir magazine;
+    write_fixture_magazine(magazine);
+    ASSERT_TRUE(write_tga_file(magazine.file("skins/big1.tga"), 2, 32, 0, 8192, 8192, {}));
+    ASSERT_TRUE(write_tga_file(magazine.file("skins/big2.tga"), 2, 32, 0, 8192, 8192, {}));
+    StartUpResult result = start_magazine(magazine, SKIN_SIZE_SETTINGS, "<S_MOUSE DEFAULT=big1.tga LINK=big2.tga>");
+    EXPECT_EQ(result.exit_code, EXIT_FATAL_POINTER);
+    EXPECT_EQ(result.message, "Cannot load pointer picture \"big1.tga\"");
+    PointerSet pointers;
+    EXPECT_EQ(load_pointer(pointers, magazine.file("skins/big2.tga")), -PICTURE_TOO_LARGE);
+    ASSERT_TRUE(write_tga_file(t.dir.file("wide.tga"), 3, 8, 0, POINTER_SIDE_MAX + 1, 1, FixtureBytes(1025, 0xFF)));
+    EXPECT_EQ(load_pointer(pointers, t.dir.file("wide.tga")), -PICTURE_TOO_LARGE);
+    for (const auto& slot : pointers.slots) EXPECT_FALSE(slot);
+}
+
+// A skin of 18-byte files declaring large sizes, with a width of 9459 in
+// zinbrel.ini (a frame of 64 Mi pixels): backgrounds of 8192 x 6144 would
+// hold 96 Mi pixels at their size and 128 Mi scaled, past twice the frame
+// and the fonts' and pointers' share, and are refused before they load;
+// fonts declaring 8192 x 2048 pass the share of fonts and pointers alone.
+void skin_of_claims_at_width_9459(HostileFiles& t) {
+    const std::string settings = "0\r\n9459\r\n0\r\n0\r\n0\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n";
+    TempDir backgrounds;
+    write_fixture_magazine(backgrounds);
+    ASSERT_TRUE(write_tga_file(backgrounds.file("skins/back.tga"), 2, 32, 0, 8192, 6144, {}));
+    ASSERT_TRUE(write_tga_file(backgrounds.file("skins/act.tga"), 2, 32, 0, 8192, 6144, {}));
+    StartUpResult result = start_magazine(backgrounds, settings, "");
+    EXPECT_EQ(result.exit_code, EXIT_FATAL_DIRECTORY);
+    EXPECT_EQ(result.message, "Cannot load background image!");
+    ASSERT_TRUE(change_directory(t.dir.path()));
+    TempDir fonts;
+    write_fixture_magazine(fonts);
+    ASSERT_TRUE(write_tga_file(fonts.file("skins/font.tga"), 2, 32, 0, 8192, 2048, {}));
+    result = start_magazine(fonts, settings, "");
+    EXPECT_EQ(result.exit_code, EXIT_FATAL_FONT);
+    EXPECT_EQ(result.message, "Cannot load font file \"font.tga\"");
+    ASSERT_TRUE(change_directory(t.dir.path()));
+}
+
 const HostileCase HOSTILE_CASES[] = {
     {"page_demanding_64_gb", "loads; every picture left out by the budget", page_demanding_64_gb},
     {"tga_claiming_8192_in_255_tags", "loads; one decode, left out by the budget", tga_claiming_8192_in_255_tags},
@@ -519,6 +582,10 @@ const HostileCase HOSTILE_CASES[] = {
     {"scan_repeated_500_times_at_4096_and_8192", "4096: stopped as too much work; 8192: over the budget, not decoded",
      scan_repeated_500_times_at_4096_and_8192},
     {"sixteen_3_megapixel_photos", "all 16 show, fitted", sixteen_3_megapixel_photos},
+    {"two_pointers_claiming_8192", "a pointer picture that does not load, from its header",
+     two_pointers_claiming_8192},
+    {"skin_of_claims_at_width_9459", "backgrounds, then fonts, refused from their headers",
+     skin_of_claims_at_width_9459},
     {"three_24_megapixel_photos_at_1200_by_800", "all 3 show, fitted", three_24_megapixel_photos_at_1200_by_800},
 };
 

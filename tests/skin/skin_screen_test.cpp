@@ -85,7 +85,7 @@ TEST_F(SkinHandOver, LooksGoToUnderlineAndTheSevenColourSlots) {
     skin.em_color = 0x15;
     skin.strong_color = 0x16;
     apply_skin_looks(screen, skin);
-    EXPECT_EQ(screen.underline_offset, 3);
+    EXPECT_EQ(screen.underline_offset(), 3);
     for (int i = 0; i < SCREEN_COLORS; ++i) EXPECT_EQ(screen.get_color(i), uint32_t(0x10 + i)) << "slot " << i;
 }
 
@@ -104,8 +104,8 @@ TEST_F(SkinHandOver, WindowsGoToTheirSlotsWithTheirAlignment) {
     EXPECT_EQ(screen.window_rect(WINDOW_TITLE).y2, 4);
     EXPECT_EQ(screen.window_rect(WINDOW_URL).x1, 5);
     EXPECT_EQ(screen.window_rect(WINDOW_TIME).y1, 10);
-    EXPECT_EQ(screen.title_align, ALIGN_CENTER);
-    EXPECT_EQ(screen.url_align, ALIGN_RIGHT);
+    EXPECT_EQ(screen.window_align(WINDOW_TITLE), ALIGN_CENTER);
+    EXPECT_EQ(screen.window_align(WINDOW_URL), ALIGN_RIGHT);
 }
 
 TEST_F(SkinHandOver, ButtonsBecomeTargetsAndGetTheirIds) {

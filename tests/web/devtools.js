@@ -182,12 +182,12 @@ async function getJson(port, what) {
   });
 }
 
-async function launchChromium(extraFlags = []) {
+async function launchChromium() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zinbrel-chromium-'));
   const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--force-device-scale-factor=1', '--force-color-profile=srgb',
     '--window-size=1280,1024', '--screen-info={1280x1024}', '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
-    '--user-data-dir=' + profile, ...extraFlags, 'about:blank'];
+    '--user-data-dir=' + profile, 'about:blank'];
   if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
   // A process group of its own, so that its helper processes end with it.
   const child = childProcess.spawn(CHROMIUM, flags, {stdio: ['ignore', 'ignore', 'pipe'], detached: true});

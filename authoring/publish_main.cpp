@@ -43,7 +43,7 @@ const CommandSyntax PUBLISH_COMMAND = {
 };
 
 // The files of the web reader, copied unchanged.
-const char* const WEB_FILES[] = {"index.html", "zinbrel.js", "zinbrel.wasm"};
+const char* const WEB_FILES[] = {"index.html", "zinbrel.js", "zinbrel.wasm", "zinbrel-worklet.js"};
 
 // The web reader installed beside the program (share/zinbrel/web).
 std::string default_web_dir() { return program_directory() + "/" + ZINBREL_WEB_FROM_BIN; }

@@ -123,7 +123,10 @@ var ZinbrelSound = (function () {
 
     s.listenForFirstGesture = function (target) {
       const types = ['keydown', 'mousedown', 'pointerdown', 'touchend'];
+      // Only a gesture that lets the page play sound counts (not Escape,
+      // for one).
       const first = function () {
+        if (navigator.userActivation && !navigator.userActivation.isActive) return;
         for (const type of types) target.removeEventListener(type, first, true);
         s.start();
       };
@@ -156,5 +159,28 @@ var ZinbrelSound = (function () {
     return s;
   }
 
-  return {create};
+  // The reader's output (platform/web_sound_output.cpp): mixed by the
+  // WebAssembly's zinbrel_web_sound_mix, the worklet beside the page.
+  const api = {create, reader: null};
+  api.openForReader = function (frequency, queueSeconds) {
+    if (typeof AudioContext === 'undefined' || frequency !== RATE) return false;
+    const sound = create({workletUrl: 'zinbrel-worklet.js', queueSeconds, mix: function (frames) {
+      const got = Module._zinbrel_web_sound_mix(frames);
+      const at = Module._zinbrel_web_sound_buffer() >> 2;
+      return HEAPF32.slice(at, at + 2 * got);
+    }});
+    if (!sound.context) return false;
+    sound.listenForFirstGesture(window);
+    api.reader = sound;
+    return true;
+  };
+  api.closeForReader = function () {
+    const sound = api.reader;
+    if (!sound) return;
+    sound.clear();
+    sound.pause();
+    sound.context.close();
+    api.reader = null;
+  };
+  return api;
 })();

@@ -11,12 +11,14 @@
 //   play     takes frames again, the kept ones first.
 //   idle     nothing more comes for now: an empty queue is not a gap until
 //            the next `samples`.
-// Messages out: `played` {generation, frames, generationFrames, gaps, queued,
-// time} after every REPORT_QUANTA render quanta and after each message in,
-// and `cleared` {generation} after a clear. `frames` counts every frame
-// played from the queue since the start, `generationFrames` those of the
-// current generation, `gaps` the render quanta that found the queue empty
-// (wholly or in part) while samples were due.
+// Messages out: `played` {generation, frames, generationFrames, start, gaps,
+// queued, time} after every REPORT_QUANTA render quanta and after each
+// message in, and `cleared` {generation} after a clear. `frames` counts every
+// frame played from the queue since the start, `generationFrames` those of
+// the current generation, `start` is the audio time (currentTime) of the
+// render quantum that began with the generation's first frame, `gaps` the
+// render quanta that found the queue empty (wholly or in part) while samples
+// were due.
 'use strict';
 
 const REPORT_QUANTA = 4;
@@ -30,6 +32,7 @@ class ZinbrelSoundProcessor extends AudioWorkletProcessor {
     this.generation = 0;
     this.frames = 0;
     this.generationFrames = 0;
+    this.start = -1;
     this.gaps = 0;
     this.paused = false;
     this.due = false;      // samples are due: set by `samples`, cleared by `idle`
@@ -49,6 +52,7 @@ class ZinbrelSoundProcessor extends AudioWorkletProcessor {
       this.queued = 0;
       this.generation = message.generation;
       this.generationFrames = 0;
+      this.start = -1;
       this.port.postMessage({type: 'cleared', generation: this.generation});
     } else if (message.type === 'pause') {
       this.paused = true;
@@ -62,7 +66,7 @@ class ZinbrelSoundProcessor extends AudioWorkletProcessor {
 
   report() {
     this.port.postMessage({type: 'played', generation: this.generation, frames: this.frames,
-      generationFrames: this.generationFrames, gaps: this.gaps, queued: this.queued, time: currentTime});
+      generationFrames: this.generationFrames, start: this.start, gaps: this.gaps, queued: this.queued, time: currentTime});
   }
 
   // Copies up to `count` frames from the queue into the channels from frame
@@ -93,6 +97,7 @@ class ZinbrelSoundProcessor extends AudioWorkletProcessor {
     let done = 0;
     if (!this.paused) {
       done = this.take(left, right, 0, count);
+      if (done > 0 && this.generationFrames === 0) this.start = currentTime;
       this.queued -= done;
       this.frames += done;
       this.generationFrames += done;

@@ -175,7 +175,7 @@ const cases = [
 
 (async () => {
   const server = await d.serve({web: path.resolve(webSource), test: __dirname});
-  const chromium = await d.launchChromium(['--autoplay-policy=document-user-activation-required']);
+  const chromium = await d.launchChromium();
   let failed = 0, passed = 0;
   try {
     const {page} = chromium;

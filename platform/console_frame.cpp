@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__)
+#include <wasm_simd128.h>
+#endif
+
 // ---------------------------------------------------------------------------
 // 1. The surface
 // ---------------------------------------------------------------------------
@@ -61,12 +65,26 @@ void extend_pending(Console& console, int32_t left, int32_t top, int32_t right, 
 // widens the pending area by the columns that differ. The top byte (target
 // ids) never reaches the console.
 #if defined(__EMSCRIPTEN__)
-// WebAssembly has no vector compare and its large memcpy calls out to
-// JavaScript, so one plain pass masks, compares and stores each pixel.
+// WebAssembly: four pixels at a time are masked and compared with the
+// console's; a group that differs is stored, and its lanes' bits give the
+// changed columns. (Its memcmp works byte by byte.)
 void copy_row(Console& console, const Pixel* in, int32_t x, int32_t y, int32_t count) {
     Pixel* out = console.shown.data() + size_t(y) * size_t(console.width) + size_t(x);
     int32_t first = -1, last = -1;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+    if (!console.sixteen_bit) {
+        const v128_t mask = wasm_i32x4_splat(0x00FFFFFF);
+        for (; i + 4 <= count; i += 4) {
+            v128_t now = wasm_v128_and(wasm_v128_load(in + i), mask);
+            uint32_t same = uint32_t(wasm_i32x4_bitmask(wasm_i32x4_eq(now, wasm_v128_load(out + i))));
+            if (same == 0xF) continue;
+            wasm_v128_store(out + i, now);
+            uint32_t differ = ~same & 0xF;
+            if (first < 0) first = i + __builtin_ctz(differ);
+            last = i + 31 - __builtin_clz(differ);
+        }
+    }
+    for (; i < count; ++i) {
         Pixel p = in[i] & 0x00FFFFFFu;
         if (console.sixteen_bit) p = through_565(p);
         if (out[i] == p) continue;

@@ -62,10 +62,12 @@ Pixel* surface_lock(Surface& surface);
 void surface_unlock(Surface& surface);
 
 // How the console reaches the display: SDL's window surface with only the
-// changed rectangles sent (cheap without a GPU), or SDL's GPU renderer.
+// changed rectangles sent (cheap without a GPU), SDL's GPU renderer, or in a
+// web browser a canvas that receives the changed rectangle (putImageData).
 constexpr int32_t CONSOLE_PATH_NONE = 0;
 constexpr int32_t CONSOLE_PATH_WINDOW_SURFACE = 1;
 constexpr int32_t CONSOLE_PATH_RENDERER = 2;
+constexpr int32_t CONSOLE_PATH_CANVAS = 3;
 
 // One axis of the scaling from the frame to the viewport: for every output
 // column (or row), the two frame columns it samples and the weight of the
@@ -101,6 +103,7 @@ struct Console {
     ScaleAxis columns;
     ScaleAxis rows;
     std::vector<Pixel> scratch;  // scaled rows and conversions
+    std::vector<uint8_t> canvas_bytes;  // canvas path: the frame as RGBA bytes
     uint64_t presents = 0;       // frames handed to the display so far
 };
 

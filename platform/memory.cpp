@@ -12,7 +12,6 @@
 namespace {
 
 constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;  // 2 MiB on x86-64
-constexpr int OWN_MAPPING_FROM = 128 * 1024;
 
 }  // namespace
 
@@ -33,6 +32,7 @@ void prefer_huge_pages(void* data, size_t bytes) {
 
 void keep_heap_compact() {
 #if defined(__GLIBC__)
+    constexpr int OWN_MAPPING_FROM = 128 * 1024;
     mallopt(M_MMAP_THRESHOLD, OWN_MAPPING_FROM);
 #endif
 }

@@ -95,25 +95,6 @@ bool video_driver_usable(const char* driver, const char* requested) {
     return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
-WindowMessage key_message(uint32_t key, bool alt, bool ctrl) {
-    // Alt+F4 closes the window, as the system menu would.
-    if (alt && key == KEY_F4) return WindowMessage{WM_CLOSE, 0, 0};
-    return WindowMessage{alt && !ctrl ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 0};
-}
-
-// More notches than the 16-bit delta holds are cut to its range rather than
-// wrapped to the other direction: 273 notches are 32760, the most whole
-// notches below 32767.
-bool wheel_message(int32_t notches, WindowMessage& out) {
-    constexpr int32_t MOST_NOTCHES = INT16_MAX / WHEEL_NOTCH;
-    if (notches == 0) return false;
-    int32_t delta = notches > MOST_NOTCHES    ? MOST_NOTCHES * WHEEL_NOTCH
-                    : notches < -MOST_NOTCHES ? -MOST_NOTCHES * WHEEL_NOTCH
-                                              : notches * WHEEL_NOTCH;
-    out = WindowMessage{WM_MOUSEWHEEL, uint32_t(uint16_t(int16_t(delta))) << 16, 0};
-    return true;
-}
-
 namespace {
 
 // Waits for an SDL event without taking it off SDL's queue.
@@ -413,36 +394,13 @@ bool WindowHost::poll_key_or_click() {
     return taken.message == WM_KEYDOWN || taken.message == WM_LBUTTONDOWN;
 }
 
+void WindowHost::run_frames(bool (*pass)(void*), double (*due)(void*), void* data) {
+    while (pass(data)) wait_for_message(due(data));
+}
+
 void WindowHost::hide_system_cursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 void WindowHost::copy_to_clipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
-
-namespace {
-
-// True when `text` begins with `prefix` (lower case) in any letter case.
-bool starts_with_any_case(const std::string& text, const char* prefix) {
-    size_t k = 0;
-    for (; prefix[k] != '\0'; ++k) {
-        if (k >= text.size()) return false;
-        char c = text[k];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != prefix[k]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool external_address_allowed(const std::string& address) {
-    for (char c : address) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if (b < 32 || b == 127) return false;
-    }
-    static const char* const SAFE_PREFIXES[] = {"http://", "https://", "ftp://", "mailto:"};
-    for (const char* prefix : SAFE_PREFIXES)
-        if (starts_with_any_case(address, prefix)) return true;
-    return false;
-}
 
 void WindowHost::open_external(const std::string& address) {
     if (!external_address_allowed(address)) return;

@@ -175,6 +175,13 @@ public:
     // press or a left button press. The message is dropped; a close request
     // (WM_CLOSE) is remembered in quit_requested instead of being lost.
     bool poll_key_or_click();
+    // The frame loop: runs `pass` until it returns false, waiting between
+    // passes (wait_for_message) until a message arrives or clock_now()
+    // reaches what `due` gives. On the desktop it returns when the loop ends.
+    // In a web browser it returns never: a pass runs in an animation frame
+    // when a message came or the due time passed, and none otherwise; when
+    // the loop ends the page says so and offers to open the magazine again.
+    void run_frames(bool (*pass)(void* data), double (*due)(void* data), void* data);
     bool quit_requested() const { return quit_requested_; }
     void hide_system_cursor();
     void copy_to_clipboard(const std::string& text);

@@ -135,7 +135,7 @@ bool draw_pass(Application& app) {
     frame_position(app, x, y);
     if (app.screen->has_changed()) {
         app.screen->draw_page(app.frame);
-        app.drag_anchor = app.screen->scroll_vertical ? y : x;
+        app.drag_anchor = app.screen->scroll_vertical() ? y : x;
         whole = true;
     }
     if (author_view_pass(app)) whole = true;
@@ -185,7 +185,7 @@ constexpr double STEP_MARGIN_SECONDS = 0.001;
 // next is 31, 0.6 / 25 = 0.024 s away; going up it is 30, 0.016 s away; from
 // a whole 30 either way 0.04 s.
 double next_scroll_step(const Screen& screen) {
-    double s = double(screen.scroll_pos);
+    double s = double(screen.scroll_position());
     double pixels = screen.autoscroll_direction() > 0 ? std::floor(s) + 1.0 - s : s - std::ceil(s) + 1.0;
     return pixels / VIEW_SCROLL_SPEED;
 }
@@ -262,5 +262,6 @@ double next_pass_time(const Application& app) {
 }
 
 void run_main_loop(Application& app) {
-    while (run_frame_pass(app)) app.host->wait_for_message(next_pass_time(app));
+    app.host->run_frames([](void* data) { return run_frame_pass(*static_cast<Application*>(data)); },
+                         [](void* data) { return next_pass_time(*static_cast<const Application*>(data)); }, &app);
 }

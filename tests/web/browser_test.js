@@ -1,11 +1,12 @@
 // The web reader in headless Chromium, against the desktop's preview tool.
 //
-// Publishes two magazines with zinbrel-publish (the demo, and the demo with
-// a page of links of the test's own), serves them on 127.0.0.1, drives
+// Publishes magazines with zinbrel-publish (the demo, the demo with
+// a page of links of the test's own, and broken copies), serves them on 127.0.0.1, drives
 // Debian's Chromium through its DevTools protocol (Debian's `ws` package),
 // and compares a screenshot of the canvas as the page shows it with what
 // `zinbrel-render --pointer X,Y` draws for the same state, pixel for pixel.
-// Both magazines have effects off, so the first page comes without intro.
+// The magazines have effects off, so the first page comes without intro,
+// except the one that tests the intro.
 //
 // usage: node browser_test.js RENDER PUBLISH WEB_DIR DEMO_DIR WORK_DIR
 // Prints one line per case and "N passed, N failed"; exit status 1 when a
@@ -106,7 +107,7 @@ function copyDemo(name, port) {
   fs.cpSync(demoDir, magazine, {recursive: true, dereference: true});
   const ini = path.join(magazine, 'zinbrel.ini');
   const lines = fs.readFileSync(ini, 'latin1').split('\n');
-  lines[5] = '1';
+  if (name !== 'intro') lines[5] = '1';
   fs.writeFileSync(ini, lines.join('\n'), 'latin1');
   // Without zinbrel.ini: the defaults (intro and full screen on) after a box.
   if (name === 'noini') fs.rmSync(ini);
@@ -137,10 +138,12 @@ async function main() {
   const [fixtureMagazine, fixtureSite] = copyDemo('fixture', port);
   const [noIniMagazine, noIniSite] = copyDemo('noini', port);
   const [, noFirstSite] = copyDemo('nofirst', port);
+  const [introMagazine, introSite] = copyDemo('intro', port);
   roots.demo = demoSite;
   roots.fixture = fixtureSite;
   roots.noini = noIniSite;
   roots.nofirst = noFirstSite;
+  roots.intro = introSite;
   const chromium = await launchChromium();
   running = chromium;
   const {page, browser} = chromium;
@@ -297,6 +300,13 @@ async function main() {
       const mapped = [Math.floor(at.x / 0.8), Math.floor((at.y - 10) / 0.8)];
       expectSame(await screenshot(page),
         render(demoMagazine, ['--page', pageLink.address, '--pointer', `${mapped[0]},${mapped[1]}`]));
+    }],
+    ['the demo as published, intro on: a key ends the intro, then the first page', async () => {
+      await open(page, base + '/intro/');
+      await key(page, 'Escape');  // ends the intro, and is dropped
+      await mouse(page, 'mouseMoved', X, Y);
+      await waitFor('the first page', () => evaluate(page, '!Module.zinbrel.frameRequested && !Module.zinbrel.timer'));
+      expectSame(await screenshot(page), render(introMagazine, ['--pointer', `${X},${Y}`]));
     }],
     ['without zinbrel.ini: a box in the page, then the intro and the first page', async () => {
       await page.send('Page.navigate', {url: base + '/noini/'});

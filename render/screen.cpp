@@ -13,6 +13,7 @@
 // picture does not cover are left as they are.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "render/screen.h"
 
@@ -98,6 +99,11 @@ void copy_rect(const Picture& from, const ScreenRect& r, Pixel* frame) {
 
 void Screen::draw_background(Pixel* frame) {
     copy_rect(backgrounds[0], ScreenRect{0, 0, ScreenWidth - 1, ScreenHeight - 1}, frame);
+}
+
+void Screen::set_background(int i, Picture&& picture) {
+    if (i != 0 && i != 1) return;
+    backgrounds[i] = std::move(picture);
 }
 
 // ---------------------------------------------------------------------------

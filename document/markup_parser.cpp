@@ -7,7 +7,9 @@
 //   3. Storing a character and line breaks
 //   4. The tag table: styles, paragraphs, pictures, links
 //   5. parse_page: where the markup starts, and the main loop
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -674,10 +676,40 @@ struct RunBytes {
 };
 constexpr RunBytes RUN_BYTES;
 
+// Eight bytes from `at` as one word, the first in the lowest bits, whatever
+// the machine's byte order.
+inline uint64_t load_word(const uint8_t* at) {
+    uint64_t word = 0;
+    for (int k = 0; k < 8; ++k) word |= uint64_t(at[k]) << (8 * k);
+    return word;
+}
+
+// Bit 7 of each byte of the result is set where that byte of `word` is 0, and
+// every other bit is clear. Exact for each byte on its own: no sum carries
+// into the next byte (0x7F + 0x7F is 0xFE).
+inline uint64_t zero_bytes(uint64_t word) {
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((word & LOW7) + LOW7) | word | LOW7);
+}
+
+// Where a text run ends within the word, as bit 7 of each such byte: a
+// control byte, "<", "&", and unless blanks are kept a blank after a blank
+// (blank_before: the byte before the word is one, or is taken as one).
+// "ab  c" with blank_before false marks byte 3, the second blank.
+inline uint64_t run_ends(uint64_t word, uint64_t blanks, bool keep_blanks, bool blank_before) {
+    constexpr uint64_t ONES = 0x0101010101010101ULL;
+    uint64_t ends = zero_bytes(word & (0xE0 * ONES)) | zero_bytes(word ^ ('<' * ONES)) | zero_bytes(word ^ ('&' * ONES));
+    if (!keep_blanks) ends |= blanks & ((blanks << 8) | (blank_before ? 0x80 : 0));
+    return ends;
+}
+
 // Ordinary body text, in bulk: a run of bytes that the main loop would store
 // one by one without any rule firing (no tag, entity, control byte, collapsed
 // blank, break request, or the file's last byte, which breaks the line)
 // becomes cells at once. Returns false when there was no such run.
+//
+// The run's end is found eight bytes at a time (run_ends), the last few bytes
+// one by one with the same rules.
 bool store_text_run(Parser& p) {
     if (p.mode != MODE_BODY || p.break_request) return false;
     const uint8_t* data = p.file.data();
@@ -690,17 +722,23 @@ bool store_text_run(Parser& p) {
     bool after_blank = chars.empty() || chars.back().code == 32;
     const uint8_t* at = data + start;
     const uint8_t* stop = data + last;
-    bool seen_glyph = false;
+    constexpr uint64_t BLANKS = 0x2020202020202020ULL;
+    for (; stop - at >= 8; at += 8) {
+        uint64_t word = load_word(at);
+        uint64_t blanks = zero_bytes(word ^ BLANKS);
+        uint64_t ends = run_ends(word, blanks, keep_blanks, after_blank);
+        if (ends) {
+            at += std::countr_zero(ends) / 8;
+            stop = at;  // the loop below stops at once
+            break;
+        }
+        after_blank = (blanks >> 63) != 0;
+    }
     for (; at < stop; ++at) {
         uint8_t kind = RUN_BYTES.kind[*at];
-        if (kind == RUN_GLYPH) {
-            after_blank = false;
-            seen_glyph = true;
-        } else if (kind == RUN_END || (after_blank && !keep_blanks)) {
-            break;
-        } else {
-            after_blank = true;
-        }
+        if (kind == RUN_GLYPH) after_blank = false;
+        else if (kind == RUN_END || (after_blank && !keep_blanks)) break;
+        else after_blank = true;
     }
     int32_t end = int32_t(at - data);
     if (end == start) return false;
@@ -712,7 +750,9 @@ bool store_text_run(Parser& p) {
     chars.insert(chars.end(), RunCells{data + start, cell}, RunCells{data + end, cell});
     if (p.report)
         for (int32_t k = start; k < end; ++k) p.report->cell_offsets.push_back(k);
-    if (seen_glyph) p.visible = true;
+    // Every byte of the run is a glyph or a blank.
+    for (const uint8_t* b = data + start; !p.visible && b < data + end; ++b)
+        if (*b != 32) p.visible = true;
     p.file.seek(end);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -680,7 +681,11 @@ constexpr RunBytes RUN_BYTES;
 // the machine's byte order.
 inline uint64_t load_word(const uint8_t* at) {
     uint64_t word = 0;
-    for (int k = 0; k < 8; ++k) word |= uint64_t(at[k]) << (8 * k);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, 8);
+    } else {
+        for (int k = 0; k < 8; ++k) word |= uint64_t(at[k]) << (8 * k);
+    }
     return word;
 }
 

@@ -32,6 +32,7 @@ constexpr int32_t STOP_MARK = 1 << 29;
 // up by PLAIN_ROW_SHIFT for every plain cell.
 constexpr uint8_t PLAIN_BLANK = 1;
 constexpr int PLAIN_ROW_SHIFT = 4;
+constexpr int PLAIN_BLOCK = 8;  // cells add_plain_cells adds between checks
 constexpr int PICTURE_ROW = 4;  // a row of plain_advance that is never filled
 
 // The first entry in plain_advance of the row of each style byte: 256 times
@@ -100,6 +101,7 @@ struct Breaker {
     // height.
     int32_t plain_advance[5 * 256];
     uint8_t plain_flags[5 * 256] = {};
+    int32_t widest_plain = 0;    // the largest advance in plain_advance
     int32_t row_height[4] = {};  // the height of the row's first plain cell
     int32_t rows_filled = 0;     // bit r: row_height[r] is set
 
@@ -140,6 +142,7 @@ struct Breaker {
         }
         if (m.height == row_height[row]) {
             plain_advance[256 * row + c.code] = m.advance;
+            if (widest_plain < m.advance) widest_plain = m.advance;
             plain_flags[256 * row + c.code] = uint8_t((bit << PLAIN_ROW_SHIFT) | (c.code == 32 ? PLAIN_BLANK : 0));
         }
         return m;
@@ -367,6 +370,29 @@ void add_plain_cells(Breaker& b) {
     int32_t x = b.x;
     uint32_t flags = 0;  // the row bits of the cells added, or-ed together
     int32_t blanks = 0;
+    // Blocks of PLAIN_BLOCK cells while x stays below the limit before each
+    // of them whatever they hold: the block's cells are checked only at its
+    // end, and a block that held a stop mark is taken back whole and left to
+    // the loop after, which checks every cell.
+    const int64_t block_limit = int64_t(limit) - int64_t(PLAIN_BLOCK) * b.widest_plain;
+    while (stop - i >= PLAIN_BLOCK && x < block_limit) {
+        int64_t block_x = x;  // eight stop marks pass 2^31
+        uint32_t block_flags = 0;
+        int32_t block_blanks = 0;
+        for (int k = 0; k < PLAIN_BLOCK; ++k) {
+            const CharCell& c = cells[i + k];
+            const size_t e = size_t(PLAIN_ROWS.first[c.style]) + c.code;
+            const uint32_t f = plain_flags[e];
+            block_x += plain_advance[e];
+            block_flags |= f;
+            block_blanks += int32_t(f & PLAIN_BLANK);
+        }
+        if (block_x >= STOP_MARK / 2) break;
+        x = int32_t(block_x);
+        flags |= block_flags;
+        blanks += block_blanks;
+        i += PLAIN_BLOCK;
+    }
     while (i < stop && x < limit) {
         const CharCell& c = cells[i];
         const size_t e = size_t(PLAIN_ROWS.first[c.style]) + c.code;

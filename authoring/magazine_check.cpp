@@ -234,6 +234,8 @@ void check_skin_file_names(Checker& c, const SkinTagRecord& tag) {
         } else if (!magazine_file_readable(value)) {
             c.skin_finding(tag.offset, FINDING_ERROR, "skin-file-missing", what + " names \"" + value + "\", which is missing");
         } else {
+            std::string truncated = truncation_problem(value, what);
+            if (!truncated.empty()) c.skin_finding(tag.offset, FINDING_WARNING, "picture-truncated", truncated);
             std::string note = name_note(value);
             if (!note.empty()) c.skin_finding(tag.offset, FINDING_NOTE, "name-case", note);
         }
@@ -489,6 +491,8 @@ void check_intro(Checker& c) {
         int result = load_picture(picture, name.c_str());
         if (result != PICTURE_OK)
             c.add(absolute_magazine_path(name), 1, FINDING_ERROR, "intro-picture-unusable", picture_problem(name, result) + ": the intro stops before it");
+        else if (std::string truncated = truncation_problem(name, "intro picture"); !truncated.empty())
+            c.add(absolute_magazine_path(name), 1, FINDING_WARNING, "picture-truncated", truncated);
         name = std::string("title") + letter + ".jpg";
         if (!magazine_file_readable(name)) break;
     }

@@ -7,6 +7,10 @@
 //   BM_MainLoopPass/pointer/WxH one main-loop pass in which only the pointer
 //                               moved, with a real console on SDL's dummy
 //                               video driver
+//   BM_MainLoopPass/scroll-story/WxH  one pass after a line up or down on the
+//                               demo's story: draw_page, the copy to the
+//                               console and its present, every pass (the
+//                               native side of bench/web-figures.js)
 // Goal: draw_page at 1280 x 960 at most 3 times BM_FrameCopy.
 //
 // The demo benchmarks run the reader's start-up in the magazines that
@@ -149,7 +153,7 @@ void draw_synthetic(benchmark::State& state, int32_t width) {
     float pos = 0.0f;
     for (auto _ : state) {
         pos = pos > 5000.0f ? 0.0f : pos + 3.5f;  // a new fraction every frame
-        screen.scroll_pos = pos;
+        screen.scroll_to_position(pos);
         screen.draw_page(frame.data());
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
@@ -194,7 +198,7 @@ void draw_demo(benchmark::State& state, int32_t width, const std::string& page) 
     float pos = 0.0f;
     for (auto _ : state) {
         pos = pos + 3.5f > range ? 0.0f : pos + 3.5f;
-        screen.scroll_pos = pos;
+        screen.scroll_to_position(pos);
         screen.draw_page(app.frame);
         benchmark::DoNotOptimize(app.frame);
         benchmark::ClobberMemory();
@@ -227,6 +231,30 @@ void main_loop_pass(benchmark::State& state, int32_t width) {
     }
 }
 
+// Thirty lines down, thirty up, a pass after each; every pass presents (no
+// wait for the display's refresh), as a pass in a browser's animation frame
+// does.
+void scroll_pass(benchmark::State& state, int32_t width) {
+    DemoReader reader(width);
+    if (!reader.ready) {
+        state.SkipWithError("no demo magazine");
+        return;
+    }
+    Application& app = *reader.app;
+    app.frame = surface_lock(app.surface);
+    follow_page_link(app, "story.htm");
+    surface_unlock(app.surface);
+    app.console.frame_interval = 0.0;
+    int k = 0;
+    for (auto _ : state) {
+        app.screen->scroll_lines(k++ % 60 < 30 ? 1 : -1);
+        if (!run_main_loop_pass(app)) {
+            state.SkipWithError("the reader quit");
+            break;
+        }
+    }
+}
+
 const char* const DEMO_PAGES[] = {"story.htm", "authors.htm", "typography.htm"};
 
 void register_all() {
@@ -243,6 +271,8 @@ void register_all() {
                 ->Unit(benchmark::kMicrosecond);
         }
         benchmark::RegisterBenchmark(("BM_MainLoopPass/pointer/" + size).c_str(), main_loop_pass, width)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_MainLoopPass/scroll-story/" + size).c_str(), scroll_pass, width)
             ->Unit(benchmark::kMicrosecond);
     }
 }

@@ -4,11 +4,12 @@
 //             goal <= 400 KB
 //   start     from the bundle's arrival to the first picture shown, the
 //             median of 7 loads; goal <= 0.5 s
-//   draw      one pass that scrolls the demo's story page and draws it again
-//             (the key's message, draw_page, the canvas's RGBA conversion
-//             and putImageData), the mean of 300 passes, beside
-//             BM_DrawPage/demo-story/800x600 of the native bench_draw_page
-//             (draw_page alone): goal <= 2.5 x
+//   draw      one pass that scrolls the demo's story page a line and draws
+//             it again (draw_page, the copy to the console, the canvas's
+//             RGBA conversion and putImageData), the mean of 300 passes,
+//             beside the same pass of the native reader
+//             (BM_MainLoopPass/scroll-story/800x600 of bench_draw_page, SDL's
+//             dummy video driver); goal <= 2.5 x
 //   idle      CPU of Chromium's processes over 10 s on a still page, beside
 //             the same on an empty page, and the reader's passes meanwhile;
 //             goal ~0
@@ -71,13 +72,19 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-function nativeDraw() {
+// BM_MainLoopPass/scroll-story and BM_DrawPage/demo-story of bench_draw_page
+// at 800 x 600, in ms; null without the benchmark.
+function nativeFigures() {
   const bench = path.join(build, 'bin', 'bench_draw_page');
   if (!fs.existsSync(bench)) return null;
-  const out = childProcess.execFileSync('taskset', ['-c', '2', bench, '--benchmark_filter=demo-story/800x600$',
-    '--benchmark_format=json', '--benchmark_min_time=1'], {stdio: ['ignore', 'pipe', 'ignore']}).toString();
-  const result = JSON.parse(out).benchmarks[0];
-  return result.real_time / (result.time_unit === 'us' ? 1000 : result.time_unit === 'ns' ? 1e6 : 1);
+  const out = childProcess.execFileSync('taskset', ['-c', '2', bench,
+    '--benchmark_filter=(scroll-story|demo-story)/800x600$', '--benchmark_format=json', '--benchmark_min_time=1'],
+    {stdio: ['ignore', 'pipe', 'ignore']}).toString();
+  const ms = (name) => {
+    const result = JSON.parse(out).benchmarks.find((b) => b.name.includes(name));
+    return result.real_time / (result.time_unit === 'us' ? 1000 : result.time_unit === 'ns' ? 1e6 : 1);
+  };
+  return {pass: ms('scroll-story'), draw: ms('demo-story')};
 }
 
 async function main() {
@@ -119,7 +126,7 @@ async function main() {
   const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
   const browserDraw = mean(passes);
   const putImageData = mean(presents);
-  const native = nativeDraw();
+  const native = nativeFigures();
 
   await devtools.open(page, base + '/demo/');
   const passesBefore = await devtools.passCount(page);
@@ -136,11 +143,12 @@ async function main() {
   console.log(`size     ${(size / 1024).toFixed(0)} KB gzipped (zinbrel.js + zinbrel.wasm)   goal <= 400 KB`);
   console.log(`start    ${ms(median(starts))} from the bundle's arrival to the first picture ` +
               `(${ms(median(startsReady))} from when both bundle and WebAssembly were ready)   goal <= 500 ms`);
-  console.log(`draw     ${(browserDraw * 1000).toFixed(0)} us a scroll pass in Chromium (${passes.length} passes)` +
-              (native ? `, ${(native * 1000).toFixed(0)} us draw_page natively: ${(browserDraw / native).toFixed(2)} x` : '') +
-              `; of a pass ${(putImageData * 1000).toFixed(0)} us are putImageData, ` +
-              `${((browserDraw - putImageData) * 1000).toFixed(0)} us the WebAssembly` +
-              (native ? ` (${((browserDraw - putImageData) / native).toFixed(2)} x)` : '') + '   goal <= 2.5 x');
+  const us = (v) => (v * 1000).toFixed(0) + ' us';
+  console.log(`draw     ${us(browserDraw)} a scroll pass in Chromium (${passes.length} passes; ` +
+              `${us(putImageData)} of it putImageData)` +
+              (native ? `, ${us(native.pass)} the same pass natively (BM_MainLoopPass/scroll-story): ` +
+                `${(browserDraw / native.pass).toFixed(2)} x; draw_page alone natively ${us(native.draw)}` : '') +
+              '   goal <= 2.5 x');
   console.log(`idle     Chromium ${(readerIdle * 100).toFixed(2)} % of a core on the still page, ` +
               `${(blankIdle * 100).toFixed(2)} % on an empty page; ${passesIdle} passes of the reader in 10 s   goal ~0`);
 }

@@ -73,7 +73,7 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageRep
     screen.mark_new_page();
     if (frame) screen.draw_text(WINDOW_TITLE, screen.page().title, screen.get_color(COLOR_TITLE), 0, frame);
     push_history(screen, screen.page().page_name + anchor);
-    screen.scroll_pos = 0.0f;
+    screen.scroll_home();
     if (!anchor.empty()) jump_to_anchor(screen, anchor);
     return PAGE_OK;
 }
@@ -85,7 +85,7 @@ int32_t reload_page(Screen& screen, Pixel* frame, PageReport* report) {
     if (screen.history_index < 0 || screen.history_index >= int32_t(screen.history.size())) return HISTORY_AT_END;
     std::vector<HistoryEntry> history = screen.history;
     int32_t index = screen.history_index;
-    float position = screen.scroll_pos;
+    float position = screen.scroll_position();
     std::string path = history_path(screen, size_t(index));
     size_t slash = path.rfind('/');
     size_t hash = path.rfind('#');
@@ -107,7 +107,7 @@ void push_history(Screen& screen, const std::string& name) {
     if (!history.empty() && screen.history_index >= 0 && history_path(screen, size_t(screen.history_index)) == full)
         return;
     history.resize(size_t(screen.history_index + 2));
-    if (screen.history_index >= 0) history[size_t(screen.history_index)].position = screen.scroll_pos;
+    if (screen.history_index >= 0) history[size_t(screen.history_index)].position = screen.scroll_position();
     ++screen.history_index;
     history[size_t(screen.history_index)].path_id = path_id(screen, full);
     history[size_t(screen.history_index)].position = 0.0f;
@@ -122,7 +122,7 @@ namespace {
 // Leaves the current entry for the one `step` away and restores its
 // position. A failed load keeps the index moved.
 int32_t history_step(Screen& screen, int32_t step, Pixel* frame) {
-    screen.history[size_t(screen.history_index)].position = screen.scroll_pos;
+    screen.history[size_t(screen.history_index)].position = screen.scroll_position();
     screen.history_index += step;
     HistoryEntry entry = screen.history[size_t(screen.history_index)];
     // A copy: loading adds to history_paths, which may move its strings.

@@ -1,5 +1,7 @@
-// Fuzz target: the JPEG reader on arbitrary file contents, then a shrink
-// and a grow of whatever it loaded.
+// Fuzz target: the JPEG reader (and picture_length) on arbitrary file
+// contents, its scans counted against a small work limit (so that the
+// progress monitor's stop is reached too), then a shrink and a grow of
+// whatever it loaded.
 #include <cstdint>
 
 #include "fuzz/fuzz_input_file.h"
@@ -8,8 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = write_fuzz_input(data, size, ".jpg");
     if (path.empty()) return 0;
+    picture_length(path.c_str());
     Picture picture;
-    if (read_jpeg(picture, path.c_str()) == PICTURE_OK && picture.width <= 64 && picture.height <= 64) {
+    DecodeWork work;
+    work.limit = 1 << 15;
+    if (read_jpeg(picture, path.c_str(), &work) == PICTURE_OK && picture.width <= 64 && picture.height <= 64) {
         scale_picture(picture, picture.width / 2 + 1, picture.height * 2 + 1);
         scale_picture(picture, 3, 1);
     }

@@ -89,6 +89,20 @@ int probe_tga(const char* file_name, PictureHeader& header);
 int probe_jpeg(const char* file_name, PictureHeader& header);
 int probe_png(const char* file_name, PictureHeader& header);
 
+// Whether a picture file holds less than it declares, which the readers
+// forgive (a short TGA leaves its missing pixels 0, libjpeg fills a cut scan
+// with grey): a TGA of fewer bytes than its header, image ID and pixels take
+// (`declared`, against the file's `bytes`), a JPEG whose last scan is not
+// followed by the end-of-image marker (declared 0). Never for a PNG (libpng
+// refuses a cut file), nor for a file that cannot be opened or whose header
+// its reader refuses.
+struct PictureLength {
+    bool truncated = false;
+    int64_t bytes = 0;
+    int64_t declared = 0;
+};
+PictureLength picture_length(const char* file_name);
+
 // ---------------------------------------------------------------------------
 // 2. Scaling
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
 #include "platform/timer.h"
+#include "platform/wayland_desktop.h"
 #include "platform/x11_desktop.h"
 
 namespace {
@@ -102,6 +103,24 @@ bool wait_for_event(int32_t milliseconds) {
     return (milliseconds < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, milliseconds)) == 1;
 }
 
+// Which of SDL's video drivers to try, unless the user named them in
+// SDL_VIDEODRIVER. Without a runtime directory no Wayland compositor can be
+// reached, and libwayland would say so on standard error: X11 or KMS. In a
+// Wayland session (WAYLAND_DISPLAY) Wayland comes first, as SDL 2.26 would
+// otherwise take Xwayland, but only when the compositor offers a seat: SDL
+// 2.26 crashes at start-up on one without. X11 then, or no display at all.
+void choose_video_drivers() {
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return;
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime_dir == nullptr || runtime_dir[0] == '\0') {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+        return;
+    }
+    const char* session = std::getenv("WAYLAND_DISPLAY");
+    if (session == nullptr || session[0] == '\0') return;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_compositor_state() == WAYLAND_USABLE ? "wayland,x11" : "x11");
+}
+
 // The display the pointer is on; the first display when it is on none.
 int display_under_pointer() {
     int x = 0, y = 0;
@@ -155,12 +174,7 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     // still page should let the screen blank.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Without a runtime directory no Wayland compositor can be reached, and
-    // libwayland would say so on standard error; SDL then tries only the
-    // drivers that can still show a window.
-    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr && (runtime_dir == nullptr || runtime_dir[0] == '\0'))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    choose_video_drivers();
     // The reader's main has done this already; other callers get the same
     // handling of SIGINT and SIGTERM from here on.
     watch_quit_signals();

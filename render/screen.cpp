@@ -132,7 +132,7 @@ void Screen::set_window(int i, int32_t xa, int32_t ya, int32_t xb, int32_t yb, i
     if (i < 0 || i >= SCREEN_WINDOWS) return;
     ScreenRect r = make_screen_rect(xa, ya, xb, yb);
     windows[i] = r;
-    if (i == WINDOW_SCROLL) scroll_vertical = r.x2 - r.x1 < r.y2 - r.y1;
+    if (i == WINDOW_SCROLL) bar_vertical = r.x2 - r.x1 < r.y2 - r.y1;
     if (i == WINDOW_TITLE) title_align = align;
     if (i == WINDOW_URL) url_align = align;
 }

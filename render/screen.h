@@ -284,6 +284,16 @@ public:
     // D = top of the last line + 1, and M = D + W_TEXT.y1 - W_TEXT.y2.
     int32_t document_height() const;
     float scroll_range() const;
+    // The scroll position: the page y shown at W_TEXT's top edge.
+    float scroll_position() const { return scroll_pos; }
+    // The thumb as the last draw_page drew it: its offset from the bar's
+    // start and the room it can move in along the bar (both 0 for a page
+    // without thumb). A drag maps the pointer's way over the room back to a
+    // fraction of the scroll range.
+    float thumb_offset() const { return bar_thumb_offset; }
+    float thumb_room() const { return bar_thumb_room; }
+    // W_SCROLL is taller than wide (set_window fixes it): the bar runs down.
+    bool scroll_vertical() const { return bar_vertical; }
 
     // -----------------------------------------------------------------------
     // 8. What changed in the frame
@@ -303,8 +313,6 @@ public:
 
     Font fonts[SCREEN_FONTS];
 
-    float scroll_pos = 0.0f;
-
     Picture backgrounds[2];
     ScreenRect windows[SCREEN_WINDOWS];
     Button buttons[SCREEN_BUTTONS];
@@ -315,11 +323,11 @@ public:
     std::vector<std::string> history_paths;
     std::vector<Target> targets;
 
-    float thumb_offset = 0.0f;
-    float thumb_room = 0.0f;
-    bool scroll_vertical = false;
-
 private:
+    float scroll_pos = 0.0f;
+    float bar_thumb_offset = 0.0f;
+    float bar_thumb_room = 0.0f;
+    bool bar_vertical = false;
     uint32_t colors[SCREEN_COLORS] = {};
     int32_t underline = 0;
     int32_t url_align = 0;

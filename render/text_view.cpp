@@ -199,20 +199,20 @@ void Screen::draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], Pix
 // grabbed, so it is drawn c long and placed over a room of L - c instead:
 //   start = trunc(S + (L - c) * scroll_pos / M), end = start + c
 // with M the largest scroll position. Example: L = 400, c = 10, S = 20 at
-// scroll_pos = M / 2: start = 215, end = 225; thumb_room = 390, so a drag
+// scroll_pos = M / 2: start = 215, end = 225; thumb_room() = 390, so a drag
 // from the track's start to its end spans the whole page.
 void Screen::draw_scroll_bar(Pixel* frame) {
     clear_window(WINDOW_SCROLL, frame);
     const ScreenRect& bar = windows[WINDOW_SCROLL];
     const ScreenRect& text = windows[WINDOW_TEXT];
-    int32_t length = scroll_vertical ? bar.y2 - bar.y1 : bar.x2 - bar.x1;
-    int32_t s = scroll_vertical ? bar.y1 : bar.x1;
-    int32_t far_edge = scroll_vertical ? bar.y2 : bar.x2;
+    int32_t length = bar_vertical ? bar.y2 - bar.y1 : bar.x2 - bar.x1;
+    int32_t s = bar_vertical ? bar.y1 : bar.x1;
+    int32_t far_edge = bar_vertical ? bar.y2 : bar.x2;
     const std::vector<LineRecord>& lines = current_page.lines;
     int32_t last_top = lines.empty() ? 0 : lines.back().top;
     if (last_top == 0) {
-        thumb_offset = 0.0f;
-        thumb_room = 0.0f;
+        bar_thumb_offset = 0.0f;
+        bar_thumb_room = 0.0f;
         return;
     }
 
@@ -221,7 +221,7 @@ void Screen::draw_scroll_bar(Pixel* frame) {
     int32_t start = truncate_position((l * scroll_pos) / t + float(s));
     int32_t end = truncate_position(((float(text.y2) + scroll_pos - float(text.y1)) * l) / t + float(s));
     if (end > far_edge) end = far_edge;
-    int32_t cross = scroll_vertical ? bar.x2 - bar.x1 : bar.y2 - bar.y1;
+    int32_t cross = bar_vertical ? bar.x2 - bar.x1 : bar.y2 - bar.y1;
     float range = scroll_range();
     if (end - start < cross && cross <= length && range > 0.0f) {
         // Held to the room, so a position past the range (or NaN) cannot wrap.
@@ -231,15 +231,15 @@ void Screen::draw_scroll_bar(Pixel* frame) {
     }
 
     Pixel colour = colors[COLOR_SCROLL];
-    for_bar_span(frame, bar, scroll_vertical, start, end - 1, [colour](Pixel p) { return thumb_pixel(p, colour); });
+    for_bar_span(frame, bar, bar_vertical, start, end - 1, [colour](Pixel p) { return thumb_pixel(p, colour); });
 
-    thumb_offset = float(start - s);
-    thumb_room = float(length - (end - start));
+    bar_thumb_offset = float(start - s);
+    bar_thumb_room = float(length - (end - start));
 
     uint32_t prev_id = uint32_t(buttons[BUTTON_PAGE_PREV].id) & 0xFFu;
     uint32_t next_id = uint32_t(buttons[BUTTON_PAGE_NEXT].id) & 0xFFu;
-    for_bar_span(frame, bar, scroll_vertical, s, start - 1, [prev_id](Pixel p) { return mark_id(p, prev_id); });
-    for_bar_span(frame, bar, scroll_vertical, end, far_edge - 1,
+    for_bar_span(frame, bar, bar_vertical, s, start - 1, [prev_id](Pixel p) { return mark_id(p, prev_id); });
+    for_bar_span(frame, bar, bar_vertical, end, far_edge - 1,
                  [next_id](Pixel p) { return mark_id(p, next_id); });
 }
 

@@ -84,7 +84,7 @@ struct CellPlace {
 int32_t first_drawn_line(const Screen& screen) {
     const std::vector<LineRecord>& lines = screen.page().lines;
     if (lines.size() < 3) return 0;
-    auto above = [&screen](const LineRecord& line) { return float(line.top) < screen.scroll_pos; };
+    auto above = [&screen](const LineRecord& line) { return float(line.top) < screen.scroll_position(); };
     return int32_t(std::partition_point(lines.begin() + 1, lines.end() - 1, above) - lines.begin()) - 1;
 }
 
@@ -111,8 +111,8 @@ bool place_of_cell(Screen& screen, int32_t cell, CellPlace& place) {
     }
     size_t first = size_t(first_drawn_line(screen));
     int64_t y = text.y1;
-    if (screen.scroll_pos > 0.0f)
-        y = int64_t(float(text.y1) - (screen.scroll_pos - float(lines[first].top)));
+    if (screen.scroll_position() > 0.0f)
+        y = int64_t(float(text.y1) - (screen.scroll_position() - float(lines[first].top)));
     y += int64_t(line.top) - lines[first].top;
     int32_t height = k + 1 < lines.size()
                          ? lines[k + 1].top - line.top

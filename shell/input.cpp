@@ -108,12 +108,12 @@ void handle_pointer_move(Application& app, uint32_t lparam) {
     set_pointer_position(app.pointers, int32_t(x), int32_t(y));
     if (!app.dragging) return;
     Screen& screen = *app.screen;
-    float d = float((screen.scroll_vertical ? y : x) - app.drag_anchor);
-    float v = d + screen.thumb_offset + 0.5f;
+    float d = float((screen.scroll_vertical() ? y : x) - app.drag_anchor);
+    float v = d + screen.thumb_offset() + 0.5f;
     if (v < 0.0f) v = 0.0f;
-    if (v > screen.thumb_room) v = screen.thumb_room;
+    if (v > screen.thumb_room()) v = screen.thumb_room();
     // A track without room leaves the position where it is.
-    screen.scroll_to_fraction(screen.thumb_room > 0.0f ? v / screen.thumb_room : -1.0f);
+    screen.scroll_to_fraction(screen.thumb_room() > 0.0f ? v / screen.thumb_room() : -1.0f);
 }
 
 bool is_scroll_button(int slot) {
@@ -127,7 +127,7 @@ void handle_left_press(Application& app) {
         int32_t x = 0, y = 0;
         pointer_position(app.pointers, x, y);
         app.dragging = true;
-        app.drag_anchor = app.screen->scroll_vertical ? y : x;
+        app.drag_anchor = app.screen->scroll_vertical() ? y : x;
         return;
     }
     Target target;

@@ -142,7 +142,7 @@ bool draw_pass(Application& app) {
     frame_position(app, x, y);
     if (app.screen->has_changed()) {
         app.screen->draw_page(app.frame);
-        app.drag_anchor = app.screen->scroll_vertical ? y : x;
+        app.drag_anchor = app.screen->scroll_vertical() ? y : x;
     }
     if (author_view_pass(app)) whole = true;
     if (app.skin.music_disk) draw_play_time(app);
@@ -190,7 +190,7 @@ constexpr double STEP_MARGIN_SECONDS = 0.001;
 // next is 31, 0.6 / 25 = 0.024 s away; going up it is 30, 0.016 s away; from
 // a whole 30 either way 0.04 s.
 double next_scroll_step(const Screen& screen) {
-    double s = double(screen.scroll_pos);
+    double s = double(screen.scroll_position());
     double pixels = screen.autoscroll_direction() > 0 ? std::floor(s) + 1.0 - s : s - std::ceil(s) + 1.0;
     return pixels / VIEW_SCROLL_SPEED;
 }

@@ -99,6 +99,16 @@ const char* picture_kind(const std::string& name) {
 
 }  // namespace
 
+std::string truncation_problem(const std::string& name, const std::string& what) {
+    PictureLength length = picture_length(name.c_str());
+    if (!length.truncated) return std::string();
+    std::string named = what + " \"" + name + "\" is truncated: ";
+    if (length.declared > 0)
+        return named + std::to_string(length.bytes) + " bytes where its header asks for " +
+               std::to_string(length.declared) + "; the reader shows the missing pixels as 0 (black, transparent)";
+    return named + "it ends inside its picture data, before the JPEG end marker; the reader shows the rest grey";
+}
+
 std::string picture_problem(const std::string& name, int result, const std::string& what) {
     if (result == PICTURE_OK) return std::string();
     std::string named = what + " \"" + name + "\"";
@@ -317,6 +327,8 @@ void check_pictures(const PageCheck& p) {
                 p.add(note.offset, FINDING_ERROR, "picture-unusable", problem);
                 continue;
             }
+            std::string truncated = truncation_problem(note.text);
+            if (!truncated.empty()) p.add(note.offset, FINDING_WARNING, "picture-truncated", truncated);
             check_transparency(p, note);
             std::string name = name_note(note.text);
             if (!name.empty()) p.add(note.offset, FINDING_NOTE, "name-case", name);

@@ -95,6 +95,10 @@ std::string name_note(const std::string& name);
 // Why load_picture refused a picture, for an author, the picture called
 // `what` ("picture", "font", ...); empty for PICTURE_OK.
 std::string picture_problem(const std::string& name, int result, const std::string& what = "picture");
+// The finding for a picture file that holds less than it declares
+// (picture_length), empty for one that does not: `what` "name" is truncated,
+// with its bytes against its header's for a TGA.
+std::string truncation_problem(const std::string& name, const std::string& what = "picture");
 // Opens a module with libopenmpt as the reader's sound layer does. Empty when
 // it opens, else the reason.
 std::string module_problem(const std::string& path);

@@ -193,7 +193,9 @@ const CheckCase CHECK_CASES[] = {
          write_tga_file(d.file("data/claim.tga"), 3, 8, 0, 8192, 8192, {});
          d.write("data/two.htm", page("<IMG SRC=claim.tga>"));
      },
-     {"data/two.htm:2: warning: picture \"claim.tga\" is 8192 pixels wide, wider than the text window (46): it is "
+     {"data/two.htm:2: warning: picture \"claim.tga\" is truncated: 18 bytes where its header asks for 67108882; "
+      "the reader shows the missing pixels as 0 (black, transparent)",
+      "data/two.htm:2: warning: picture \"claim.tga\" is 8192 pixels wide, wider than the text window (46): it is "
       "shrunk to fit",
       "data/two.htm:2: error: picture \"claim.tga\" is too large for the picture budget of its page and is left "
       "out: a page holds at most 64 Mi pixels of pictures at their shown size, and one picture with its scaled "
@@ -526,6 +528,49 @@ const CheckCase CHECK_CASES[] = {
     {"missing font",
      [](const TempDir& d) { replace_in_file(d, "skins/fixture.skn", "TT=font.tga", "TT=mono.tga"); },
      {"skins/fixture.skn:2: error: S_FONT TT names \"mono.tga\", which is missing"}, EXIT_CHECK_UNREADABLE},
+    // Files that hold less than their headers declare.
+    {"truncated pointer",
+     [](const TempDir& d) { write_tga_file(d.file("skins/pointer.tga"), 2, 32, 0x28, 3, 3, FixtureBytes(20, 0xFF)); },
+     {"skins/fixture.skn:4: warning: S_MOUSE DEFAULT \"pointer.tga\" is truncated: 38 bytes where its header asks "
+      "for 54; the reader shows the missing pixels as 0 (black, transparent)"},
+     EXIT_OK},
+    {"truncated page picture",
+     [](const TempDir& d) {
+         write_tga_file(d.file("data/cut.tga"), 2, 32, 0x28, 2, 2, FixtureBytes(8, 0x80), 3);
+         d.write("data/two.htm", page("<IMG SRC=cut.tga>"));
+     },
+     {"data/two.htm:2: warning: picture \"cut.tga\" is truncated: 29 bytes where its header asks for 37; the "
+      "reader shows the missing pixels as 0 (black, transparent)"},
+     EXIT_OK},
+    {"truncated page jpeg",
+     [](const TempDir& d) {
+         write_jpeg_of(d.file("data/cut.jpg"), 8, 8);
+         FixtureBytes bytes = read_file_bytes(d.file("data/cut.jpg"));
+         bytes.resize(bytes.size() - 8);
+         write_file_bytes(d.file("data/cut.jpg"), bytes);
+         d.write("data/two.htm", page("<IMG SRC=cut.jpg>"));
+     },
+     {"data/two.htm:2: warning: picture \"cut.jpg\" is truncated: it ends inside its picture data, before the "
+      "JPEG end marker; the reader shows the rest grey"},
+     EXIT_OK},
+    {"jpeg with bytes after its end marker",
+     [](const TempDir& d) {
+         write_jpeg_of(d.file("data/tail.jpg"), 8, 8);
+         FixtureBytes bytes = read_file_bytes(d.file("data/tail.jpg"));
+         bytes.insert(bytes.end(), {0x00, 0x12, 0xFF, 0x00});
+         write_file_bytes(d.file("data/tail.jpg"), bytes);
+         d.write("data/two.htm", page("<IMG SRC=tail.jpg>"));
+     },
+     {}, EXIT_OK},
+    {"truncated intro picture",
+     [](const TempDir& d) {
+         FixtureBytes bytes = read_file_bytes(d.file("data/title.jpg"));
+         bytes.resize(bytes.size() - 2);
+         write_file_bytes(d.file("data/title.jpg"), bytes);
+     },
+     {"data/title.jpg:1: warning: intro picture \"title.jpg\" is truncated: it ends inside its picture data, before "
+      "the JPEG end marker; the reader shows the rest grey"},
+     EXIT_OK},
 };
 
 class CheckTable : public ::testing::TestWithParam<CheckCase> {};

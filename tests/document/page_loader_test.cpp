@@ -42,15 +42,16 @@ protected:
 };
 
 TEST_F(PageLoading, LoadsParsesLaysOutAndRecords) {
+    screen.scroll_to_position(7.0f);  // held to the empty page's height, 1
+    ASSERT_GT(screen.scroll_position(), 0.0f);
     screen.set_autoscroll(1);
-    screen.scroll_pos = 7.0f;
     ASSERT_EQ(load_page(screen, "index.htm", nullptr), 0);
     EXPECT_EQ(screen.page().page_name, "index.htm");
     EXPECT_EQ(screen.page().title, "One");
     EXPECT_EQ(screen.page().lines.size(), 6u);
     EXPECT_EQ(screen.autoscroll_direction(), 0);
     EXPECT_TRUE(screen.has_changed());
-    EXPECT_EQ(screen.scroll_pos, 0.0f);
+    EXPECT_EQ(screen.scroll_position(), 0.0f);
     EXPECT_EQ(history_paths(), std::vector<std::string>{home + "/index.htm"});
     EXPECT_EQ(screen.history_index, 0);
 }
@@ -66,16 +67,16 @@ TEST_F(PageLoading, AnchorOnTheSamePageAddsHistoryWithoutReload) {
     ASSERT_EQ(load_page(screen, "index.htm", nullptr), 0);
     dir.write("index.htm", "<html><body>changed</body>");
     EXPECT_EQ(load_page(screen, "#top", nullptr), 0);
-    EXPECT_EQ(screen.scroll_pos, 32.0f);
+    EXPECT_EQ(screen.scroll_position(), 32.0f);
     EXPECT_EQ(screen.page().title, "One");
     EXPECT_EQ(history_paths(), (std::vector<std::string>{home + "/index.htm", home + "/index.htm#top"}));
     EXPECT_EQ(load_page(screen, "#nowhere", nullptr), 0);
-    EXPECT_EQ(screen.scroll_pos, 32.0f);
+    EXPECT_EQ(screen.scroll_position(), 32.0f);
 }
 
 TEST_F(PageLoading, AnchorInThePathJumpsAfterLoading) {
     ASSERT_EQ(load_page(screen, "index.htm#TOP", nullptr), 0);
-    EXPECT_EQ(screen.scroll_pos, 32.0f);
+    EXPECT_EQ(screen.scroll_position(), 32.0f);
     EXPECT_EQ(history_paths(), std::vector<std::string>{home + "/index.htm#TOP"});
 }
 
@@ -108,10 +109,10 @@ TEST_F(PageLoading, BackRestoresThePositionNotTheAnchor) {
     ASSERT_EQ(load_page(screen, "index.htm#top", nullptr), 0);
     screen.scroll_to_position(48.0f);
     ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
-    EXPECT_EQ(screen.scroll_pos, 0.0f);
+    EXPECT_EQ(screen.scroll_position(), 0.0f);
     ASSERT_EQ(history_back(screen, nullptr), 0);
     EXPECT_EQ(screen.page().page_name, "index.htm");
-    EXPECT_EQ(screen.scroll_pos, 48.0f);
+    EXPECT_EQ(screen.scroll_position(), 48.0f);
     EXPECT_EQ(screen.history.size(), 2u);
 }
 
@@ -198,11 +199,11 @@ TEST_F(PageLoading, PageWithoutCellsIsClearedByTheNextLoad) {
 TEST_F(PageLoading, JumpCases) {
     ASSERT_EQ(load_page(screen, "anchors.htm", nullptr), 0);
     jump_to_anchor(screen, "#top");
-    EXPECT_EQ(screen.scroll_pos, 64.0f);  // the second of two lines wins
+    EXPECT_EQ(screen.scroll_position(), 64.0f);  // the second of two lines wins
     jump_to_anchor(screen, "#");
-    EXPECT_EQ(screen.scroll_pos, 80.0f);  // the last line without an anchor
+    EXPECT_EQ(screen.scroll_position(), 80.0f);  // the last line without an anchor
     jump_to_anchor(screen, "#missing");
-    EXPECT_EQ(screen.scroll_pos, 80.0f);
+    EXPECT_EQ(screen.scroll_position(), 80.0f);
 }
 
 // Reloading replaces the current entry: an anchor entry keeps its anchor and
@@ -218,7 +219,7 @@ TEST_F(PageLoading, ReloadReadsTheFileAgainAndKeepsTheHistory) {
     EXPECT_EQ(reload_page(screen, nullptr), PAGE_OK);
     EXPECT_EQ(screen.page().title, "New");
     EXPECT_EQ(screen.page().lines.size(), 7u);
-    EXPECT_EQ(screen.scroll_pos, 16.0f);
+    EXPECT_EQ(screen.scroll_position(), 16.0f);
     EXPECT_EQ(history_paths(), before);
     EXPECT_EQ(screen.history_index, 1);
 

@@ -75,7 +75,7 @@ TEST_P(ScrollVertical, TallerThanWideIsVertical) {
     Screen screen;
     const ScrollBarShape& s = GetParam();
     screen.set_window(WINDOW_SCROLL, s.xa, s.ya, s.xb, s.yb, 0);
-    EXPECT_EQ(screen.scroll_vertical, s.vertical);
+    EXPECT_EQ(screen.scroll_vertical(), s.vertical);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScrollVertical,

@@ -42,9 +42,9 @@ void plain_lines(const Screen& screen_in, Pixel* frame) {
     int32_t n = int32_t(screen.page().lines.size());
     int32_t k = 0;
     int32_t y = text.y1;
-    if (screen.scroll_pos > 0.0f && n > 0) {
-        while (k + 1 <= n - 2 && float(screen.page().lines[k + 1].top) < screen.scroll_pos) ++k;
-        y = int32_t(float(text.y1) - (screen.scroll_pos - float(screen.page().lines[k].top)));
+    if (screen.scroll_position() > 0.0f && n > 0) {
+        while (k + 1 <= n - 2 && float(screen.page().lines[k + 1].top) < screen.scroll_position()) ++k;
+        y = int32_t(float(text.y1) - (screen.scroll_position() - float(screen.page().lines[k].top)));
     }
     while (y < text.y2 && k < n) {
         const LineRecord& line = screen.page().lines[k];
@@ -67,10 +67,10 @@ void plain_lines(const Screen& screen_in, Pixel* frame) {
 // draw_page at the screen's scroll position gives, left of the scroll bar
 // (x >= 90, not part of the plain order), the pixels of plain_lines.
 void expect_plain_order(Screen& screen) {
-    float scroll_pos = screen.scroll_pos;
+    float scroll_pos = screen.scroll_position();
     GuardedFrame drawn(0x11111111u), expected(0x11111111u);
     screen.draw_page(drawn.data());
-    ASSERT_FLOAT_EQ(screen.scroll_pos, scroll_pos) << "the case must not be clamped";
+    ASSERT_FLOAT_EQ(screen.scroll_position(), scroll_pos) << "the case must not be clamped";
     plain_lines(screen, expected.data());
     ASSERT_TRUE(drawn.guard_intact());
     for (int32_t y = 0; y < ScreenHeight; ++y)
@@ -111,7 +111,7 @@ TEST_P(TextViewOrder, GivesThePixelsOfThePlainOrder) {
         line.end = int32_t(screen.page().chars.size());
         screen.page_to_fill().lines.push_back(line);
     }
-    screen.scroll_pos = c.scroll_pos;
+    screen.scroll_to_position(c.scroll_pos);
 
     expect_plain_order(screen);
 }
@@ -155,7 +155,7 @@ TEST_P(TextViewEdges, DirectGlyphsGiveThePixelsOfDrawGlyph) {
         line.end = int32_t(screen.page().chars.size());
         screen.page_to_fill().lines.push_back(line);
     }
-    screen.scroll_pos = c.scroll_pos;
+    screen.scroll_to_position(c.scroll_pos);
 
     expect_plain_order(screen);
 }

@@ -87,7 +87,7 @@ TEST_F(TextViewTest, AutoscrollMovesTwentyFivePixelsPerSecond) {
     screen.set_autoscroll(1);  // the three seconds before are discarded
     clock_advance(0.2);
     screen.draw_page(frame.data());
-    EXPECT_FLOAT_EQ(screen.scroll_pos, 5.0f);
+    EXPECT_FLOAT_EQ(screen.scroll_position(), 5.0f);
     EXPECT_EQ(screen.autoscroll_direction(), 1);
     EXPECT_TRUE(screen.has_changed());
     EXPECT_TRUE(screen.has_changed());  // still running
@@ -105,11 +105,11 @@ class TextViewAutoscrollEnd : public TextViewTest, public ::testing::WithParamIn
 TEST_P(TextViewAutoscrollEnd, StopsAtEitherEnd) {
     page(FIVE_LINES);
     GuardedFrame frame;
-    screen.scroll_pos = GetParam().start;
+    screen.scroll_to_position(GetParam().start);
     screen.set_autoscroll(GetParam().direction);
     clock_advance(GetParam().seconds);
     screen.draw_page(frame.data());
-    EXPECT_FLOAT_EQ(screen.scroll_pos, GetParam().end);
+    EXPECT_FLOAT_EQ(screen.scroll_position(), GetParam().end);
     EXPECT_EQ(screen.autoscroll_direction(), 0);
 }
 
@@ -121,12 +121,12 @@ TEST_F(TextViewTest, PageShorterThanTheWindowShowsAtZero) {
     page({0, 5});  // D = 6, M = -4
     GuardedFrame frame;
     screen.scroll_end();
-    EXPECT_FLOAT_EQ(screen.scroll_pos, -4.0f);
+    EXPECT_FLOAT_EQ(screen.scroll_position(), -4.0f);
     screen.draw_page(frame.data());
-    EXPECT_FLOAT_EQ(screen.scroll_pos, 0.0f);
-    screen.scroll_pos = 3.0f;
+    EXPECT_FLOAT_EQ(screen.scroll_position(), 0.0f);
+    screen.scroll_to_position(3.0f);
     screen.draw_page(frame.data());
-    EXPECT_FLOAT_EQ(screen.scroll_pos, 0.0f);
+    EXPECT_FLOAT_EQ(screen.scroll_position(), 0.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -141,7 +141,7 @@ TEST_F(TextViewTest, FirstLineStartsAboveTheWindowByTheFraction) {
     font(row_eleven);
     page(FIVE_LINES);
     GuardedFrame frame;
-    screen.scroll_pos = 30.5f;
+    screen.scroll_to_position(30.5f);
     screen.draw_page(frame.data());
     // Line 1 starts at trunc(100 - 10.5) = 89: its glyph row 11 is frame
     // row 100, and line 2 starts at 109.
@@ -256,7 +256,7 @@ TEST_P(TextViewThumb, ThumbAndTrackIds) {
     page(FIVE_LINES);
     screen.set_color(COLOR_SCROLL, GetParam().colour);
     GuardedFrame frame;
-    screen.scroll_pos = 40.0f;
+    screen.scroll_to_position(40.0f);
     screen.draw_page(frame.data());
     for (int y = 0; y < 120; ++y) {
         for (int x = 150; x < 160; ++x) {
@@ -268,8 +268,8 @@ TEST_P(TextViewThumb, ThumbAndTrackIds) {
             ASSERT_EQ(frame.at(x, y), expected) << x << ", " << y;
         }
     }
-    EXPECT_FLOAT_EQ(screen.thumb_offset, 59.0f);
-    EXPECT_FLOAT_EQ(screen.thumb_room, 119.0f - 15.0f);
+    EXPECT_FLOAT_EQ(screen.thumb_offset(), 59.0f);
+    EXPECT_FLOAT_EQ(screen.thumb_room(), 119.0f - 15.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, TextViewThumb, ::testing::Values(ThumbCase{0}, ThumbCase{0x00336699u}));
@@ -288,7 +288,7 @@ TEST_P(TextViewThumbEnds, TruncatedAndLoweredToTheBar) {
     page(FIVE_LINES);
     screen.set_color(COLOR_SCROLL, 0x00336699u);
     GuardedFrame frame;
-    screen.scroll_pos = GetParam().pos;
+    screen.scroll_to_position(GetParam().pos);
     screen.draw_page(frame.data());
     for (int y = 0; y < 120; ++y) {
         Pixel back = background_pixel(155, y);
@@ -298,8 +298,8 @@ TEST_P(TextViewThumbEnds, TruncatedAndLoweredToTheBar) {
                                               : back;
         ASSERT_EQ(frame.at(155, y), expected) << "y = " << y;
     }
-    EXPECT_FLOAT_EQ(screen.thumb_offset, float(GetParam().start));
-    EXPECT_FLOAT_EQ(screen.thumb_room, float(119 - (GetParam().end - GetParam().start)));
+    EXPECT_FLOAT_EQ(screen.thumb_offset(), float(GetParam().start));
+    EXPECT_FLOAT_EQ(screen.thumb_room(), float(119 - (GetParam().end - GetParam().start)));
 }
 
 // L = 119, T = 80, a window 10 high: start = trunc(119 p / 80) and
@@ -334,7 +334,7 @@ TEST_P(TextViewShortThumb, KeepsTheCrossWidthAndSpansTheTrack) {
     GuardedFrame frame;
     float m = screen.scroll_range();
     ASSERT_FLOAT_EQ(m, 319975.0f);
-    screen.scroll_pos = m * GetParam().fraction;
+    screen.scroll_to_position(m * GetParam().fraction);
     screen.draw_page(frame.data());
     int32_t start = GetParam().start;
     for (int y = 0; y < 120; ++y) {
@@ -345,8 +345,8 @@ TEST_P(TextViewShortThumb, KeepsTheCrossWidthAndSpansTheTrack) {
                                          : back;
         ASSERT_EQ(frame.at(155, y), expected) << "y = " << y;
     }
-    EXPECT_FLOAT_EQ(screen.thumb_offset, float(start));
-    EXPECT_FLOAT_EQ(screen.thumb_room, 110.0f);
+    EXPECT_FLOAT_EQ(screen.thumb_offset(), float(start));
+    EXPECT_FLOAT_EQ(screen.thumb_room(), 110.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextViewShortThumb,
@@ -358,13 +358,13 @@ TEST_F(TextViewTest, ShortThumbDragsFromEndToEnd) {
     page(long_page_tops());
     GuardedFrame frame;
     screen.draw_page(frame.data());
-    float room = screen.thumb_room;
-    screen.scroll_to_fraction(std::min(1.0f, (screen.thumb_offset + room + 0.5f) / room));
-    EXPECT_FLOAT_EQ(screen.scroll_pos, screen.scroll_range());
-    screen.scroll_pos = 0.0f;
+    float room = screen.thumb_room();
+    screen.scroll_to_fraction(std::min(1.0f, (screen.thumb_offset() + room + 0.5f) / room));
+    EXPECT_FLOAT_EQ(screen.scroll_position(), screen.scroll_range());
+    screen.scroll_to_position(0.0f);
     screen.draw_page(frame.data());
-    screen.scroll_to_fraction((screen.thumb_offset + 1.0f + 0.5f) / room);
-    EXPECT_GT(screen.scroll_pos, 0.0f);
+    screen.scroll_to_fraction((screen.thumb_offset() + 1.0f + 0.5f) / room);
+    EXPECT_GT(screen.scroll_position(), 0.0f);
 }
 
 TEST_F(TextViewTest, HorizontalBarRunsOverColumns) {
@@ -372,7 +372,7 @@ TEST_F(TextViewTest, HorizontalBarRunsOverColumns) {
     screen.set_window(WINDOW_SCROLL, 0, 115, 79, 119, 0);  // L = 79, S = 0
     screen.set_color(COLOR_SCROLL, 0x00112233u);
     GuardedFrame frame;
-    screen.scroll_pos = 40.0f;
+    screen.scroll_to_position(40.0f);
     screen.draw_page(frame.data());
     // Thumb columns trunc(79 * 40 / 80) = 39 to trunc(50 * 79 / 80) = 49.
     for (int x = 0; x < 80; ++x) {
@@ -391,8 +391,8 @@ TEST_F(TextViewTest, PageWhoseLastTopIsZeroGetsNoThumbAndNoTrackIds) {
         for (int y = 0; y < 120; ++y) {
             for (int x = 150; x < 160; ++x) ASSERT_EQ(frame.at(x, y), background_pixel(x, y)) << x << ", " << y;
         }
-        EXPECT_FLOAT_EQ(screen.thumb_offset, 0.0f);
-        EXPECT_FLOAT_EQ(screen.thumb_room, 0.0f);
+        EXPECT_FLOAT_EQ(screen.thumb_offset(), 0.0f);
+        EXPECT_FLOAT_EQ(screen.thumb_room(), 0.0f);
         EXPECT_EQ(frame.at(10, 100) >> 24, lines == 1 ? 1u : 0u);  // the line is drawn as usual
     }
 }
@@ -422,10 +422,10 @@ class TextViewScrollLines : public TextViewTest, public ::testing::WithParamInte
 
 TEST_P(TextViewScrollLines, MovesByWholeLines) {
     page(FIVE_LINES);
-    screen.scroll_pos = GetParam().start;
+    screen.scroll_to_position(GetParam().start);
     screen.set_autoscroll(1);
     screen.scroll_lines(GetParam().n);
-    EXPECT_FLOAT_EQ(screen.scroll_pos, GetParam().end);
+    EXPECT_FLOAT_EQ(screen.scroll_position(), GetParam().end);
     EXPECT_EQ(screen.autoscroll_direction(), 0);
 }
 
@@ -451,10 +451,10 @@ TEST_P(TextViewCommands, LimitAndStopTheAutoscroll) {
     for (int i = 0; i < 50; ++i) tops.push_back(20 * i);
     page(tops);
     screen.set_window(WINDOW_TEXT, 10, 20, 100, 110, 0);
-    screen.scroll_pos = GetParam().start;
+    screen.scroll_to_position(GetParam().start);
     screen.set_autoscroll(-1);
     GetParam().run(screen);
-    EXPECT_FLOAT_EQ(screen.scroll_pos, GetParam().end) << GetParam().name;
+    EXPECT_FLOAT_EQ(screen.scroll_position(), GetParam().end) << GetParam().name;
     EXPECT_EQ(screen.autoscroll_direction(), 0) << GetParam().name;
 }
 

@@ -71,7 +71,7 @@ TEST_F(AuthorViewTest, ASaveIsReadAgainAtTheSamePosition) {
     dir.write("data/index.htm", "<HTML><BODY>" + lines + "saved</BODY></HTML>\r\n");
     send(WM_FILE_SAVED);
     draw_pass(*app);
-    EXPECT_FLOAT_EQ(app->screen->scroll_pos, 30.0f);
+    EXPECT_FLOAT_EQ(app->screen->scroll_position(), 30.0f);
     std::string text;
     for (const CharCell& cell : app->screen->page().chars) text += char(cell.code);
     EXPECT_NE(text.find("line saved"), std::string::npos) << text;

@@ -138,31 +138,29 @@ TEST_P(DragTest, ScrollsToTheThumbFraction) {
     Screen& screen = *app->screen;
     float range = screen.scroll_range();
     ASSERT_GT(range, 0.0f) << "the first page must be longer than the text window";
-    screen.scroll_pos = 5.0f;
-    screen.scroll_vertical = c.vertical;
-    screen.thumb_offset = 3.0f;
-    screen.thumb_room = c.room;
+    ASSERT_NO_FATAL_FAILURE(place_thumb(c.vertical, int32_t(c.room), c.room > 0.0f ? 3 : 0));
+    screen.scroll_to_position(5.0f);
     app->dragging = true;
     app->drag_anchor = 20;
     send(WM_MOUSEMOVE, 0, client(c.cx, c.cy));
-    EXPECT_FLOAT_EQ(screen.scroll_pos, c.expected_fraction < 0 ? 5.0f : range * c.expected_fraction);
+    EXPECT_FLOAT_EQ(screen.scroll_position(), c.expected_fraction < 0 ? 5.0f : range * c.expected_fraction);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DragTest, testing::ValuesIn(DRAG_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderFixture, MoveWithoutDraggingDoesNotScroll) {
-    app->screen->scroll_pos = 5.0f;
-    app->screen->thumb_room = 10.0f;
+    ASSERT_NO_FATAL_FAILURE(place_thumb(true, 10, 3));
+    app->screen->scroll_to_position(5.0f);
     send(WM_MOUSEMOVE, 0, client(0, 40));
-    EXPECT_EQ(app->screen->scroll_pos, 5.0f);
+    EXPECT_EQ(app->screen->scroll_position(), 5.0f);
 }
 
 // --- Left press and release -----------------------------------------------------------
 
 TEST_F(ReaderFixture, PressOnThumbStartsDragging) {
     for (bool vertical : {true, false}) {
-        app->screen->scroll_vertical = vertical;
+        ASSERT_NO_FATAL_FAILURE(turn_scroll_bar(vertical));
         app->dragging = false;
         point_at(7, 30, 255);
         send(WM_LBUTTONDOWN);
@@ -189,7 +187,7 @@ TEST_P(PressTest, OnlyScrollButtonsArmTheRepeat) {
     EXPECT_DOUBLE_EQ(app->repeat_time, GetParam().repeats ? 2.7 : 0.0);
     EXPECT_FALSE(app->dragging);
     EXPECT_TRUE(take_queue().empty()) << "a press never acts";
-    EXPECT_EQ(app->screen->scroll_pos, 0.0f);
+    EXPECT_EQ(app->screen->scroll_position(), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PressTest, testing::ValuesIn(PRESS_CASES),
@@ -225,11 +223,11 @@ TEST_F(ReaderFixture, ReleaseOnScrollButtonsScrolls) {
     Screen& screen = *app->screen;
     ASSERT_GE(screen.page().lines.size(), 2u);
     send_at_target("B_LINE_NEXT", WM_LBUTTONUP);
-    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top));
+    EXPECT_EQ(screen.scroll_position(), float(screen.page().lines[1].top));
     send_at_target("B_LINE_PREV", WM_LBUTTONUP);
-    EXPECT_EQ(screen.scroll_pos, 0.0f);
+    EXPECT_EQ(screen.scroll_position(), 0.0f);
     send_at_target("B_PAGE_NEXT", WM_LBUTTONUP);
-    EXPECT_GT(screen.scroll_pos, 0.0f);
+    EXPECT_GT(screen.scroll_position(), 0.0f);
 }
 
 TEST_F(ReaderFixture, ReleaseOnHistoryButtonsWalksTheHistory) {
@@ -286,9 +284,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RightTest, testing::ValuesIn(RIGHT_CASES),
 TEST_F(ReaderFixture, RightReleaseOnButtons) {
     Screen& screen = *app->screen;
     send_at_target("B_PAGE_NEXT", WM_RBUTTONUP);
-    EXPECT_EQ(screen.scroll_pos, screen.scroll_range());
+    EXPECT_EQ(screen.scroll_position(), screen.scroll_range());
     send_at_target("B_PAGE_PREV", WM_RBUTTONUP);
-    EXPECT_EQ(screen.scroll_pos, 0.0f);
+    EXPECT_EQ(screen.scroll_position(), 0.0f);
     send_at_target("B_LINE_NEXT", WM_RBUTTONUP);
     EXPECT_EQ(screen.autoscroll_direction(), 1);
     send(WM_RBUTTONUP);
@@ -336,19 +334,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoscrollTest, testing::ValuesIn(AUTOSCROLL_CAS
 TEST_F(ReaderFixture, ScrollKeys) {
     Screen& screen = *app->screen;
     send(WM_KEYDOWN, 35);  // End
-    EXPECT_EQ(screen.scroll_pos, screen.scroll_range());
+    EXPECT_EQ(screen.scroll_position(), screen.scroll_range());
     send(WM_KEYDOWN, 36);  // Home
-    EXPECT_EQ(screen.scroll_pos, 0.0f);
+    EXPECT_EQ(screen.scroll_position(), 0.0f);
     send(WM_KEYDOWN, 40);  // Down
-    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top));
+    EXPECT_EQ(screen.scroll_position(), float(screen.page().lines[1].top));
     send(WM_KEYDOWN, 38);  // Up
-    EXPECT_EQ(screen.scroll_pos, 0.0f);
+    EXPECT_EQ(screen.scroll_position(), 0.0f);
     send(WM_KEYDOWN, 34);  // Page Down
     float page = float(screen.window_rect(WINDOW_TEXT).y2 - screen.window_rect(WINDOW_TEXT).y1 -
                        screen.fonts[0].picture.height);
-    EXPECT_EQ(screen.scroll_pos, std::min(page, screen.scroll_range()));
+    EXPECT_EQ(screen.scroll_position(), std::min(page, screen.scroll_range()));
     send(WM_KEYDOWN, 33);  // Page Up
-    EXPECT_EQ(screen.scroll_pos, 0.0f);
+    EXPECT_EQ(screen.scroll_position(), 0.0f);
 }
 
 // An author edits the page on screen and its picture, then presses F5: the
@@ -366,7 +364,7 @@ TEST_F(ReaderFixture, F5ReloadsThePageAndItsPicturesFromDisk) {
     ASSERT_EQ(screen.page().pictures[0].width, 3);
     send(WM_KEYDOWN, KEY_DOWN);
     send(WM_KEYDOWN, KEY_DOWN);
-    float position = screen.scroll_pos;
+    float position = screen.scroll_position();
     ASSERT_GT(position, 0.0f);
     size_t entries = screen.history.size();
 
@@ -377,7 +375,7 @@ TEST_F(ReaderFixture, F5ReloadsThePageAndItsPicturesFromDisk) {
     EXPECT_EQ(screen.page().title, "After");
     EXPECT_EQ(screen.page().pictures[0].width, 5);
     EXPECT_EQ(screen.page().pictures[0].height, 4);
-    EXPECT_EQ(screen.scroll_pos, position);
+    EXPECT_EQ(screen.scroll_position(), position);
     EXPECT_EQ(screen.history.size(), entries);
     EXPECT_EQ(screen.history_index, int32_t(entries) - 1);
 }
@@ -407,10 +405,10 @@ class WheelTest : public ReaderFixture, public testing::WithParamInterface<Wheel
 
 TEST_P(WheelTest, ScrollsAQuarterOfTheDelta) {
     Screen& screen = *app->screen;
-    screen.scroll_pos = GetParam().from;
+    screen.scroll_to_position(GetParam().from);
     send(WM_MOUSEWHEEL, GetParam().wparam);
     float expected = std::max(0.0f, std::min(GetParam().from + GetParam().moved, screen.scroll_range()));
-    EXPECT_EQ(screen.scroll_pos, expected);
+    EXPECT_EQ(screen.scroll_position(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WheelTest, testing::ValuesIn(WHEEL_CASES),

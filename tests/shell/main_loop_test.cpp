@@ -58,21 +58,21 @@ TEST_F(ReaderFixture, HeldScrollButtonRepeatsOncePerPass) {
     host.post_message(WM_LBUTTONDOWN);
     ASSERT_TRUE(run_main_loop_pass(*app));
     EXPECT_DOUBLE_EQ(app->repeat_time, start + 0.2);
-    EXPECT_EQ(screen.scroll_pos, 0.0f) << "a press does not act";
+    EXPECT_EQ(screen.scroll_position(), 0.0f) << "a press does not act";
 
     clock_advance(0.39);
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, 0.0f) << "no repeat before 0.4 s";
+    EXPECT_EQ(screen.scroll_position(), 0.0f) << "no repeat before 0.4 s";
 
     clock_advance(0.02);  // 0.41 s after the press
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top)) << "the synthetic release acts in the same pass";
+    EXPECT_EQ(screen.scroll_position(), float(screen.page().lines[1].top)) << "the synthetic release acts in the same pass";
     EXPECT_DOUBLE_EQ(app->repeat_time, start + 0.275);
     EXPECT_FALSE(app->repeat_posted);
 
     clock_advance(0.6);  // a slow pass does not catch up
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[2].top));
+    EXPECT_EQ(screen.scroll_position(), float(screen.page().lines[2].top));
     EXPECT_DOUBLE_EQ(app->repeat_time, start + 0.35);
 
     // The real release arrives while a repeat is still due: the pass posts
@@ -80,11 +80,11 @@ TEST_F(ReaderFixture, HeldScrollButtonRepeatsOncePerPass) {
     // marked as posted, ends the repeat.
     host.post_message(WM_LBUTTONUP);
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[4].top));
+    EXPECT_EQ(screen.scroll_position(), float(screen.page().lines[4].top));
     EXPECT_EQ(app->repeat_time, 0.0);
     clock_advance(1.0);
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[4].top));
+    EXPECT_EQ(screen.scroll_position(), float(screen.page().lines[4].top));
 }
 
 TEST_F(ReaderFixture, ShortClickOnScrollButtonActsOnce) {
@@ -97,11 +97,11 @@ TEST_F(ReaderFixture, ShortClickOnScrollButtonActsOnce) {
     clock_advance(0.1);
     host.post_message(WM_LBUTTONUP);
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top));
+    EXPECT_EQ(screen.scroll_position(), float(screen.page().lines[1].top));
     EXPECT_EQ(app->repeat_time, 0.0);
     clock_advance(1.0);
     ASSERT_TRUE(run_main_loop_pass(*app));
-    EXPECT_EQ(screen.scroll_pos, float(screen.page().lines[1].top));
+    EXPECT_EQ(screen.scroll_position(), float(screen.page().lines[1].top));
 }
 
 TEST_F(ReaderFixture, QuitEndsThePassBeforeLaterMessages) {
@@ -157,8 +157,8 @@ TEST_F(ReaderFixture, HoverShowsTheTargetUnderThePointer) {
 
 TEST_F(ReaderFixture, RedrawSetsTheDragAnchor) {
     std::vector<ScreenRect> drawn;
-    app->screen->scroll_vertical = true;
-    app->screen->scroll_pos = 3.0f;
+    ASSERT_NO_FATAL_FAILURE(turn_scroll_bar(true));
+    app->screen->scroll_to_position(3.0f);
     point_at(20, 30, 0);
     draw_pass(*app);
     EXPECT_EQ(app->drag_anchor, 30);
@@ -166,8 +166,8 @@ TEST_F(ReaderFixture, RedrawSetsTheDragAnchor) {
     EXPECT_TRUE(covers_window(drawn, *app->screen, WINDOW_TEXT));
     EXPECT_TRUE(covers_window(drawn, *app->screen, WINDOW_SCROLL));
     restore_pointer_background(*app);
-    app->screen->scroll_vertical = false;
-    app->screen->scroll_pos = 5.0f;
+    ASSERT_NO_FATAL_FAILURE(turn_scroll_bar(false));
+    app->screen->scroll_to_position(5.0f);
     draw_pass(*app);
     EXPECT_EQ(app->drag_anchor, 20);
 }

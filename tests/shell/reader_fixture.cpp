@@ -55,6 +55,37 @@ void ReaderFixture::send(uint32_t message, uint32_t wparam, uint32_t lparam) {
     handle_event(*app, WindowMessage{message, wparam, lparam});
 }
 
+void ReaderFixture::turn_scroll_bar(bool vertical) {
+    if (vertical)
+        app->screen->set_window(WINDOW_SCROLL, 0, 0, 4, 40, 0);
+    else
+        app->screen->set_window(WINDOW_SCROLL, 0, 0, 40, 4, 0);
+    ASSERT_EQ(app->screen->scroll_vertical(), vertical);
+}
+
+// The proportional thumb of a bar L = c + room long spans at most
+// th * L / T + 1 rows, for a text window th high over a last line top T; a
+// cross width c above (th * room + T) / (T - th) makes it shorter than c,
+// so it is drawn c long at start = trunc(room * scroll_pos / M).
+void ReaderFixture::place_thumb(bool vertical, int32_t room, int32_t offset) {
+    Screen& screen = *app->screen;
+    ScreenRect text = screen.window_rect(WINDOW_TEXT);
+    int64_t th = text.y2 - text.y1;
+    int64_t t = screen.document_height() - 1;
+    ASSERT_GT(t, th) << "the first page must be longer than the text window";
+    int32_t cross = int32_t((th * room + t) / (t - th) + 2);
+    int32_t length = cross + room;
+    if (vertical)
+        screen.set_window(WINDOW_SCROLL, 0, 0, cross, length, 0);
+    else
+        screen.set_window(WINDOW_SCROLL, 0, 0, length, cross, 0);
+    float at = room > 0 ? screen.scroll_range() * (float(offset) + 0.5f) / float(room) : 0.0f;
+    screen.scroll_to_position(at);
+    screen.draw_page(app->frame);
+    ASSERT_EQ(screen.thumb_room(), float(room));
+    ASSERT_EQ(screen.thumb_offset(), float(offset));
+}
+
 std::vector<uint32_t> ReaderFixture::take_queue() {
     std::vector<uint32_t> numbers;
     WindowMessage message;

@@ -35,6 +35,13 @@ protected:
     void send_at_target(const std::string& address, uint32_t message);
     // The message numbers waiting in the host's queue, taken off it.
     std::vector<uint32_t> take_queue();
+    // Makes W_SCROLL a bar at the frame's corner that runs down (taller
+    // than wide) or sideways.
+    void turn_scroll_bar(bool vertical);
+    // Makes W_SCROLL a bar whose thumb, drawn as long as the bar is wide,
+    // has `room` to move in and lies `offset` from the bar's start, and
+    // draws the page so. A bar without room is square, which runs sideways.
+    void place_thumb(bool vertical, int32_t room, int32_t offset);
 
     TempDir dir;
     WorkingDirectoryGuard guard;

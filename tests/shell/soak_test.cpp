@@ -97,12 +97,12 @@ protected:
     void check_state() {
         const Screen& screen = *app->screen;
         ASSERT_FALSE(screen.page().lines.empty());
-        ASSERT_TRUE(std::isfinite(screen.scroll_pos));
+        ASSERT_TRUE(std::isfinite(screen.scroll_position()));
         // scroll_end on a page shorter than the window leaves the negative
         // range until a draw brings it to 0, and a second End before the
         // next change draws nothing: the frame shows position 0 either way.
-        ASSERT_GE(screen.scroll_pos, std::min(0.0f, screen.scroll_range()));
-        ASSERT_LE(screen.scroll_pos, std::max(screen.scroll_range(), 0.0f) + 1.0f);
+        ASSERT_GE(screen.scroll_position(), std::min(0.0f, screen.scroll_range()));
+        ASSERT_LE(screen.scroll_position(), std::max(screen.scroll_range(), 0.0f) + 1.0f);
         ASSERT_GE(screen.history_index, 0);
         ASSERT_LT(size_t(screen.history_index), screen.history.size());
         ASSERT_GE(app->pointers.x, 0);

@@ -100,7 +100,7 @@ TEST_F(SkinHandOver, WindowsGoToTheirSlotsWithTheirAlignment) {
     apply_skin_windows(screen, skin);
     EXPECT_EQ(screen.window_rect(WINDOW_TEXT).x2, 300);
     EXPECT_EQ(screen.window_rect(WINDOW_SCROLL).x1, 310);  // corners in either order
-    EXPECT_TRUE(screen.scroll_vertical);
+    EXPECT_TRUE(screen.scroll_vertical());
     EXPECT_EQ(screen.window_rect(WINDOW_TITLE).y2, 4);
     EXPECT_EQ(screen.window_rect(WINDOW_URL).x1, 5);
     EXPECT_EQ(screen.window_rect(WINDOW_TIME).y1, 10);

@@ -59,6 +59,12 @@ const DEMO_PAGE_STEP = 425;
 // Chromium's wheel notch, 100 pixels of deltaY, scrolls the desktop's 30.
 const NOTCH_DELTA = 100, NOTCH_PIXELS = 30;
 
+// The reader's own messages.
+const NO_INI_TEXT = 'Cannot open config file, using default values...';
+const NO_FIRST_TEXT = 'Cannot load "index.htm"';
+// The text of the page's message boxes, "" while the page is not there yet.
+const BOX_TEXT = '((boxes) => boxes ? boxes.textContent : "")(document.getElementById("zinbrel-boxes"))';
+
 // On a difference the screenshot is kept in WORK_DIR, beside the renders.
 let failures = 0;
 function expectSame(shot, expected) {
@@ -69,7 +75,8 @@ function expectSame(shot, expected) {
   throw new Error(`${difference} (the screenshot: ${kept}, zinbrel-render's: render-${renders}.png)`);
 }
 
-// A copy of the demo with effects off (line 6 of zinbrel.ini), published.
+// A copy of the demo with effects off (line 6 of zinbrel.ini), published;
+// the fixture and the broken magazines are made from it.
 function copyDemo(name, port) {
   const magazine = path.join(workDir, name);
   fs.rmSync(magazine, {recursive: true, force: true});
@@ -78,6 +85,10 @@ function copyDemo(name, port) {
   const lines = fs.readFileSync(ini, 'latin1').split('\n');
   lines[5] = '1';
   fs.writeFileSync(ini, lines.join('\n'), 'latin1');
+  // Without zinbrel.ini: the defaults (intro and full screen on) after a box.
+  if (name === 'noini') fs.rmSync(ini);
+  // Without the first page the reader cannot start.
+  if (name === 'nofirst') fs.rmSync(path.join(magazine, 'data', 'index.htm'));
   if (name === 'fixture') {
     const data = path.join(magazine, 'data');
     fs.writeFileSync(path.join(data, 'webtest.htm'), '<HTML><BODY>\n' +
@@ -101,8 +112,12 @@ async function main() {
   const base = `http://127.0.0.1:${port}`;
   const [demoMagazine, demoSite] = copyDemo('demo', port);
   const [fixtureMagazine, fixtureSite] = copyDemo('fixture', port);
+  const [noIniMagazine, noIniSite] = copyDemo('noini', port);
+  const [, noFirstSite] = copyDemo('nofirst', port);
   roots.demo = demoSite;
   roots.fixture = fixtureSite;
+  roots.noini = noIniSite;
+  roots.nofirst = noFirstSite;
   const chromium = await launchChromium();
   running = chromium;
   const {page, browser} = chromium;
@@ -214,6 +229,35 @@ async function main() {
       if (copied !== webLink.address) throw new Error(`copied "${copied}", not "${webLink.address}"`);
       expectSame(await screenshot(page),
         render(fixtureMagazine, ['--page', 'webtest.htm', '--pointer', `${webLink.x},${webLink.y}`]));
+    }],
+    ['without zinbrel.ini: a box in the page, then the intro and the first page', async () => {
+      await page.send('Page.navigate', {url: base + '/noini/'});
+      await waitFor('the box', () => evaluate(page,
+        `${BOX_TEXT}.includes(${JSON.stringify(NO_INI_TEXT)})`));
+      await waitFor('the intro', () => evaluate(page, 'Module.zinbrel.passes > 0'));
+      // The default asks for full screen, which a page only gets from a key.
+      if (await evaluate(page, 'document.fullscreenElement !== null')) throw new Error('full screen without a key');
+      await key(page, 'Escape');  // ends the intro, and is dropped
+      await mouse(page, 'mouseMoved', X, Y);
+      await waitFor('the first page', () => evaluate(page,
+        '!Module.zinbrel.frameRequested && !Module.zinbrel.timer'));
+      expectSame(await screenshot(page), render(noIniMagazine, ['--pointer', `${X},${Y}`]));
+    }],
+    ['without index.htm: the fatal box in the page and no reader', async () => {
+      await page.send('Page.navigate', {url: base + '/nofirst/'});
+      await waitFor('the box', () => evaluate(page,
+        `${BOX_TEXT}.includes(${JSON.stringify(NO_FIRST_TEXT)})`));
+      if (await evaluate(page, 'Module.zinbrel.passes !== 0')) throw new Error('the reader ran a pass');
+    }],
+    ['F4 ends the reader; the end page opens it again', async () => {
+      await open(page, base + '/demo/');
+      const origin = await evaluate(page, 'performance.timeOrigin');
+      await page.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', code: 'F4', key: 'F4', windowsVirtualKeyCode: 115});
+      await waitFor('the end page', () => evaluate(page, '!document.getElementById("zinbrel-end").hidden'));
+      await evaluate(page, 'document.querySelector("#zinbrel-end button").click()');
+      await waitFor('the page loaded again', async () =>
+        (await evaluate(page, 'performance.timeOrigin')) !== origin);
+      await open(page, base + '/demo/');
     }],
   ];
 

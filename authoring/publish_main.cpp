@@ -32,18 +32,19 @@ const CommandSyntax PUBLISH_COMMAND = {
     2,
     2,
     "\n"
-    "Writes OUT_DIR/index.html, the web reader (zinbrel.js, zinbrel.wasm) and\n"
-    "OUT_DIR/magazine.bundle, the whole magazine in one file. Served by any\n"
-    "static web server that sends .wasm files as application/wasm (python3 -m\n"
-    "http.server does), OUT_DIR shows the magazine in a browser. Links inside\n"
-    "the magazine are never followed: they are left out and named.\n"
+    "Writes OUT_DIR/index.html, the web reader (zinbrel.js, zinbrel.wasm,\n"
+    "zinbrel-worklet.js) and OUT_DIR/magazine.bundle, the whole magazine in\n"
+    "one file. Served by any static web server that sends .wasm files as\n"
+    "application/wasm (python3 -m http.server does), OUT_DIR shows the\n"
+    "magazine in a browser. Links inside the magazine are never followed:\n"
+    "they are left out and named.\n"
     "\n"
     "Exit status: 0 written, 1 a file could not be read or written, 64 an\n"
     "argument it does not take.",
 };
 
 // The files of the web reader, copied unchanged.
-const char* const WEB_FILES[] = {"index.html", "zinbrel.js", "zinbrel.wasm"};
+const char* const WEB_FILES[] = {"index.html", "zinbrel.js", "zinbrel.wasm", "zinbrel-worklet.js"};
 
 // The web reader installed beside the program (share/zinbrel/web).
 std::string default_web_dir() { return program_directory() + "/" + ZINBREL_WEB_FROM_BIN; }

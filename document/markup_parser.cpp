@@ -169,7 +169,7 @@ struct Parser {
     bool exhausted() const { return file.position() >= file.size(); }
     uint32_t skin_colour(int slot) const { return screen.get_color(slot); }
     // W, the width of the text window.
-    int32_t text_width() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
+    int32_t text_width() const { return screen.window_rect(WINDOW_TEXT).x2 - screen.window_rect(WINDOW_TEXT).x1; }
     void note(int32_t kind, int32_t offset, int32_t value, std::string_view text) {
         if (report) report->notes.push_back(PageNote{kind, offset, value, std::string(text)});
     }

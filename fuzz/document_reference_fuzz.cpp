@@ -12,6 +12,7 @@
 #include "tests/support/page_cells.h"
 #include "tests/support/uniform_font.h"
 #include "tests/support/reference_model.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ Screen* make_screen() {
 // The fonts are only measured: their cell widths and picture heights are
 // all the layout asks for, so the shape changes just those.
 void shape(Screen& s, const uint8_t* head) {
-    s.windows[WINDOW_TEXT] = ScreenRect{0, 0, 1 + head[0] % 200, 200};
+    set_window_in_frame(s, WINDOW_TEXT, ScreenRect{0, 0, 1 + head[0] % 200, 200});
     s.fonts[0].picture.height = 1 + head[1] % 32;
     s.fonts[1].picture.height = 1 + head[2] % 32;
     for (int c = 0; c < 256; ++c) {

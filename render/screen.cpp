@@ -13,6 +13,7 @@
 // picture does not cover are left as they are.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "render/screen.h"
 
@@ -122,6 +123,11 @@ void Screen::note_changed(const ScreenRect& r) {
 void Screen::take_changed_rects(std::vector<ScreenRect>& out) {
     out.swap(changed_rects);
     changed_rects.clear();
+}
+
+void Screen::set_background(int i, Picture&& picture) {
+    if (i != 0 && i != 1) return;
+    backgrounds[i] = std::move(picture);
 }
 
 // ---------------------------------------------------------------------------

@@ -190,6 +190,11 @@ public:
     // load_picture of the file into background i (0 DEFAULT, 1 ACTIVATED);
     // returns its result, or BACKGROUND_NO_SLOT for any other i.
     int load_background(int i, const char* file_name);
+    // Background i (0 or 1) becomes `picture`, made elsewhere; other i are
+    // left alone.
+    void set_background(int i, Picture&& picture);
+    // Background i: 0 DEFAULT, any other i 1 ACTIVATED.
+    const Picture& background(int i) const { return backgrounds[i == 0 ? 0 : 1]; }
     // scale_picture of both backgrounds to w x h.
     void resize_backgrounds(int32_t w, int32_t h);
     // Copies background 0 into the frame with `copy`, as far as both reach.
@@ -221,6 +226,8 @@ public:
     // -----------------------------------------------------------------------
 
     void set_button(int k, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t id);
+    // Button k (0 to SCREEN_BUTTONS - 1): its rectangle, id and state.
+    const Button& button(int k) const { return buttons[k]; }
     // Paints button k in state s (0 normal, 1 pressed) unless it is in it.
     void draw_button(int k, int s, Pixel* frame);
     // Re-stamps all eleven buttons in their current states.
@@ -306,16 +313,11 @@ public:
     // rectangles recorded since the last call into `out` (emptied first).
     void take_changed_rects(std::vector<ScreenRect>& out);
     // -----------------------------------------------------------------------
-    // Fields, in the Screen's order. Public: the skin and tests set fonts,
-    // windows, backgrounds and buttons, the document engine keeps the
-    // targets and the history, and the shell reads the scroll-bar state.
+    // Fields, in the Screen's order. Public: tests and the document engine
+    // set fonts, and the document engine keeps the targets and the history.
     // -----------------------------------------------------------------------
 
     Font fonts[SCREEN_FONTS];
-
-    Picture backgrounds[2];
-    ScreenRect windows[SCREEN_WINDOWS];
-    Button buttons[SCREEN_BUTTONS];
 
     std::vector<HistoryEntry> history;
     int32_t history_index = HISTORY_NONE;
@@ -324,6 +326,9 @@ public:
     std::vector<Target> targets;
 
 private:
+    Picture backgrounds[2];
+    ScreenRect windows[SCREEN_WINDOWS];
+    Button buttons[SCREEN_BUTTONS];
     float scroll_pos = 0.0f;
     float bar_thumb_offset = 0.0f;
     float bar_thumb_room = 0.0f;

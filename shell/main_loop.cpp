@@ -162,6 +162,7 @@ bool run_main_loop_pass(Application& app) {
     app.frame = surface_lock(app.surface);
     restore_pointer_background(app);
     repeat_held_button(app);
+    app.sound.follow_output();
     WindowMessage message;
     while (app.host->next_message(message)) {
         if (message.message == WM_QUIT) {

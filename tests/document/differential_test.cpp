@@ -16,6 +16,7 @@
 #include "tests/support/page_cells.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void apply_shape(Screen& screen, const ScreenShape& s) {
     screen.fonts[1].picture.height = s.h1;
     for (int f = 0; f < 2; ++f)
         for (int c = 0; c < 256; ++c) screen.fonts[f].cells[c].width = s.cell_width[f][c];
-    screen.windows[WINDOW_TEXT] = ScreenRect{10, 20, 10 + s.width, 220};
+    set_window_in_frame(screen, WINDOW_TEXT, ScreenRect{10, 20, 10 + s.width, 220});
     screen.set_color(COLOR_EM, s.em_is_default ? TEST_DEFAULT : TEST_EM);
     screen.page_to_fill().chars.clear();
     screen.page_to_fill().lines.clear();

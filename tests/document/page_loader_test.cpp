@@ -59,7 +59,7 @@ TEST_F(PageLoading, LoadsParsesLaysOutAndRecords) {
 TEST_F(PageLoading, DrawsTheTitleIntoAFrame) {
     set_screen_size(320);
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight), 0);
-    screen.windows[WINDOW_TITLE] = ScreenRect{0, 0, 100, 20};
+    screen.set_window(WINDOW_TITLE, 0, 0, 100, 20, 0);
     EXPECT_EQ(load_page(screen, "index.htm", frame.data()), 0);
 }
 

@@ -133,7 +133,7 @@ struct RefParser {
     std::vector<Attr> attrs;
     bool picture_loaded = false;
 
-    int32_t W() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
+    int32_t W() const { return screen.window_rect(WINDOW_TEXT).x2 - screen.window_rect(WINDOW_TEXT).x1; }
     int32_t N() const { return int32_t(screen.page().chars.size()); }
 };
 
@@ -557,7 +557,7 @@ struct RefLayout {
 void reference_layout(Screen& screen, const std::vector<SourceLine>& source_lines) {
     RefLayout L(screen, source_lines);
     L.N = int32_t(screen.page().chars.size());
-    L.W = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
+    L.W = screen.window_rect(WINDOW_TEXT).x2 - screen.window_rect(WINDOW_TEXT).x1;
     L.h0 = screen.fonts[0].picture.height;
     L.h1 = screen.fonts[1].picture.height;
     std::vector<LineRecord>& lines = screen.page_to_fill().lines;

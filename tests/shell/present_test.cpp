@@ -180,7 +180,7 @@ TEST_P(PresentTest, FollowingALinkAndComingBack) {
 }
 
 TEST_P(PresentTest, ButtonPressAndRelease) {
-    const ScreenRect& b = app->screen->buttons[BUTTON_LINE_NEXT].rect;
+    const ScreenRect& b = app->screen->button(BUTTON_LINE_NEXT).rect;
     ASSERT_LE(b.x1, b.x2) << "the skin's scroll button";
     move_to((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
     pass();

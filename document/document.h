@@ -268,8 +268,6 @@ constexpr int32_t HISTORY_AT_END = -2;      // no entry before (back) or after (
 // With a report, what reading and parsing the page saw is added to it.
 int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageReport* report = nullptr);
 void push_history(Screen& screen, const std::string& name);
-// The full path of history entry i (0 <= i < screen.history.size()).
-const std::string& history_path(const Screen& screen, size_t i);
 // PAGE_OK, HISTORY_AT_END at the first entry, or load_page's failure.
 int32_t history_back(Screen& screen, Pixel* frame);
 // PAGE_OK, HISTORY_AT_END at the last entry, or load_page's failure.

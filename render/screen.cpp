@@ -42,7 +42,7 @@ Screen::~Screen() {
     for (Picture& background : backgrounds) background.release();
     for (Font& font : fonts) font.picture.release();
     history.clear();
-    history_paths.clear();
+    visited_paths.clear();
     targets.clear();
     timer_destroy(view_timer);
 }

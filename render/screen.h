@@ -8,6 +8,7 @@
 //   5. Buttons
 //   6. Glyph drawing (characters and inline pictures)
 //   7. The text view: drawing the page and scrolling it
+//   8. The history of visited pages
 //
 // Glossary
 //   glyph cell   the columns of a font picture that hold one character
@@ -303,7 +304,32 @@ public:
     bool scroll_vertical() const { return bar_vertical; }
 
     // -----------------------------------------------------------------------
-    // 8. What changed in the frame
+    // 8. The history of visited pages
+    // -----------------------------------------------------------------------
+
+    // A visit of `full` (working directory, "/", file name and "#anchor" if
+    // any). Visiting the current entry again adds nothing; any other visit
+    // drops the entries after the current one, stores the scroll position
+    // in the entry being left and makes a new current entry at position 0.
+    void record_visit(const std::string& full);
+    // Leaves the current entry for the one `step` away: the scroll position
+    // is stored in the entry left, and `path` and `position` are the new
+    // current entry's. False, with nothing changed, when there is no entry
+    // that far away (or no current entry).
+    bool step_history(int32_t step, std::string& path, float& position);
+    // The history as history_entries() and history_index() gave it. Paths
+    // are never forgotten, so the entries' path ids still name theirs.
+    void restore_history(const std::vector<HistoryEntry>& entries, int32_t index);
+    const std::vector<HistoryEntry>& history_entries() const { return history; }
+    // The current entry, HISTORY_NONE before the first visit.
+    int32_t history_index() const { return current_visit; }
+    // Every path the history has named, each once, in first-visit order.
+    const std::vector<std::string>& history_paths() const { return visited_paths; }
+    // The full path of history entry i (0 <= i < history_entries().size()).
+    const std::string& history_path(size_t i) const { return visited_paths[size_t(history[i].path_id)]; }
+
+    // -----------------------------------------------------------------------
+    // 9. What changed in the frame
     // -----------------------------------------------------------------------
 
     // Every drawing operation above that receives a frame records the frame
@@ -312,20 +338,20 @@ public:
     // draw_page record), so that only these reach the display. Moves the
     // rectangles recorded since the last call into `out` (emptied first).
     void take_changed_rects(std::vector<ScreenRect>& out);
+
     // -----------------------------------------------------------------------
     // Fields, in the Screen's order. Public: tests and the document engine
-    // set fonts, and the document engine keeps the targets and the history.
+    // set fonts, and the document engine keeps the targets.
     // -----------------------------------------------------------------------
 
     Font fonts[SCREEN_FONTS];
 
-    std::vector<HistoryEntry> history;
-    int32_t history_index = HISTORY_NONE;
-    // Every path the history has named, each once, in first-visit order.
-    std::vector<std::string> history_paths;
     std::vector<Target> targets;
 
 private:
+    std::vector<HistoryEntry> history;
+    int32_t current_visit = HISTORY_NONE;
+    std::vector<std::string> visited_paths;
     Picture backgrounds[2];
     ScreenRect windows[SCREEN_WINDOWS];
     Button buttons[SCREEN_BUTTONS];

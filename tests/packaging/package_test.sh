@@ -56,6 +56,7 @@ for library in libc6 libstdc++6 libsdl2-2.0-0 libopenmpt0 libcdio19 libfltk1.3 l
   check "Depends names $library" bash -c 'dpkg-deb -f "$1" Depends | tr "," "\n" | grep -q "^ *$2\( \|$\)"' _ "$deb" "$library"
 done
 check "Depends gives versions from the symbols files" bash -c 'dpkg-deb -f "$1" Depends | grep -q "libc6 (>= 2\."' _ "$deb"
+check "Recommends names libdecor's plug-in for Wayland decorations" test "$(field Recommends)" = libdecor-0-plugin-1-cairo
 
 # --- Lintian ---------------------------------------------------------------
 check "lintian finds no error and no warning, with overrides ignored" \

@@ -43,7 +43,7 @@ Screen::~Screen() {
     for (Font& font : fonts) font.picture.release();
     history.clear();
     visited_paths.clear();
-    targets.clear();
+    target_table.clear();
     timer_destroy(view_timer);
 }
 

@@ -39,7 +39,7 @@ void show_hot_target(Application& app, int32_t x, int32_t y) {
     Screen& screen = *app.screen;
     screen.clear_window(WINDOW_URL, app.frame);
     if (app.hot_id != TARGET_ID_NONE && app.hot_id != TARGET_ID_THUMB) {
-        if (get_target(screen, app.hot_id, app.status_target) != 0) app.status_target = Target{};
+        if (screen.get_target(app.hot_id, app.status_target) != 0) app.status_target = Target{};
         std::string shown = author_view_url_text(
             app, app.status_target.text.empty() ? app.status_target.address : app.status_target.text,
             app.status_target.address);

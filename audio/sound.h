@@ -48,6 +48,7 @@ struct SoundPlayer {
     int32_t track = 0;         // module mode: play-list index; CD mode: CD track
     bool cd_mode = false;
     bool told_no_music = false;  // a failed load was shown in a box while the sound system was off
+    bool timer_waits = false;    // play_timer starts once the output is heard (a browser's first gesture)
 
     // -----------------------------------------------------------------------
     // 2. Start-up and shut-down
@@ -73,8 +74,13 @@ struct SoundPlayer {
     // the run is shown in a box, later ones go to standard error alone.
     // True when loaded.
     bool load_module(const std::string& path);
-    // Plays the loaded module and starts play_timer. True when playing.
+    // Plays the loaded module and starts play_timer, or has it wait for the
+    // output to be heard (see follow_output). True when playing.
     bool play_module();
+    // Starts the play timer that waits, once the output is heard: a browser
+    // plays nothing before the page's first key or click, and the time shows
+    // 0 until then. The frame loop calls it every pass.
+    void follow_output();
     // Stops and frees the module playing (if any), then load_module(path)
     // and, when it loaded, play_module: what every change of module does.
     void replace_module(const std::string& path);

@@ -57,6 +57,17 @@ int32_t step_track(const SoundContext& context, int32_t track, int32_t step) {
 
 bool music_disk(const SoundContext& context) { return context.skin != nullptr && context.skin->music_disk; }
 
+// The play timer runs while what plays is heard.
+void start_play_timer(SoundPlayer& player) {
+    player.timer_waits = sound_output_started() == 0;
+    if (!player.timer_waits) timer_start(player.play_timer);
+}
+
+void stop_play_timer(SoundPlayer& player) {
+    player.timer_waits = false;
+    timer_stop(player.play_timer);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -109,20 +120,26 @@ bool SoundPlayer::load_module(const std::string& path) {
 
 bool SoundPlayer::play_module() {
     if (music == 0 || sound_music_play(music) == 0) return false;
-    timer_start(play_timer);
+    start_play_timer(*this);
     return true;
+}
+
+void SoundPlayer::follow_output() {
+    if (!timer_waits || sound_output_started() == 0) return;
+    timer_waits = false;
+    timer_start(play_timer);
 }
 
 void SoundPlayer::replace_module(const std::string& path) {
     module_stop(music);
-    timer_stop(play_timer);
+    stop_play_timer(*this);
     if (music != 0) sound_music_free(music);
     if (load_module(path)) play_module();
 }
 
 bool SoundPlayer::play_cd_track(int32_t n) {
     if (sound_cd_play(n, 1, 0) == SOUND_CD_PLAY_FAILED) return false;
-    timer_start(play_timer);
+    start_play_timer(*this);
     return true;
 }
 
@@ -137,7 +154,7 @@ void SoundPlayer::toggle_play() {
             return;
         }
         sound_channel_stop(SOUND_CD_CHANNEL);
-        timer_stop(play_timer);
+        stop_play_timer(*this);
         timer_set(play_timer, 0.0);
         return;
     }
@@ -146,7 +163,7 @@ void SoundPlayer::toggle_play() {
         return;
     }
     sound_channel_stop(music);
-    timer_stop(play_timer);
+    stop_play_timer(*this);
     sound_channel_set_position(music, 0);
     timer_set(play_timer, 0.0);
 }
@@ -158,7 +175,7 @@ void SoundPlayer::pause_resume() {
         return;
     }
     sound_channel_stop(music);
-    timer_stop(play_timer);
+    stop_play_timer(*this);
 }
 
 void SoundPlayer::select_module(const SoundContext& context, int32_t k) {
@@ -200,7 +217,7 @@ void SoundPlayer::toggle_cd(const SoundContext& context, Pixel* frame) {
         if (sound_cd_init(0) == 0) return;
         cd_mode = true;
         module_stop(music);
-        timer_stop(play_timer);
+        stop_play_timer(*this);
         track = 1;
         if (sound_cd_in_drive() != 0) play_cd_track(1);
         if (context.screen != nullptr) context.screen->draw_button(BUTTON_M_CD, 1, frame);
@@ -209,7 +226,7 @@ void SoundPlayer::toggle_cd(const SoundContext& context, Pixel* frame) {
     if (!sound_ready) return;
     cd_mode = false;
     sound_channel_stop(SOUND_CD_CHANNEL);
-    timer_stop(play_timer);
+    stop_play_timer(*this);
     timer_set(play_timer, 0.0);
     track = 0;
     if (music != 0) sound_music_free(music);

@@ -304,8 +304,8 @@ bool check_fonts(Checker& c, const SkinReport& report) {
 }
 
 void check_buttons(Checker& c, const SkinReport& report) {
-    const Picture& normal = c.screen->backgrounds[0];
-    const Picture& active = c.screen->backgrounds[1];
+    const Picture& normal = c.screen->background(0);
+    const Picture& active = c.screen->background(1);
     if (normal.empty() || active.empty()) return;
     int32_t activated_offset = skin_offset_of(report, "S_BACK", "ACTIVATED");
     if (c.skin.activated_file == c.skin.background_file)
@@ -361,13 +361,13 @@ void check_backgrounds(Checker& c, const SkinReport& report) {
                            picture_problem(*files[i], results[i], "background picture") + ": the reader cannot start");
     }
     if (normal_ok && active_ok &&
-        (screen.backgrounds[0].width != screen.backgrounds[1].width ||
-         screen.backgrounds[0].height != screen.backgrounds[1].height))
+        (screen.background(0).width != screen.background(1).width ||
+         screen.background(0).height != screen.background(1).height))
         c.skin_finding(skin_offset_of(report, "S_BACK", "ACTIVATED"), FINDING_WARNING, "skin-activated-size",
                        "the activated picture is not the size of the default picture");
     check_buttons(c, report);
     apply_skin_looks(screen, c.skin);
-    int32_t background_width = normal_ok ? screen.backgrounds[0].width : 0;
+    int32_t background_width = normal_ok ? screen.background(0).width : 0;
     int32_t width = chosen_screen_width(c.settings, background_width);
     if (width <= 0) width = 640;  // only for reading the pages
     screen.set_screen_size(width);

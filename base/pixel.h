@@ -114,6 +114,15 @@ struct Picture {
     Picture() = default;
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
+    // A move hands the array over; the picture moved from is left empty.
+    Picture(Picture&& other) noexcept { take(other); }
+    Picture& operator=(Picture&& other) noexcept {
+        if (this != &other) {
+            free_array();
+            take(other);
+        }
+        return *this;
+    }
     ~Picture() { release(); }
 
     // Gives the picture a new owned array of w x h pixels (contents undefined),
@@ -151,6 +160,17 @@ private:
         if (pixels && owns_pixels) delete[] pixels;
         pixels = nullptr;
         owns_pixels = false;
+    }
+    void take(Picture& other) {
+        pixels = other.pixels;
+        has_alpha = other.has_alpha;
+        width = other.width;
+        height = other.height;
+        owns_pixels = other.owns_pixels;
+        other.pixels = nullptr;
+        other.owns_pixels = false;
+        other.width = 0;
+        other.height = 0;
     }
 };
 

@@ -127,12 +127,14 @@ void build_synthetic_page(Screen& screen, int line_count, int line_width) {
     }
 }
 
-void fill_background(Picture& picture, int32_t width, Pixel base, bool pattern) {
+void fill_background(Screen& screen, int slot, int32_t width, Pixel base, bool pattern) {
     int32_t height = width * 3 / 4;
+    Picture picture;
     picture.allocate(width, height);
     picture.width = width;
     picture.height = height;
     for (size_t i = 0; i < size_t(width) * size_t(height); ++i) picture.pixels[i] = base + (pattern ? Pixel(i % 64) : 0);
+    screen.set_background(slot, std::move(picture));
 }
 
 // The window layout of the 1024 x 768 original scaled to the frame: text
@@ -142,8 +144,8 @@ void draw_synthetic(benchmark::State& state, int32_t width) {
     Screen screen;
     build_synthetic_font(screen.fonts[0]);
     screen.fonts[1].picture.allocate(1, 1);
-    fill_background(screen.backgrounds[0], width, 0x00102040u, true);
-    fill_background(screen.backgrounds[1], width, 0xFF000000u, false);
+    fill_background(screen, 0, width, 0x00102040u, true);
+    fill_background(screen, 1, width, 0xFF000000u, false);
     auto scaled = [width](int32_t v) { return int32_t(int64_t(v) * width / 1024); };
     screen.set_window(WINDOW_TEXT, scaled(20), scaled(60), scaled(980), scaled(740), 0);
     screen.set_window(WINDOW_SCROLL, scaled(995), scaled(60), scaled(1010), scaled(740), 0);

@@ -329,8 +329,9 @@ int load_case(const std::string& dir, const std::string& name) {
     Screen screen;
     build_uniform_font(screen.fonts[0], 7, 15);
     build_uniform_font(screen.fonts[1], 6, 13);
-    screen.windows[WINDOW_TEXT] = text_window_of(name);
-    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+    ScreenRect text = text_window_of(name);
+    screen.set_window(WINDOW_TEXT, text.x1, text.y1, text.x2, text.y2, 0);
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     if (!change_directory(dir)) return 2;
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight));
     auto start = std::chrono::steady_clock::now();
@@ -356,7 +357,7 @@ int start_skin(const std::string& dir, const std::string& name) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int held = 0;
     if (app.screen) {
-        for (const Picture& p : app.screen->backgrounds) held += p.empty() ? 0 : 1;
+        for (int i = 0; i < 2; ++i) held += app.screen->background(i).empty() ? 0 : 1;
         for (const Font& f : app.screen->fonts) held += f.picture.empty() ? 0 : 1;
     }
     for (const auto& slot : app.pointers.slots) held += slot ? 1 : 0;

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "render/screen.h"
 #include "tests/support/uniform_font.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ void parse_layout(benchmark::State& state, std::string name) {
     Screen screen;
     build_uniform_font(screen.fonts[0], 7, 15);
     build_uniform_font(screen.fonts[1], 6, 13);
-    screen.windows[WINDOW_TEXT] = ScreenRect{20, 20, 620, 460};
-    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+    set_window_in_frame(screen, WINDOW_TEXT, ScreenRect{20, 20, 620, 460});
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     for (auto _ : state) {
         clear_page(screen);
         file.seek(0);

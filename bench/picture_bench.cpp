@@ -13,6 +13,16 @@
 //                                         reference the tests hold
 //                                         scale_picture to
 //                                         (tests/support/scaling_reference.h)
+//   BM_ScaleSkin/<background>/800x600-WxH
+//                                         scale_picture of one of the demo
+//                                         skin's backgrounds (the reader's
+//                                         start-up resamples both), from a
+//                                         fresh copy
+//   BM_IntegerScaleFloor/<background>/800x600-WxH
+//                                         a plain integer bilinear loop (8-bit
+//                                         weights, both passes at once) from
+//                                         the same picture into a reused
+//                                         buffer: the floor, not our pixels
 // Goals: the JPEG at most 1.1 times the bare decode, the scaling to
 // 1280 x 960 at most 1.05 times the reference.
 //
@@ -179,6 +189,66 @@ void scale_reference(benchmark::State& state, int32_t w, int32_t h) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The skin's backgrounds, and the integer floor
+// ---------------------------------------------------------------------------
+
+bool load_skin_background(benchmark::State& state, const char* name, Picture& source) {
+    std::string path = std::string(ZINBREL_SOURCE_DIR) + "/demo/skins/" + name;
+    if (load_picture(source, path.c_str()) == PICTURE_OK) return true;
+    state.SkipWithError(("cannot load " + path).c_str());
+    return false;
+}
+
+void scale_skin(benchmark::State& state, const char* name, int32_t w, int32_t h) {
+    Picture source;
+    if (!load_skin_background(state, name, source)) return;
+    size_t count = size_t(source.width) * size_t(source.height);
+    for (auto _ : state) {
+        Picture picture;
+        picture.allocate(source.width, source.height);
+        picture.width = source.width;
+        picture.height = source.height;
+        std::memcpy(picture.pixels, source.pixels, count * sizeof(Pixel));
+        scale_picture(picture, w, h);
+        benchmark::DoNotOptimize(picture.pixels);
+    }
+}
+
+// Bilinear with weights in 1/256: the sample positions in 16.16 fixed point,
+// each output row blended from two source rows blended along x.
+void integer_scale(const Picture& s, int32_t w, int32_t h, std::vector<Pixel>& out) {
+    uint32_t step_x = uint32_t((uint64_t(s.width - 1) << 16) / uint64_t(w));
+    uint32_t step_y = uint32_t((uint64_t(s.height - 1) << 16) / uint64_t(h));
+    for (int32_t y = 0; y < h; ++y) {
+        uint32_t py = uint32_t(y) * step_y;
+        const uint8_t* r0 = reinterpret_cast<const uint8_t*>(s.pixels + size_t(py >> 16) * size_t(s.width));
+        const uint8_t* r1 = r0 + size_t(s.width) * 4;
+        uint32_t fy = (py >> 8) & 0xFF;
+        uint8_t* d = reinterpret_cast<uint8_t*>(out.data() + size_t(y) * size_t(w));
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t px = uint32_t(x) * step_x;
+            size_t i = size_t(px >> 16) * 4;
+            uint32_t fx = (px >> 8) & 0xFF;
+            for (int c = 0; c < 4; ++c) {
+                uint32_t top = r0[i + c] * (256 - fx) + r0[i + 4 + c] * fx;
+                uint32_t bottom = r1[i + c] * (256 - fx) + r1[i + 4 + c] * fx;
+                d[size_t(x) * 4 + c] = uint8_t((top * (256 - fy) + bottom * fy) >> 16);
+            }
+        }
+    }
+}
+
+void integer_floor(benchmark::State& state, const char* name, int32_t w, int32_t h) {
+    Picture source;
+    if (!load_skin_background(state, name, source)) return;
+    std::vector<Pixel> out(size_t(w) * size_t(h));
+    for (auto _ : state) {
+        integer_scale(source, w, h, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 void register_all() {
     benchmark::RegisterBenchmark("BM_LoadPicture/jpeg/800x600", load, "photo.jpg")->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_BareJpeg/800x600", bare, bare_jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
@@ -191,6 +261,17 @@ void register_all() {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_ScaleReference/800x600-" + size).c_str(), scale_reference, w, w * 3 / 4)
             ->Unit(benchmark::kMillisecond);
+    }
+    for (const char* name : {"psychedelic.png", "musicdisk_pressed.png"}) {
+        std::string skin = std::string(name).substr(0, std::string(name).size() - 4);
+        for (int32_t w : {1280, 1920}) {
+            std::string size = "/800x600-" + std::to_string(w) + "x" + std::to_string(w * 3 / 4);
+            benchmark::RegisterBenchmark(("BM_ScaleSkin/" + skin + size).c_str(), scale_skin, name, w, w * 3 / 4)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_IntegerScaleFloor/" + skin + size).c_str(), integer_floor, name, w,
+                                         w * 3 / 4)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
 }
 

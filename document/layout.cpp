@@ -449,7 +449,7 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
     Page& page = screen.page_to_fill();
     Breaker b(screen, source_lines);
     b.n = int32_t(page.chars.size());
-    b.width = screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1;
+    b.width = screen.window_rect(WINDOW_TEXT).x2 - screen.window_rect(WINDOW_TEXT).x1;
     b.h0 = screen.fonts[0].picture.height;
     b.plain_limit = plain_limit(b.width, b.h0, screen.fonts[1].picture.height);
     page.lines.clear();

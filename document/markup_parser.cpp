@@ -172,7 +172,7 @@ struct Parser {
     bool exhausted() const { return file.position() >= file.size(); }
     uint32_t skin_colour(int slot) const { return screen.get_color(slot); }
     // W, the width of the text window.
-    int32_t text_width() const { return screen.windows[WINDOW_TEXT].x2 - screen.windows[WINDOW_TEXT].x1; }
+    int32_t text_width() const { return screen.window_rect(WINDOW_TEXT).x2 - screen.window_rect(WINDOW_TEXT).x1; }
     void note(int32_t kind, int32_t offset, int32_t value, std::string_view text) {
         if (report) report->notes.push_back(PageNote{kind, offset, value, std::string(text)});
     }
@@ -506,7 +506,7 @@ void apply_link(Parser& p, std::vector<SourceLine>& lines) {
     if (address.empty()) return;
     p.colour = p.skin_colour(COLOR_LINK);
     p.style |= STYLE_UNDERLINE;
-    int32_t id = add_target(p.screen, kind, address, text, p.targets);
+    int32_t id = p.screen.add_target(kind, address, text, p.targets);
     p.note(id != 0 ? PAGE_NOTE_LINK : PAGE_NOTE_LINK_REFUSED, p.tag.offset, kind, address);
     p.link = uint8_t(id & 0xFF);
 }
@@ -847,7 +847,7 @@ void parse_page(FileBuffer& file, Screen& screen, std::vector<SourceLine>& sourc
     // most of the page faults of that first touch.
     prefer_huge_pages(page.chars.data(), page.chars.capacity() * sizeof(CharCell));
     Parser p(screen, file, source_lines, report);
-    p.targets = index_targets(screen);
+    p.targets = screen.index_targets();
     int32_t start = markup_start(file);
     if (report) report->markup_start = start;
     p.markup = start >= 0;

@@ -6,17 +6,6 @@
 
 namespace {
 
-// The index of `full` in history_paths, added at the end when it is new. A
-// magazine has a few hundred pages and anchors at most, and a visit costs a
-// page load, so a plain search is enough.
-int32_t path_id(Screen& screen, const std::string& full) {
-    std::vector<std::string>& paths = screen.history_paths;
-    for (size_t i = 0; i < paths.size(); ++i)
-        if (paths[i] == full) return int32_t(i);
-    paths.push_back(full);
-    return int32_t(paths.size() - 1);
-}
-
 // Parses and lays out the opened file into the screen's page fields. The
 // previous page is cleared on every load but the first. `chars` holds
 // exactly the N cells, so a page without cells (whose links may still have
@@ -37,6 +26,13 @@ void build_page(Screen& screen, FileBuffer& file, PageReport* report) {
 }
 
 }  // namespace
+
+// The cell storage stays allocated.
+void clear_page(Screen& screen) {
+    screen.page_to_fill().clear_cells();
+    for (Picture& picture : screen.page_to_fill().pictures) picture.release();
+    screen.free_page_targets();
+}
 
 // A path is [directory "/"] file ["#" anchor]; the last "/" and the last "#"
 // count. The directory becomes the working directory before the file is
@@ -82,39 +78,25 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageRep
 // history as it was and the scroll position it had: the entry is replaced by
 // the fresh page, not followed by it.
 int32_t reload_page(Screen& screen, Pixel* frame, PageReport* report) {
-    if (screen.history_index < 0 || screen.history_index >= int32_t(screen.history.size())) return HISTORY_AT_END;
-    std::vector<HistoryEntry> history = screen.history;
-    int32_t index = screen.history_index;
+    int32_t index = screen.history_index();
+    if (index < 0 || index >= int32_t(screen.history_entries().size())) return HISTORY_AT_END;
+    std::vector<HistoryEntry> history = screen.history_entries();
     float position = screen.scroll_position();
-    std::string path = history_path(screen, size_t(index));
+    std::string path = screen.history_path(size_t(index));
     size_t slash = path.rfind('/');
     size_t hash = path.rfind('#');
     if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) path.erase(hash);
     int32_t result = load_page(screen, path, frame, report);
-    screen.history = history;
-    screen.history_index = index;
+    screen.restore_history(history, index);
     if (result != PAGE_OK) return result;
     screen.scroll_to_position(position);
     return PAGE_OK;
 }
 
-// Visiting the current entry again adds nothing; any other visit drops the
-// entries after the current one. The position of the page being left is
-// stored before the new entry becomes current.
+// The visit is recorded under the full path, so that going back and forward
+// works from any working directory.
 void push_history(Screen& screen, const std::string& name) {
-    std::string full = current_directory() + "/" + name;
-    std::vector<HistoryEntry>& history = screen.history;
-    if (!history.empty() && screen.history_index >= 0 && history_path(screen, size_t(screen.history_index)) == full)
-        return;
-    history.resize(size_t(screen.history_index + 2));
-    if (screen.history_index >= 0) history[size_t(screen.history_index)].position = screen.scroll_position();
-    ++screen.history_index;
-    history[size_t(screen.history_index)].path_id = path_id(screen, full);
-    history[size_t(screen.history_index)].position = 0.0f;
-}
-
-const std::string& history_path(const Screen& screen, size_t i) {
-    return screen.history_paths[size_t(screen.history[i].path_id)];
+    screen.record_visit(current_directory() + "/" + name);
 }
 
 namespace {
@@ -122,28 +104,21 @@ namespace {
 // Leaves the current entry for the one `step` away and restores its
 // position. A failed load keeps the index moved.
 int32_t history_step(Screen& screen, int32_t step, Pixel* frame) {
-    screen.history[size_t(screen.history_index)].position = screen.scroll_position();
-    screen.history_index += step;
-    HistoryEntry entry = screen.history[size_t(screen.history_index)];
-    // A copy: loading adds to history_paths, which may move its strings.
-    std::string path = screen.history_paths[size_t(entry.path_id)];
+    // A copy: loading adds to the history's paths, which may move its strings.
+    std::string path;
+    float position = 0.0f;
+    if (!screen.step_history(step, path, position)) return HISTORY_AT_END;
     int32_t result = load_page(screen, path, frame);
     if (result != PAGE_OK) return result;
-    screen.scroll_to_position(entry.position);
+    screen.scroll_to_position(position);
     return PAGE_OK;
 }
 
 }  // namespace
 
-int32_t history_back(Screen& screen, Pixel* frame) {
-    if (screen.history_index <= 0) return HISTORY_AT_END;
-    return history_step(screen, -1, frame);
-}
+int32_t history_back(Screen& screen, Pixel* frame) { return history_step(screen, -1, frame); }
 
-int32_t history_forward(Screen& screen, Pixel* frame) {
-    if (screen.history_index < 0 || screen.history_index >= int32_t(screen.history.size()) - 1) return HISTORY_AT_END;
-    return history_step(screen, +1, frame);
-}
+int32_t history_forward(Screen& screen, Pixel* frame) { return history_step(screen, +1, frame); }
 
 // Every line is compared and the last match wins; "#" alone matches every
 // line without an anchor.

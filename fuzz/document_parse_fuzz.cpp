@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "render/screen.h"
 #include "tests/support/uniform_font.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ Screen& fuzz_screen() {
         Screen* s = new Screen();
         build_uniform_font(s->fonts[0], 7, 15);
         build_uniform_font(s->fonts[1], 5, 11);
-        s->windows[WINDOW_TEXT] = ScreenRect{0, 0, 100, 200};
-        for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+        set_window_in_frame(*s, WINDOW_TEXT, ScreenRect{0, 0, 100, 200});
+        for (int k = 0; k < SCREEN_BUTTONS; ++k) s->add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
         return s;
     }();
     return *screen;

@@ -12,6 +12,7 @@
 #include "tests/support/page_cells.h"
 #include "tests/support/uniform_font.h"
 #include "tests/support/reference_model.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ Screen* make_screen() {
     s->set_color(COLOR_LINK, 0x2222FF);
     s->set_color(COLOR_EM, 0x33AA33);
     s->set_color(COLOR_STRONG, 0xAA4444);
-    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) s->add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     return s;
 }
 
 // The fonts are only measured: their cell widths and picture heights are
 // all the layout asks for, so the shape changes just those.
 void shape(Screen& s, const uint8_t* head) {
-    s.windows[WINDOW_TEXT] = ScreenRect{0, 0, 1 + head[0] % 200, 200};
+    set_window_in_frame(s, WINDOW_TEXT, ScreenRect{0, 0, 1 + head[0] % 200, 200});
     s.fonts[0].picture.height = 1 + head[1] % 32;
     s.fonts[1].picture.height = 1 + head[2] % 32;
     for (int c = 0; c < 256; ++c) {
@@ -42,7 +43,7 @@ void shape(Screen& s, const uint8_t* head) {
     s.page_to_fill().clear_cells();
     s.page_to_fill().lines.clear();
     for (Picture& p : s.page_to_fill().pictures) p.release();
-    s.targets.resize(SCREEN_BUTTONS);
+    s.free_page_targets();
     s.page_to_fill().title = "Before";
     s.page_to_fill().page_name = "page.htm";
 }
@@ -69,9 +70,9 @@ bool same_sources(const Screen& sa, const std::vector<SourceLine>& a, const Scre
 }
 
 bool same_targets(const Screen& a, const Screen& b) {
-    if (a.targets.size() != b.targets.size()) return false;
-    for (size_t k = 0; k < a.targets.size(); ++k) {
-        const Target &x = a.targets[k], &y = b.targets[k];
+    if (a.targets().size() != b.targets().size()) return false;
+    for (size_t k = 0; k < a.targets().size(); ++k) {
+        const Target &x = a.targets()[k], &y = b.targets()[k];
         if (x.kind != y.kind || x.address != y.address || x.text != y.text) return false;
     }
     return true;

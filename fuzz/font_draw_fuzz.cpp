@@ -45,16 +45,18 @@ Screen& fuzz_screen() {
     static Screen* screen = [] {
         set_screen_size(FRAME_WIDTH);
         Screen* s = new Screen();
-        s->backgrounds[0].allocate(FRAME_WIDTH, FRAME_WIDTH * 3 / 4);
-        s->backgrounds[0].width = FRAME_WIDTH;
-        s->backgrounds[0].height = FRAME_WIDTH * 3 / 4;
-        for (int32_t p = 0; p < FRAME_WIDTH * FRAME_WIDTH * 3 / 4; ++p) s->backgrounds[0].pixels[p] = 0x00203040;
+        Picture back;
+        back.allocate(FRAME_WIDTH, FRAME_WIDTH * 3 / 4);
+        back.width = FRAME_WIDTH;
+        back.height = FRAME_WIDTH * 3 / 4;
+        for (int32_t p = 0; p < FRAME_WIDTH * FRAME_WIDTH * 3 / 4; ++p) back.pixels[p] = 0x00203040;
+        s->set_background(0, std::move(back));
         for (int k = 0; k < SCREEN_COLORS; ++k) s->set_color(k, 0x00FFFFFFu - uint32_t(k) * 0x00102030u);
         s->set_underline_offset(1);
         s->set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
         s->set_window(WINDOW_TITLE, 0, 100, 159, 119, ALIGN_CENTER);
         for (int k = 0; k < SCREEN_BUTTONS; ++k) {
-            int32_t id = add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+            int32_t id = s->add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
             s->set_button(k, 140, k * 10, 149, k * 10 + 9, id);
         }
         return s;
@@ -78,10 +80,10 @@ bool inside(const ScreenRect& r, int32_t x, int32_t y) { return x >= r.x1 && x <
 // as the frame reaches (slant, bold and gap columns, wide pictures).
 bool may_change(const Screen& s, int32_t x, int32_t y) {
     for (int w : {WINDOW_TEXT, WINDOW_TITLE})
-        if (y >= s.windows[w].y1 && y <= s.windows[w].y2) return true;
-    if (inside(s.windows[WINDOW_SCROLL], x, y)) return true;
-    for (const Button& button : s.buttons)
-        if (inside(button.rect, x, y)) return true;
+        if (y >= s.window_rect(w).y1 && y <= s.window_rect(w).y2) return true;
+    if (inside(s.window_rect(WINDOW_SCROLL), x, y)) return true;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k)
+        if (inside(s.button(k).rect, x, y)) return true;
     return false;
 }
 
@@ -95,7 +97,7 @@ void check_untouched(const Screen& s, const std::vector<Pixel>& frame) {
 // Glyphs and the inline picture in slot 0 at the window's corners and just
 // outside them, in every style.
 void draw_edge_glyphs(Screen& s, Pixel* frame) {
-    const ScreenRect& w = s.windows[WINDOW_TEXT];
+    const ScreenRect& w = s.window_rect(WINDOW_TEXT);
     const int32_t xs[] = {w.x1 - 3, w.x1, w.x2 - 2, w.x2 + 1, -1};
     const int32_t ys[] = {w.y1 - 5, w.y1, w.y2 - 3, w.y2 + 1};
     for (int32_t x : xs)

@@ -99,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight) + GUARD, UNTOUCHED);
     s.draw_text(window, text, s.get_color(COLOR_TITLE), flags, frame.data());
-    check_untouched(frame, s.windows[window]);
+    check_untouched(frame, s.window_rect(window));
     return 0;
 }

@@ -1,8 +1,9 @@
-// The sound library over SDL2 audio (output), libopenmpt (modules) and the CD
-// reader of cd_audio.
+// The sound library: libopenmpt modules and the CD reader of cd_audio, mixed
+// for the output of sound_output.h (an SDL device on the desktop, the page's
+// audio queue in a browser).
 //
 // Contents
-//   1. State: the device, the module table, the CD flag, the volume
+//   1. State: the output, the module table, the CD flag, the volume
 //   2. The mixer
 //   3. The sound system
 //   4. Modules
@@ -11,10 +12,7 @@
 //   7. The reference decoder (measurements and tests)
 #include "platform/sound_library.h"
 
-#include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +22,7 @@
 
 #include "platform/cd_audio.h"
 #include "platform/files.h"
+#include "platform/sound_output.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ struct MusicSlot {
     bool loop = false;
 };
 
-SDL_AudioDeviceID sound_device = 0;
+bool sound_open = false;  // between sound_init and sound_free
 int32_t sound_frequency = 44100;
 MusicSlot sound_slots[SOUND_MUSIC_SLOTS];
 uint32_t sound_serial = 0;
@@ -52,50 +51,40 @@ bool sound_cd_playing = false;  // changed under the device lock
 bool sound_started = false;     // between sound_start and sound_stop
 std::atomic<uint32_t> sound_volume{SOUND_VOLUME_MAX};
 std::string sound_cd_device;
+// The module whose mixed samples the output may still hold: they are dropped
+// when it is rewound or released, or another module starts.
+uint32_t sound_queued_handle = 0;
 
-// Holds the device lock for a scope; nothing to lock without a device.
+// Holds the output's lock for a scope; nothing to lock without an output.
 class AudioLock {
 public:
     AudioLock() {
-        if (sound_device != 0) SDL_LockAudioDevice(sound_device);
+        if (sound_open) output_lock();
     }
     ~AudioLock() {
-        if (sound_device != 0) SDL_UnlockAudioDevice(sound_device);
+        if (sound_open) output_unlock();
     }
     AudioLock(const AudioLock&) = delete;
     AudioLock& operator=(const AudioLock&) = delete;
 };
 
-// The device runs only while something plays: a running device wakes its
+// The output runs only while something plays: a running device wakes its
 // thread every few milliseconds to mix silence.
 void follow_playing() {
-    if (sound_device == 0) return;
+    if (!sound_open) return;
     bool playing = false;
     if (sound_started) {
         AudioLock lock;
         playing = sound_cd_playing;
         for (const MusicSlot& slot : sound_slots) playing = playing || (slot.module != nullptr && slot.playing);
     }
-    SDL_PauseAudioDevice(sound_device, playing ? 0 : 1);
+    output_follow(playing);
 }
 
-void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA writes its own diagnostics to standard error when it finds no sound
-// card (eight lines of them), before SDL reports the failure the reader
-// already tells the user about. SDL loads ALSA at run time; loading it here
-// first gives the handler to the same library. Without ALSA there is nothing
-// to quiet.
-void quiet_alsa() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (alsa == nullptr) return;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetHandler = int (*)(Handler);
-    SetHandler set_handler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (set_handler != nullptr) set_handler(ignore_alsa_message);
+// What the output holds of `handle` is not to be heard.
+void drop_queued(uint32_t handle) {
+    if (!sound_open || handle == 0 || handle != sound_queued_handle) return;
+    output_drop();
 }
 
 MusicSlot* find_slot(uint32_t handle) {
@@ -127,6 +116,7 @@ void mix_cd(int32_t* mix, int frames) {
 // out = mix * volume / 100, saturated to 16 bits.
 void scale_chunk(const int32_t* mix, int16_t* out, int samples) {
     int32_t volume = static_cast<int32_t>(sound_volume.load(std::memory_order_relaxed));
+    if (output_applies_volume()) volume = static_cast<int32_t>(SOUND_VOLUME_MAX);
     if (volume == static_cast<int32_t>(SOUND_VOLUME_MAX)) {
         for (int i = 0; i < samples; ++i) out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
         return;
@@ -144,8 +134,6 @@ void mix_chunk(int16_t* out, int frames) {
     if (sound_cd_playing) mix_cd(mix, frames);
     scale_chunk(mix, out, frames * 2);
 }
-
-void SDLCALL audio_callback(void*, Uint8* stream, int bytes) { sound_mix(stream, bytes); }
 
 // ---------------------------------------------------------------------------
 // 4. Modules: reading the file
@@ -189,6 +177,14 @@ int free_slot_index() {
 
 }  // namespace
 
+bool sound_mixer_playing() {
+    if (sound_cd_playing) return true;
+    for (const MusicSlot& slot : sound_slots) {
+        if (slot.module != nullptr && slot.playing) return true;
+    }
+    return false;
+}
+
 void sound_mix(uint8_t* stream, int bytes) {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     int frames = bytes / 4;
@@ -207,28 +203,18 @@ void sound_mix(uint8_t* stream, int bytes) {
 uint32_t sound_get_version() { return SOUND_VERSION; }
 
 int32_t sound_init(int32_t device, uint32_t frequency, uint32_t flags, void*) {
-    if (sound_device != 0 || device != SOUND_DEFAULT_DEVICE || flags != 0) return 0;
+    if (sound_open || device != SOUND_DEFAULT_DEVICE || flags != 0) return 0;
     if (frequency < 8000 || frequency > 192000) return 0;
-    quiet_alsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(frequency);
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = audio_callback;
-    SDL_AudioSpec have{};
-    sound_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (sound_device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return 0;
-    }
-    sound_frequency = have.freq;
+    int32_t have = output_open(static_cast<int32_t>(frequency));
+    if (have == 0) return 0;
+    sound_frequency = have;
+    sound_open = true;
+    output_set_volume(sound_volume.load());
     return 1;
 }
 
 int32_t sound_start() {
-    if (sound_device == 0) return 0;
+    if (!sound_open) return 0;
     sound_started = true;
     follow_playing();
     return 1;
@@ -240,16 +226,18 @@ void sound_stop() {
 }
 
 void sound_free() {
-    if (sound_device == 0) return;
-    SDL_CloseAudioDevice(sound_device);
+    if (!sound_open) return;
+    output_close();
     sound_started = false;
-    sound_device = 0;
+    sound_open = false;
+    sound_queued_handle = 0;
     for (MusicSlot& slot : sound_slots) {
         if (slot.module != nullptr) openmpt_module_destroy(slot.module);
         slot = MusicSlot{};
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
+
+int32_t sound_output_started() { return sound_open && sound_started && output_started() ? 1 : 0; }
 
 // ---------------------------------------------------------------------------
 // 4. Modules
@@ -257,7 +245,7 @@ void sound_free() {
 
 uint32_t sound_music_load(int32_t from_memory, const char* path, uint32_t offset, uint32_t length,
                           uint32_t flags) {
-    if (sound_device == 0 || from_memory != 0 || path == nullptr || offset != 0 || length != 0) return 0;
+    if (!sound_open || from_memory != 0 || path == nullptr || offset != 0 || length != 0) return 0;
     int index = free_slot_index();
     std::vector<uint8_t> data;
     if (index < 0 || !read_whole_file(path, data)) return 0;
@@ -274,6 +262,8 @@ uint32_t sound_music_load(int32_t from_memory, const char* path, uint32_t offset
 int32_t sound_music_play(uint32_t handle) {
     MusicSlot* slot = find_slot(handle);
     if (slot == nullptr) return 0;
+    if (sound_queued_handle != handle) drop_queued(sound_queued_handle);
+    sound_queued_handle = handle;
     {
         AudioLock lock;
         slot->playing = true;
@@ -285,6 +275,8 @@ int32_t sound_music_play(uint32_t handle) {
 void sound_music_free(uint32_t handle) {
     MusicSlot* slot = find_slot(handle);
     if (slot == nullptr) return;
+    drop_queued(handle);
+    if (handle == sound_queued_handle) sound_queued_handle = 0;
     openmpt_module* module = slot->module;
     {
         AudioLock lock;
@@ -328,22 +320,29 @@ int32_t sound_channel_stop(uint32_t handle) {
 int32_t sound_channel_set_position(uint32_t handle, uint64_t position) {
     MusicSlot* slot = find_slot(handle);
     if (slot == nullptr) return 0;
+    drop_queued(handle);
     AudioLock lock;
     openmpt_module_set_position_seconds(slot->module, static_cast<double>(position));
     return 1;
 }
 
+// The heard position: the decoder's, less what the output still holds of it.
 double sound_channel_get_position(uint32_t handle) {
     MusicSlot* slot = find_slot(handle);
     if (slot == nullptr) return -1.0;
+    double queued = handle == sound_queued_handle ? double(output_queued_frames()) / sound_frequency : 0.0;
     AudioLock lock;
-    return openmpt_module_get_position_seconds(slot->module);
+    double position = openmpt_module_get_position_seconds(slot->module) - queued;
+    return position > 0.0 ? position : 0.0;
 }
+
+double sound_last_module_position() { return sound_channel_get_position(sound_queued_handle); }
 
 uint32_t sound_get_volume() { return sound_volume.load(); }
 
 int32_t sound_set_volume(uint32_t volume) {
     sound_volume.store(std::min(volume, SOUND_VOLUME_MAX));
+    if (sound_open) output_set_volume(sound_volume.load());
     return 1;
 }
 
@@ -395,6 +394,11 @@ SoundReference* sound_reference_open(const char* path) {
 
 double sound_reference_duration(const SoundReference* reference) {
     return reference != nullptr ? openmpt_module_get_duration_seconds(reference->module) : 0.0;
+}
+
+int sound_reference_render(SoundReference* reference, int16_t* out, int frames) {
+    if (reference == nullptr || frames <= 0) return 0;
+    return static_cast<int>(openmpt_module_read_interleaved_stereo(reference->module, 44100, frames, out));
 }
 
 void sound_reference_close(SoundReference* reference) {

@@ -15,9 +15,13 @@
 // Every call fails quietly (zero result, nothing happens) when the sound
 // system is not started or a handle is unknown.
 //
-// Output: 44100 Hz, 16-bit stereo on the default device. The mixer runs on
-// the device's own thread; calls here take the device lock only around state
-// changes, so they never wait for a mix. CD sectors are read ahead by a
+// Output: 44100 Hz, 16-bit stereo on the default device (platform/
+// sound_output.h). On the desktop the mixer runs on the device's own thread;
+// calls here take the device lock only around state changes, so they never
+// wait for a mix. In a browser a timer of the page mixes ahead into a queue
+// the audio thread plays: a stop keeps what is queued and a play goes on
+// with it, a rewind or another module drops it, and positions are those
+// heard, the decoder's less what is still queued. CD sectors are read ahead by a
 // reader thread of this layer into a ring buffer, so the mixer never waits
 // on the drive. Modules decode through libopenmpt; no exception crosses.
 #pragma once
@@ -49,6 +53,10 @@ uint32_t sound_get_version();
 int32_t sound_init(int32_t device, uint32_t frequency, uint32_t flags, void* window);
 // Lets the output run. Nonzero on success.
 int32_t sound_start();
+// Nonzero once what is mixed can be heard: on the desktop from sound_start
+// on; in a browser, which allows sound only after a gesture, from the page's
+// first key or click on. Until then modules stand where they are.
+int32_t sound_output_started();
 // Pauses the output; everything keeps its state.
 void sound_stop();
 // Releases every module and closes the device (the CD drive stays open).
@@ -128,4 +136,8 @@ struct SoundReference;
 SoundReference* sound_reference_open(const char* path);
 // Seconds of one pass through the module's order list.
 double sound_reference_duration(const SoundReference* reference);
+// Decodes the next `frames` frames from where the module stands, as the
+// mixer does at 44100 Hz, 16-bit stereo interleaved into `out`; the frames
+// decoded.
+int sound_reference_render(SoundReference* reference, int16_t* out, int frames);
 void sound_reference_close(SoundReference* reference);

@@ -114,6 +114,38 @@ bool inside(const IconShape& shape, float x, float y) {
     return shape.kind == ICON_ROUNDED_BOX ? inside_rounded_box(shape, x, y) : inside_quad(shape, x, y);
 }
 
+// A shape's corners' box widened by one design unit on every side: no point
+// outside it is inside the shape, rounding included (the shapes are at least
+// one unit wide).
+struct ShapeBox {
+    float left, top, right, bottom;
+};
+
+ShapeBox padded_box(const IconShape& shape) {
+    ShapeBox box{shape.corners[0].x, shape.corners[0].y, shape.corners[0].x, shape.corners[0].y};
+    for (const IconPoint& p : shape.corners) {
+        box.left = std::fmin(box.left, p.x);
+        box.top = std::fmin(box.top, p.y);
+        box.right = std::fmax(box.right, p.x);
+        box.bottom = std::fmax(box.bottom, p.y);
+    }
+    return {box.left - 1.0f, box.top - 1.0f, box.right + 1.0f, box.bottom + 1.0f};
+}
+
+// The shapes, in drawing order, that may hold a sample of pixel (px, py):
+// its samples lie within its square of the design grid, from px * scale to
+// (px + 1) * scale, and no other shape can be the front-most at one of them.
+void shapes_near(const std::vector<IconShape>& shapes, const std::vector<ShapeBox>& boxes, int32_t px, int32_t py,
+                 float scale, std::vector<IconShape>& near) {
+    float left = float(px) * scale, right = float(px + 1) * scale;
+    float top = float(py) * scale, bottom = float(py + 1) * scale;
+    near.clear();
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const ShapeBox& b = boxes[i];
+        if (b.right >= left && b.left <= right && b.bottom >= top && b.top <= bottom) near.push_back(shapes[i]);
+    }
+}
+
 // The colour of the front-most shape at a design point; false where none is.
 bool color_at(const std::vector<IconShape>& shapes, float x, float y, Pixel& color) {
     for (size_t i = shapes.size(); i-- > 0;)
@@ -191,10 +223,16 @@ std::vector<Pixel> draw_icon(int32_t size) {
     if (size < 1 || size > ICON_MAX_SIZE) return pixels;
     pixels.resize(size_t(size) * size_t(size));
     const std::vector<IconShape>& shapes = icon_shapes();
+    std::vector<ShapeBox> boxes;
+    for (const IconShape& shape : shapes) boxes.push_back(padded_box(shape));
+    std::vector<IconShape> near;
     float scale = ICON_DESIGN_SIZE / float(size);
     for (int32_t y = 0; y < size; ++y) {
         Pixel* row = pixels.data() + size_t(y) * size_t(size);
-        for (int32_t x = 0; x < size; ++x) row[x] = sample_pixel(shapes, x, y, scale);
+        for (int32_t x = 0; x < size; ++x) {
+            shapes_near(shapes, boxes, x, y, scale, near);
+            row[x] = sample_pixel(near, x, y, scale);
+        }
     }
     return pixels;
 }

@@ -8,6 +8,8 @@
 //   5. Buttons
 //   6. Glyph drawing (characters and inline pictures)
 //   7. The text view: drawing the page and scrolling it
+//   8. The target table
+//   9. The history of visited pages
 //
 // Glossary
 //   glyph cell   the columns of a font picture that hold one character
@@ -92,6 +94,8 @@ constexpr int SCREEN_COLORS = 7;
 constexpr int SCREEN_FONTS = 2;
 constexpr int SCREEN_WINDOWS = 7;
 constexpr int SCREEN_BUTTONS = 11;
+// The changed rectangles a Screen keeps apart before it merges them.
+constexpr size_t SCREEN_CHANGED_RECTS = 16;
 constexpr double VIEW_SCROLL_SPEED = 25.0;  // auto-scroll, document pixels per second
 
 // Colour slots.
@@ -143,6 +147,33 @@ struct Button {
     uint8_t state = 1;  // 0 normal look, 1 pressed look (also before the first drawing)
 };
 
+// ---------------------------------------------------------------------------
+// The target table
+// ---------------------------------------------------------------------------
+
+// Registers a target in `targets` and returns its 1-based id, or 0 when all
+// 254 ids are in use (the link is then refused). A page link never takes
+// over a button's entry: an address equal to a button keyword gets an entry
+// of its own.
+int32_t add_target(std::vector<Target>& targets, int32_t kind, const std::string& address, const std::string& text);
+// A target table indexed for the links of one page: the entry each address
+// finds and where the free entries begin, so that a page of many links does
+// not search the whole table for each. Valid while only add_target with the
+// index changes the table.
+struct TargetIndex {
+    // Open addressing by the hash of the address, probing the next slot on a
+    // collision: a slot holds 1 + an entry that is no button, 0 when empty.
+    // A slot is checked against its entry's address as it is now, so the slot
+    // an entry kept under its old address finds nothing but that entry again.
+    std::vector<int32_t> slots;  // a power of two of them, at most half in use
+    size_t free_from = 0;        // no free entry lies before this one
+};
+TargetIndex index_targets(const std::vector<Target>& targets);
+// add_target through the index, with the same result, keeping the index in
+// step (a button is added by the search above and the index made again).
+int32_t add_target(std::vector<Target>& targets, int32_t kind, std::string_view address, std::string_view text,
+                   TargetIndex& index);
+
 // Float to integer, truncating toward zero; values no page can reach are
 // held at +-2^30 and NaN becomes 0, so no conversion is ever undefined.
 inline int32_t truncate_position(float v) {
@@ -188,6 +219,11 @@ public:
     // load_picture of the file into background i (0 DEFAULT, 1 ACTIVATED);
     // returns its result, or BACKGROUND_NO_SLOT for any other i.
     int load_background(int i, const char* file_name);
+    // Background i (0 or 1) becomes `picture`, made elsewhere; other i are
+    // left alone.
+    void set_background(int i, Picture&& picture);
+    // Background i: 0 DEFAULT, any other i 1 ACTIVATED.
+    const Picture& background(int i) const { return backgrounds[i == 0 ? 0 : 1]; }
     // scale_picture of both backgrounds to w x h.
     void resize_backgrounds(int32_t w, int32_t h);
     // Copies background 0 into the frame with `copy`, as far as both reach.
@@ -219,6 +255,8 @@ public:
     // -----------------------------------------------------------------------
 
     void set_button(int k, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t id);
+    // Button k (0 to SCREEN_BUTTONS - 1): its rectangle, id and state.
+    const Button& button(int k) const { return buttons[k]; }
     // Paints button k in state s (0 normal, 1 pressed) unless it is in it.
     void draw_button(int k, int s, Pixel* frame);
     // Re-stamps all eleven buttons in their current states.
@@ -292,25 +330,73 @@ public:
     float thumb_room() const { return bar_thumb_room; }
     // W_SCROLL is taller than wide (set_window fixes it): the bar runs down.
     bool scroll_vertical() const { return bar_vertical; }
+
     // -----------------------------------------------------------------------
-    // Fields, in the Screen's order. Public: the skin and tests set fonts,
-    // windows, backgrounds and buttons, the document engine keeps the
-    // targets and the history, and the shell reads the scroll-bar state.
+    // 8. The target table: the skin's buttons and the page's links
+    // -----------------------------------------------------------------------
+
+    // The table functions above on the Screen's table: ids are 1-based
+    // indexes into targets().
+    int32_t add_target(int32_t kind, const std::string& address, const std::string& text);
+    int32_t add_target(int32_t kind, std::string_view address, std::string_view text, TargetIndex& index);
+    TargetIndex index_targets() const;
+    // Copies entry id - 1 into `out` and returns 0; 1 for id 0 or beyond the table.
+    int32_t get_target(int32_t id, Target& out) const;
+    // Every entry that is not a button becomes free (a page is cleared).
+    void free_page_targets();
+    const std::vector<Target>& targets() const { return target_table; }
+
+    // -----------------------------------------------------------------------
+    // 9. The history of visited pages
+    // -----------------------------------------------------------------------
+
+    // A visit of `full` (working directory, "/", file name and "#anchor" if
+    // any). Visiting the current entry again adds nothing; any other visit
+    // drops the entries after the current one, stores the scroll position
+    // in the entry being left and makes a new current entry at position 0.
+    void record_visit(const std::string& full);
+    // Leaves the current entry for the one `step` away: the scroll position
+    // is stored in the entry left, and `path` and `position` are the new
+    // current entry's. False, with nothing changed, when there is no entry
+    // that far away (or no current entry).
+    bool step_history(int32_t step, std::string& path, float& position);
+    // The history as history_entries() and history_index() gave it. Paths
+    // are never forgotten, so the entries' path ids still name theirs.
+    void restore_history(const std::vector<HistoryEntry>& entries, int32_t index);
+    const std::vector<HistoryEntry>& history_entries() const { return history; }
+    // The current entry, HISTORY_NONE before the first visit.
+    int32_t history_index() const { return current_visit; }
+    // Every path the history has named, each once, in first-visit order.
+    const std::vector<std::string>& history_paths() const { return visited_paths; }
+    // The full path of history entry i (0 <= i < history_entries().size()).
+    const std::string& history_path(size_t i) const { return visited_paths[size_t(history[i].path_id)]; }
+
+    // -----------------------------------------------------------------------
+    // 9. What changed in the frame
+    // -----------------------------------------------------------------------
+
+    // Every drawing operation above that receives a frame records the frame
+    // rectangle it may have written (corners inclusive, clipped to the
+    // frame; a glyph writes only inside its window, which draw_text and
+    // draw_page record), so that only these reach the display. Moves the
+    // rectangles recorded since the last call into `out` (emptied first).
+    void take_changed_rects(std::vector<ScreenRect>& out);
+
+    // -----------------------------------------------------------------------
+    // Fields, in the Screen's order. Public: tests and the document engine
+    // set fonts.
     // -----------------------------------------------------------------------
 
     Font fonts[SCREEN_FONTS];
 
+private:
+    std::vector<Target> target_table;
+    std::vector<HistoryEntry> history;
+    int32_t current_visit = HISTORY_NONE;
+    std::vector<std::string> visited_paths;
     Picture backgrounds[2];
     ScreenRect windows[SCREEN_WINDOWS];
     Button buttons[SCREEN_BUTTONS];
-
-    std::vector<HistoryEntry> history;
-    int32_t history_index = HISTORY_NONE;
-    // Every path the history has named, each once, in first-visit order.
-    std::vector<std::string> history_paths;
-    std::vector<Target> targets;
-
-private:
     float scroll_pos = 0.0f;
     float bar_thumb_offset = 0.0f;
     float bar_thumb_room = 0.0f;
@@ -324,6 +410,12 @@ private:
     uint32_t pages_shown = 0;
     int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
     Timer view_timer;
+    std::vector<ScreenRect> changed_rects;
+
+    // Records r, clipped to the frame, unless it is empty or inside one
+    // already recorded; past SCREEN_CHANGED_RECTS rectangles they become
+    // their bounding box.
+    void note_changed(const ScreenRect& r);
 
     // Stamps button k's shape with the look of state s (1 ACTIVATED, else
     // DEFAULT); the state is not changed.

@@ -25,7 +25,7 @@ namespace {
 
 // The current page's file: its history path without the anchor.
 std::string current_page_file(const Screen& screen) {
-    std::string path = history_path(screen, size_t(screen.history_index));
+    std::string path = screen.history_path(size_t(screen.history_index()));
     size_t slash = path.rfind('/');
     size_t hash = path.rfind('#');
     if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) path.erase(hash);
@@ -163,7 +163,7 @@ void check_shown_page(Application& app) {
     Screen& screen = *app.screen;
     app.author.checked_serial = screen.page_serial();
     app.author.checked_any = true;
-    if (screen.history_index < 0) return;
+    if (screen.history_index() < 0) return;
     std::string page_file = current_page_file(screen);
     PageReport report;
     if (reload_page(screen, app.frame, &report) != PAGE_OK) return;

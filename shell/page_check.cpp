@@ -333,7 +333,7 @@ void check_pictures(const PageCheck& p) {
             std::string name = name_note(note.text);
             if (!name.empty()) p.add(note.offset, FINDING_NOTE, "name-case", name);
         } else if (note.kind == PAGE_NOTE_WIDE_PICTURE) {
-            const ScreenRect& w = p.screen.windows[WINDOW_TEXT];
+            const ScreenRect& w = p.screen.window_rect(WINDOW_TEXT);
             p.add(note.offset, FINDING_WARNING, "picture-wide",
                   "picture \"" + note.text + "\" is " + std::to_string(note.value) +
                       " pixels wide, wider than the text window (" + std::to_string(w.x2 - w.x1 - 2) +

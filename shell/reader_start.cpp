@@ -16,13 +16,16 @@ namespace {
 // error says it.
 void open_window(Application& app, WindowHost& host) {
     int32_t result = host.create_window(app.console_width, app.console_height, app.fullscreen);
-    if (result == WINDOW_OK) {
-        std::vector<Pixel> icon = draw_icon(ICON_WINDOW_SIZE);
-        host.set_icon(icon.data(), ICON_WINDOW_SIZE);
-        return;
-    }
+    if (result == WINDOW_OK) return;
     if (result == WINDOW_NO_DISPLAY) set_message_boxes_headless(true);
     fatal_error("Cannot open the display", EXIT_FATAL_WINDOW);
+}
+
+// The icon is given once the first frame is shown: drawing it takes
+// milliseconds that the first frame need not wait for.
+void give_icon(WindowHost& host) {
+    std::vector<Pixel> icon = draw_icon(ICON_WINDOW_SIZE);
+    host.set_icon(icon.data(), ICON_WINDOW_SIZE);
 }
 
 void open_console(Application& app) {
@@ -62,11 +65,13 @@ void start_up(Application& app, WindowHost& host) {
     app.sound.play_first_module(music);
     if (!app.settings.no_effects) {
         if (!begin_intro(app)) end_intro(app);
+        give_icon(host);
         return;
     }
     assemble_screen(app);
     end_on_failure(open_first_page(app));
     begin_reading(app);
+    give_icon(host);
 }
 
 // The first page is drawn into the surface only; the console keeps showing

@@ -131,7 +131,7 @@ StartUpResult load_backgrounds(Application& app) {
 // A background too narrow to give a frame, used at its own size, is reported
 // as a background that cannot be used.
 StartUpResult fix_screen_size(Application& app) {
-    int32_t background_width = app.screen->backgrounds[0].width;
+    int32_t background_width = app.screen->background(0).width;
     int32_t width = chosen_screen_width(app.settings, background_width);
     if (width < SMALLEST_FRAME_WIDTH) return {EXIT_FATAL_DIRECTORY, "Cannot load background image!"};
     app.console_width = width;

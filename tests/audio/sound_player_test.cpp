@@ -449,19 +449,19 @@ TEST_F(SoundPlayerScreenTest, CdButtonShowsTheMode) {
     player.play_first_module(context);
     use_cd_image();
     player.toggle_cd(context, frame.data());
-    EXPECT_EQ(screen.buttons[10].state, 1);
+    EXPECT_EQ(screen.button(10).state, 1);
     player.toggle_cd(context, frame.data());
-    EXPECT_EQ(screen.buttons[10].state, 0);
+    EXPECT_EQ(screen.button(10).state, 0);
     player.toggle_cd(context, frame.data());
-    EXPECT_EQ(screen.buttons[10].state, 1);
+    EXPECT_EQ(screen.button(10).state, 1);
 }
 
 TEST_F(SoundPlayerScreenTest, CdButtonStaysPressedWithoutTheSoundSystem) {
     use_cd_image();
     player.toggle_cd(context, frame.data());
-    EXPECT_EQ(screen.buttons[10].state, 1);
+    EXPECT_EQ(screen.button(10).state, 1);
     player.toggle_cd(context, frame.data());
-    EXPECT_EQ(screen.buttons[10].state, 1);
+    EXPECT_EQ(screen.button(10).state, 1);
     EXPECT_TRUE(player.cd_mode);
 }
 

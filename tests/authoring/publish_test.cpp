@@ -33,7 +33,7 @@ protected:
         magazine_dir.reset(new TempDir());
         write_fixture_magazine(*magazine_dir);
         fs::create_directories(dir.file("web"));
-        for (const char* name : {"index.html", "zinbrel.js", "zinbrel.wasm"})
+        for (const char* name : {"index.html", "zinbrel.js", "zinbrel.wasm", "zinbrel-worklet.js"})
             std::ofstream(dir.file(std::string("web/") + name)) << "the web reader's " << name;
     }
 
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(PublishTest, WritesThePageTheReaderAndABundleOfTheWholeMagazine) {
     ASSERT_EQ(run(web() + magazine() + "'" + dir.file("site") + "'"), 0) << err_text;
-    for (const char* name : {"index.html", "zinbrel.js", "zinbrel.wasm"})
+    for (const char* name : {"index.html", "zinbrel.js", "zinbrel.wasm", "zinbrel-worklet.js"})
         EXPECT_EQ(slurp(dir.file(std::string("site/") + name)), std::string("the web reader's ") + name);
     std::string bytes = slurp(dir.file("site/magazine.bundle"));
     fs::create_directory(dir.file("back"));
@@ -112,3 +112,15 @@ TEST_F(PublishTest, RefusesWhatItCannotPublish) {
 }
 
 }  // namespace
+
+TEST_F(PublishTest, TheCheckGoesFirstAndItsErrorsStopThePublishingUnlessForced) {
+    std::ofstream(magazine_dir->file("data/index.htm"), std::ios::app) << "<A HREF=\"nowhere.htm\">gone</A>";
+    EXPECT_EQ(run(web() + magazine() + "'" + dir.file("site") + "'"), 1);
+    EXPECT_NE(err_text.find("data/index.htm:"), std::string::npos) << err_text;
+    EXPECT_NE(err_text.find("leads nowhere"), std::string::npos) << err_text;
+    EXPECT_NE(err_text.find("not published (--force publishes all the same)"), std::string::npos) << err_text;
+    EXPECT_FALSE(fs::exists(dir.file("site/magazine.bundle")));
+    EXPECT_EQ(run("--force " + web() + magazine() + "'" + dir.file("site") + "'"), 0) << err_text;
+    EXPECT_NE(err_text.find("published all the same (--force)"), std::string::npos) << err_text;
+    EXPECT_TRUE(fs::exists(dir.file("site/magazine.bundle")));
+}

@@ -120,7 +120,7 @@ std::unique_ptr<DemoScreen> open_demo_screen(const std::string& skin_file) {
     demo->background_results[0] = demo->screen->load_background(0, skin.background_file.c_str());
     demo->background_results[1] = demo->screen->load_background(1, skin.activated_file.c_str());
     change_directory(saved);
-    set_screen_size(demo->screen->backgrounds[0].width);
+    set_screen_size(demo->screen->background(0).width);
     demo->frame.assign(size_t(ScreenWidth) * size_t(ScreenHeight), 0);
     apply_skin_looks(*demo->screen, skin);
     demo->screen->draw_background(demo->frame.data());

@@ -113,8 +113,8 @@ TEST_P(DemoSkins, BackgroundsOutlineTheButtons) {
     ASSERT_EQ(demo->font_result, 0);
     ASSERT_EQ(demo->background_results[0], 0);
     ASSERT_EQ(demo->background_results[1], 0);
-    const Picture& normal = demo->screen->backgrounds[0];
-    const Picture& pressed = demo->screen->backgrounds[1];
+    const Picture& normal = demo->screen->background(0);
+    const Picture& pressed = demo->screen->background(1);
     ASSERT_EQ(normal.width, 800);
     ASSERT_EQ(normal.height, 600);
     ASSERT_EQ(pressed.width, 800);

@@ -16,6 +16,7 @@
 #include "tests/support/page_cells.h"
 #include "tests/support/reference_model.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -69,12 +70,12 @@ void apply_shape(Screen& screen, const ScreenShape& s) {
     screen.fonts[1].picture.height = s.h1;
     for (int f = 0; f < 2; ++f)
         for (int c = 0; c < 256; ++c) screen.fonts[f].cells[c].width = s.cell_width[f][c];
-    screen.windows[WINDOW_TEXT] = ScreenRect{10, 20, 10 + s.width, 220};
+    set_window_in_frame(screen, WINDOW_TEXT, ScreenRect{10, 20, 10 + s.width, 220});
     screen.set_color(COLOR_EM, s.em_is_default ? TEST_DEFAULT : TEST_EM);
     screen.page_to_fill().chars.clear();
     screen.page_to_fill().lines.clear();
     for (Picture& p : screen.page_to_fill().pictures) p.release();
-    screen.targets.resize(SCREEN_BUTTONS);
+    screen.free_page_targets();
 }
 
 // ---------------------------------------------------------------------------
@@ -199,7 +200,7 @@ std::string line_fields(const Screen& screen) {
 
 std::string target_fields(const Screen& screen) {
     std::string out;
-    for (const Target& t : screen.targets)
+    for (const Target& t : screen.targets())
         out += std::to_string(t.kind) + ":" + t.address + ":" + t.text + "|";
     return out;
 }
@@ -272,8 +273,8 @@ TEST_F(Differential, ParseAndLayoutFollowTheRules) {
         apply_shape(ref, shape);
         // A previous page's freed links, so that freed entries are reused.
         for (Screen* s : {&fast, &ref}) {
-            add_target(*s, TARGET_PAGE, "x.htm", "old");
-            add_target(*s, TARGET_PAGE, "old.htm", "old");
+            s->add_target(TARGET_PAGE, "x.htm", "old");
+            s->add_target(TARGET_PAGE, "old.htm", "old");
             clear_page(*s);
             s->page_to_fill().page_name = "page.htm";
             s->page_to_fill().title = "Before";

@@ -1,6 +1,7 @@
 // Test screens with in-memory fonts, and the text dumps of the page records.
 #include "tests/document/document_fixture.h"
 #include "tests/support/page_cells.h"
+#include "tests/support/screen_window.h"
 
 #include <cstdio>
 
@@ -26,13 +27,13 @@ void make_font(Font& font, int32_t cell_width, int32_t height, int narrow_code, 
 void setup_screen(Screen& screen) {
     make_font(screen.fonts[0], 9, 17);
     make_font(screen.fonts[1], 5, 13);
-    screen.windows[WINDOW_TEXT] = ScreenRect{10, 20, 10 + TEST_W, 220};
+    set_window_in_frame(screen, WINDOW_TEXT, ScreenRect{10, 20, 10 + TEST_W, 220});
     screen.set_color(COLOR_DEFAULT, TEST_DEFAULT);
     screen.set_color(COLOR_LINK, TEST_LINK);
     screen.set_color(COLOR_EM, TEST_EM);
     screen.set_color(COLOR_STRONG, TEST_STRONG);
     for (int k = 0; k < SCREEN_BUTTONS; ++k)
-        add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], std::string("help ") + BUTTON_KEYWORDS[k]);
+        screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], std::string("help ") + BUTTON_KEYWORDS[k]);
 }
 
 namespace {

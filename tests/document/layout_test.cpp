@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/document/document_fixture.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -106,7 +107,9 @@ TEST(Layout, JustifyAtExactlySeventyPercentGetsNone) {
     Screen screen;
     setup_screen(screen);
     make_font(screen.fonts[0], 9, 17, 'i', 2);
-    screen.windows[WINDOW_TEXT].x2 = screen.windows[WINDOW_TEXT].x1 + 90;
+    ScreenRect text = screen.window_rect(WINDOW_TEXT);
+    text.x2 = text.x1 + 90;
+    set_window_in_frame(screen, WINDOW_TEXT, text);
     std::vector<SourceLine> lines = fill(screen, {{"aaa aai aaaa", ALIGN_JUSTIFY}});
     layout_page(screen, lines);
     EXPECT_EQ(dump_lines(screen), "0 7 0 0 0 | 8 12 16 0 0");

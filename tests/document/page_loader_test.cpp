@@ -32,7 +32,7 @@ protected:
     }
     std::vector<std::string> history_paths() const {
         std::vector<std::string> paths;
-        for (size_t i = 0; i < screen.history.size(); ++i) paths.push_back(history_path(screen, i));
+        for (size_t i = 0; i < screen.history_entries().size(); ++i) paths.push_back(screen.history_path(i));
         return paths;
     }
     TempDir dir;
@@ -53,13 +53,13 @@ TEST_F(PageLoading, LoadsParsesLaysOutAndRecords) {
     EXPECT_TRUE(screen.has_changed());
     EXPECT_EQ(screen.scroll_position(), 0.0f);
     EXPECT_EQ(history_paths(), std::vector<std::string>{home + "/index.htm"});
-    EXPECT_EQ(screen.history_index, 0);
+    EXPECT_EQ(screen.history_index(), 0);
 }
 
 TEST_F(PageLoading, DrawsTheTitleIntoAFrame) {
     set_screen_size(320);
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight), 0);
-    screen.windows[WINDOW_TITLE] = ScreenRect{0, 0, 100, 20};
+    screen.set_window(WINDOW_TITLE, 0, 0, 100, 20, 0);
     EXPECT_EQ(load_page(screen, "index.htm", frame.data()), 0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(PageLoading, AnchorInThePathJumpsAfterLoading) {
 TEST_F(PageLoading, ReloadingTheSamePageDoesNotGrowTheHistory) {
     ASSERT_EQ(load_page(screen, "a.htm", nullptr), 0);
     ASSERT_EQ(load_page(screen, "a.htm", nullptr), 0);
-    EXPECT_EQ(screen.history.size(), 1u);
+    EXPECT_EQ(screen.history_entries().size(), 1u);
 }
 
 TEST_F(PageLoading, BackTwiceThenALinkDropsTheForwardPart) {
@@ -96,7 +96,7 @@ TEST_F(PageLoading, BackTwiceThenALinkDropsTheForwardPart) {
     EXPECT_EQ(history_back(screen, nullptr), 0);
     ASSERT_EQ(load_page(screen, "d.htm", nullptr), 0);
     EXPECT_EQ(history_paths(), (std::vector<std::string>{home + "/a.htm", home + "/d.htm"}));
-    EXPECT_EQ(screen.history_index, 1);
+    EXPECT_EQ(screen.history_index(), 1);
     EXPECT_EQ(history_forward(screen, nullptr), -2);
 }
 
@@ -113,7 +113,7 @@ TEST_F(PageLoading, BackRestoresThePositionNotTheAnchor) {
     ASSERT_EQ(history_back(screen, nullptr), 0);
     EXPECT_EQ(screen.page().page_name, "index.htm");
     EXPECT_EQ(screen.scroll_position(), 48.0f);
-    EXPECT_EQ(screen.history.size(), 2u);
+    EXPECT_EQ(screen.history_entries().size(), 2u);
 }
 
 // The history has no limit, so each path is stored once however often it is
@@ -123,12 +123,12 @@ TEST_F(PageLoading, RepeatedVisitsShareTheirPath) {
         ASSERT_EQ(load_page(screen, "a.htm", nullptr), 0);
         ASSERT_EQ(load_page(screen, "b.htm#top", nullptr), 0);
     }
-    EXPECT_EQ(screen.history.size(), 200u);
-    EXPECT_EQ(screen.history_paths, (std::vector<std::string>{home + "/a.htm", home + "/b.htm#top"}));
+    EXPECT_EQ(screen.history_entries().size(), 200u);
+    EXPECT_EQ(screen.history_paths(), (std::vector<std::string>{home + "/a.htm", home + "/b.htm#top"}));
     ASSERT_EQ(history_back(screen, nullptr), 0);
     ASSERT_EQ(reload_page(screen, nullptr), 0);
-    EXPECT_EQ(screen.history.size(), 200u);
-    EXPECT_EQ(history_path(screen, 199), home + "/b.htm#top");
+    EXPECT_EQ(screen.history_entries().size(), 200u);
+    EXPECT_EQ(screen.history_path(199), home + "/b.htm#top");
     ASSERT_EQ(history_forward(screen, nullptr), 0);
     EXPECT_EQ(screen.page().page_name, "b.htm");
 }
@@ -137,7 +137,7 @@ TEST_F(PageLoading, HistoryWorksAcrossDirectories) {
     ASSERT_EQ(load_page(screen, "a.htm", nullptr), 0);
     ASSERT_EQ(load_page(screen, "sub/s.htm", nullptr), 0);
     EXPECT_EQ(current_directory(), home + "/sub");
-    EXPECT_EQ(history_path(screen, screen.history.size() - 1), home + "/sub/s.htm");
+    EXPECT_EQ(screen.history_path(screen.history_entries().size() - 1), home + "/sub/s.htm");
     ASSERT_EQ(history_back(screen, nullptr), 0);
     EXPECT_EQ(current_directory(), home);
     ASSERT_EQ(history_forward(screen, nullptr), 0);
@@ -156,30 +156,30 @@ TEST_F(PageLoading, MissingDirectoryChangesNothing) {
     EXPECT_EQ(current_directory(), home);
     EXPECT_EQ(screen.page().page_name, "b.htm");
     EXPECT_EQ(dump_cells(screen), cells);
-    EXPECT_EQ(screen.history.size(), 1u);
+    EXPECT_EQ(screen.history_entries().size(), 1u);
 }
 
 TEST_F(PageLoading, MissingFileLeavesThePageButMovesTheDirectory) {
     ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
     std::string cells = dump_cells(screen);
     std::string lines = dump_lines(screen);
-    size_t targets = screen.targets.size();
+    size_t targets = screen.targets().size();
     EXPECT_EQ(load_page(screen, "sub/none.htm#x", nullptr), -1);
     EXPECT_EQ(current_directory(), home + "/sub");
     EXPECT_EQ(screen.page().page_name, "none.htm");
     EXPECT_EQ(screen.page().title, "B");
     EXPECT_EQ(dump_cells(screen), cells);
     EXPECT_EQ(dump_lines(screen), lines);
-    EXPECT_EQ(screen.targets.size(), targets);
-    EXPECT_EQ(screen.history.size(), 1u);
+    EXPECT_EQ(screen.targets().size(), targets);
+    EXPECT_EQ(screen.history_entries().size(), 1u);
 }
 
 TEST_F(PageLoading, SecondPageFreesTheFirstPagesLinks) {
     dir.write("links.htm", "<html><body><a href=x.htm>x</a><a href=y.htm>y</a></body>");
     ASSERT_EQ(load_page(screen, "links.htm", nullptr), 0);
     ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
-    EXPECT_EQ(screen.targets[11].kind, TARGET_FREE);
-    EXPECT_EQ(screen.targets[0].kind, TARGET_BUTTON);
+    EXPECT_EQ(screen.targets()[11].kind, TARGET_FREE);
+    EXPECT_EQ(screen.targets()[0].kind, TARGET_BUTTON);
     ASSERT_EQ(load_page(screen, "links.htm", nullptr), 0);
     EXPECT_EQ(dump_cells(screen), "[U]x{2222ff}@12 [U]y{2222ff}@13");
 }
@@ -190,10 +190,10 @@ TEST_F(PageLoading, PageWithoutCellsIsClearedByTheNextLoad) {
     dir.write("nocells.htm", "<html><a href=x.htm></a>");
     ASSERT_EQ(load_page(screen, "nocells.htm", nullptr), 0);
     EXPECT_TRUE(screen.page().chars.empty());
-    ASSERT_EQ(screen.targets.size(), 12u);
-    EXPECT_EQ(screen.targets[11].kind, TARGET_PAGE);
+    ASSERT_EQ(screen.targets().size(), 12u);
+    EXPECT_EQ(screen.targets()[11].kind, TARGET_PAGE);
     ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
-    EXPECT_EQ(screen.targets[11].kind, TARGET_FREE);
+    EXPECT_EQ(screen.targets()[11].kind, TARGET_FREE);
 }
 
 TEST_F(PageLoading, JumpCases) {
@@ -221,13 +221,13 @@ TEST_F(PageLoading, ReloadReadsTheFileAgainAndKeepsTheHistory) {
     EXPECT_EQ(screen.page().lines.size(), 7u);
     EXPECT_EQ(screen.scroll_position(), 16.0f);
     EXPECT_EQ(history_paths(), before);
-    EXPECT_EQ(screen.history_index, 1);
+    EXPECT_EQ(screen.history_index(), 1);
 
     std::filesystem::remove(dir.file("index.htm"));
     EXPECT_EQ(reload_page(screen, nullptr), PAGE_NOT_FOUND);
     EXPECT_EQ(screen.page().title, "New");
     EXPECT_EQ(history_paths(), before);
-    EXPECT_EQ(screen.history_index, 1);
+    EXPECT_EQ(screen.history_index(), 1);
 }
 
 TEST(PageReloading, WithoutAPageThereIsNothingToReload) {

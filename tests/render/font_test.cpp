@@ -116,7 +116,7 @@ TEST(ScreenFonts, LoadFontsLoadsBothFonts) {
     EXPECT_EQ(screen.fonts[0].cells[31].width, 2);
     EXPECT_EQ(screen.fonts[0].cells[32].width, 0);
     EXPECT_EQ(screen.fonts[1].cells[49].width, 2);
-    EXPECT_EQ(screen.history_index, -1);
+    EXPECT_EQ(screen.history_index(), -1);
 }
 
 // The process goes on: the programs turn the result into their exit code

@@ -86,7 +86,7 @@ struct RuleCase {
     int font_height;
     int32_t win_x1, win_y1, win_x2, win_y2;
     int32_t underline_offset;
-    bool by_hand = false;  // the window is stored as given, not clamped to the frame
+    bool by_hand = false;  // the window is set while the frame reaches past it
 };
 
 class GlyphRule : public ::testing::TestWithParam<RuleCase> {
@@ -97,7 +97,10 @@ protected:
         build_test_font(screen.fonts[0], rc.font_height, [](int code) { return 1 + code % 9; }, mixed_coverage);
         build_test_font(screen.fonts[1], 5, [](int code) { return code % 4; }, mixed_coverage, 200);
         screen.set_window(WINDOW_TEXT, rc.win_x1, rc.win_y1, rc.win_x2, rc.win_y2, 0);
-        if (rc.by_hand) screen.windows[WINDOW_TEXT] = ScreenRect{rc.win_x1, rc.win_y1, rc.win_x2, rc.win_y2};
+        if (rc.by_hand)
+            with_frame_reaching(rc.win_x2, rc.win_y2, [&] {
+                screen.set_window(WINDOW_TEXT, rc.win_x1, rc.win_y1, rc.win_x2, rc.win_y2, 0);
+            });
         screen.set_underline_offset(rc.underline_offset);
     }
     Screen screen;
@@ -126,7 +129,7 @@ void check_every_pixel(Screen& screen) {
                     const size_t frame_size = size_t(ScreenWidth) * size_t(ScreenHeight);
                     for (size_t i = 0; i < frame_size; ++i) drawn.storage[i] = lcg.next() * 257u;
                     std::vector<Pixel> expected(drawn.storage.begin(), drawn.storage.begin() + int64_t(frame_size));
-                    reference_character(screen, code, screen.windows[WINDOW_TEXT], x, y, colour, style, t, extra,
+                    reference_character(screen, code, screen.window_rect(WINDOW_TEXT), x, y, colour, style, t, extra,
                                         expected.data());
                     screen.draw_glyph(code, WINDOW_TEXT, x, y, colour, style, uint8_t(t), extra, drawn.data());
                     ASSERT_TRUE(drawn.guard_intact());
@@ -158,7 +161,7 @@ TEST(GlyphBlend, TextViewInkMatchesBlendForEveryCoverageColourAndBackground) {
     ASSERT_TRUE(font_ink_fits(screen.fonts[0], ScreenWidth));
     const int32_t x0 = 3, y0 = 1;
     screen.set_window(WINDOW_TEXT, x0, y0, 23, 17, 0);
-    fill_picture(screen.backgrounds[1], ScreenWidth, ScreenHeight, [](int, int) { return 0u; });
+    fill_background(screen, 1, ScreenWidth, ScreenHeight, [](int, int) { return 0u; });
     const size_t frame_size = size_t(ScreenWidth) * size_t(ScreenHeight);
     std::vector<Pixel> frame(frame_size);
     Page& page = screen.page_to_fill();
@@ -168,7 +171,7 @@ TEST(GlyphBlend, TextViewInkMatchesBlendForEveryCoverageColourAndBackground) {
         for (uint32_t pv = 0; pv < 256; ++pv) {
             uint32_t t = (pv % 16 == 0) ? 7u : 0u;
             Pixel under = ((pv * 37u) << 24) | ((pv ^ 0xA5u) << 16) | ((255 - pv) << 8) | pv;
-            fill_picture(screen.backgrounds[0], ScreenWidth, ScreenHeight, [under](int, int) { return under; });
+            fill_background(screen, 0, ScreenWidth, ScreenHeight, [under](int, int) { return under; });
             page.clear_cells();
             page.append_cell(colour, uint8_t(t), CharCell{32, 0});
             screen.draw_page(frame.data());

@@ -231,7 +231,9 @@ TEST_F(GlyphTest, StylesAtTheFrameEdgeStayInsideTheFrame) {
 TEST_F(GlyphTest, WindowsPastTheFrameWriteNothingOutsideIt) {
     font(9, 5);
     fill_picture(screen.page_to_fill().pictures[0], 50, 50, [](int, int) { return WHITE; });
-    screen.windows[WINDOW_TEXT] = ScreenRect{-20, -20, 80, 80};  // set by hand, not clamped
+    // Set while the frame was larger: a window never starts left of or above
+    // the frame, but reaches past its right and bottom edges.
+    with_frame_reaching(80, 80, [&] { screen.set_window(WINDOW_TEXT, 0, 0, 80, 80, 0); });
     GuardedFrame frame;
     const uint8_t all = STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE;
     for (int32_t y : {-5, 0, 25, 29}) {

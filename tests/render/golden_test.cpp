@@ -84,8 +84,8 @@ protected:
         set_screen_size(64);  // 64 x 48
         build_test_font(screen.fonts[0], 7, [](int) { return 3; }, letter_coverage);
         build_test_font(screen.fonts[1], 7, [](int) { return 4; }, letter_coverage);
-        fill_picture(screen.backgrounds[0], 64, 48, default_with_buttons);
-        fill_picture(screen.backgrounds[1], 64, 48, activated_back);
+        fill_background(screen, 0, 64, 48, default_with_buttons);
+        fill_background(screen, 1, 64, 48, activated_back);
         // An 8 x 6 diamond with a soft rim.
         fill_picture(
             screen.page_to_fill().pictures[0], 8, 6,

@@ -85,3 +85,22 @@ inline void fill_picture(Picture& picture, int w, int h, const std::function<Pix
         for (int x = 0; x < w; ++x) picture.pixels[y * w + x] = value(x, y);
     }
 }
+
+// Background i of the screen becomes a picture of w x h pixels, every pixel
+// value(x, y).
+inline void fill_background(Screen& screen, int i, int w, int h, const std::function<Pixel(int, int)>& value) {
+    Picture picture;
+    fill_picture(picture, w, h, value);
+    screen.set_background(i, std::move(picture));
+}
+
+// Runs `set` while the frame is large enough to hold a rectangle reaching
+// to (x2, y2), then gives the frame its size back: the windows and buttons
+// set meanwhile reach past the frame's right and bottom edges, as they do
+// when the frame is made smaller after they were set.
+inline void with_frame_reaching(int32_t x2, int32_t y2, const std::function<void()>& set) {
+    int32_t width = ScreenWidth;
+    set_screen_size(std::max({width, x2 + 2, (y2 + 2) * 4 / 3 + 2}));
+    set();
+    set_screen_size(width);
+}

@@ -23,8 +23,8 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         set_screen_size(40);  // 40 x 30
-        fill_picture(screen.backgrounds[0], 40, 30, default_pixel);
-        fill_picture(screen.backgrounds[1], 40, 30, activated_pixel);
+        fill_background(screen, 0, 40, 30, default_pixel);
+        fill_background(screen, 1, 40, 30, activated_pixel);
     }
     Screen screen;
 };
@@ -34,7 +34,7 @@ protected:
 // ---------------------------------------------------------------------------
 
 TEST_F(ScreenTest, DrawBackgroundCopiesAllBitsAndClipsASmallPicture) {
-    fill_picture(screen.backgrounds[0], 20, 10, [](int x, int y) { return 0x0C000000u | default_pixel(x, y); });
+    fill_background(screen, 0, 20, 10, [](int x, int y) { return 0x0C000000u | default_pixel(x, y); });
     GuardedFrame frame(0x77777777u);
     screen.draw_background(frame.data());
     EXPECT_EQ(frame.at(0, 0), 0x0C100000u);  // the top byte 12 becomes the target id
@@ -54,7 +54,7 @@ TEST_F(ScreenTest, ClearWindowRestoresTheInclusiveRectangleInsideTheFrame) {
     EXPECT_EQ(frame.changed(0x77777777u), 8 * 6);
     // Rectangles set by hand past the frame, and a window whose x1 lies
     // beyond the last column, write nothing outside the frame.
-    screen.windows[5] = ScreenRect{30, 25, 60, 50};
+    with_frame_reaching(60, 50, [&] { screen.set_window(5, 30, 25, 60, 50, 0); });
     screen.clear_window(5, frame.data());
     screen.set_window(6, 45, 5, 50, 10, 0);
     screen.clear_window(6, frame.data());
@@ -144,12 +144,12 @@ TEST(ScreenBackgrounds, LoadBackgroundOnlyForSlotsZeroAndOne) {
     EXPECT_EQ(screen.load_background(-1, path.c_str()), -128);
     EXPECT_EQ(screen.load_background(1, dir.file("missing.png").c_str()), PICTURE_CANNOT_OPEN);
     ASSERT_EQ(screen.load_background(0, path.c_str()), 0);
-    EXPECT_EQ(screen.backgrounds[0].width, 8);
-    EXPECT_EQ(screen.backgrounds[0].pixels[6 * 8 - 1] & 0x00FFFFFFu, default_pixel(7, 5));
+    EXPECT_EQ(screen.background(0).width, 8);
+    EXPECT_EQ(screen.background(0).pixels[6 * 8 - 1] & 0x00FFFFFFu, default_pixel(7, 5));
     screen.resize_backgrounds(16, 12);
-    EXPECT_EQ(screen.backgrounds[0].width, 16);
-    EXPECT_EQ(screen.backgrounds[0].height, 12);
-    EXPECT_TRUE(screen.backgrounds[1].empty());
+    EXPECT_EQ(screen.background(0).width, 16);
+    EXPECT_EQ(screen.background(0).height, 12);
+    EXPECT_TRUE(screen.background(1).empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -252,7 +252,7 @@ TEST(ScreenDrawTextClear, ClearsTheWindowFirst) {
     set_screen_size(40);
     Screen screen;
     build_test_font(screen.fonts[0], 4, [](int) { return 2; }, full_coverage);
-    fill_picture(screen.backgrounds[0], 40, 30, default_pixel);
+    fill_background(screen, 0, 40, 30, default_pixel);
     screen.set_window(WINDOW_TIME, 2, 2, 20, 8, 0);
     GuardedFrame frame(0x77777777u);
     screen.draw_text(WINDOW_TIME, "", WHITE, 0, frame.data());
@@ -268,7 +268,7 @@ TEST(ScreenButtons, RectangleIsNormalised) {
     set_screen_size(400);
     Screen screen;
     screen.set_button(BUTTON_HELP, 300, 40, 260, 20, 2);
-    const Button& b = screen.buttons[BUTTON_HELP];
+    const Button& b = screen.button(BUTTON_HELP);
     EXPECT_EQ(b.rect.x1, 260);
     EXPECT_EQ(b.rect.y1, 20);
     EXPECT_EQ(b.rect.x2, 300);
@@ -290,7 +290,7 @@ TEST_F(ScreenTest, DrawButtonPaintsOnlyWhenTheStateChanges) {
     frame.at(10, 10) = 0x11111111u;
     screen.draw_button(BUTTON_END, 1, frame.data());
     EXPECT_EQ(frame.at(10, 10), 0x11111111u);
-    EXPECT_EQ(screen.buttons[BUTTON_END].state, 1);
+    EXPECT_EQ(screen.button(BUTTON_END).state, 1);
 }
 
 TEST_F(ScreenTest, DrawAllButtonsShowsTheDefaultLookWithIds) {
@@ -298,7 +298,7 @@ TEST_F(ScreenTest, DrawAllButtonsShowsTheDefaultLookWithIds) {
     GuardedFrame frame(0x77777777u);
     screen.draw_all_buttons(frame.data());
     for (int k = 0; k < SCREEN_BUTTONS; ++k) {
-        EXPECT_EQ(screen.buttons[k].state, 0) << k;
+        EXPECT_EQ(screen.button(k).state, 0) << k;
         for (int x = 3 * k; x <= 3 * k + 2; ++x) {
             Pixel expected = x % 2 == 0 ? (Pixel(k + 1) << 24) | default_pixel(x, 3) : 0x77777777u;
             EXPECT_EQ(frame.at(x, 3), expected) << k << ", " << x;
@@ -314,17 +314,17 @@ TEST_F(ScreenTest, PointerNeverChangesTheCdButton) {
     GuardedFrame frame;
     screen.draw_all_buttons(frame.data());
     screen.highlight_buttons_at(12, 12, 1, frame.data());
-    EXPECT_EQ(screen.buttons[BUTTON_M_NEXT].state, 1);
-    EXPECT_EQ(screen.buttons[BUTTON_M_CD].state, 0);
-    EXPECT_EQ(screen.buttons[BUTTON_END].state, 0);
+    EXPECT_EQ(screen.button(BUTTON_M_NEXT).state, 1);
+    EXPECT_EQ(screen.button(BUTTON_M_CD).state, 0);
+    EXPECT_EQ(screen.button(BUTTON_END).state, 0);
     EXPECT_EQ(frame.at(12, 12), 0x0A000000u | activated_pixel(12, 12));
 
     screen.draw_button(BUTTON_M_CD, 1, frame.data());
     screen.draw_button(BUTTON_END, 1, frame.data());
     screen.reset_buttons(frame.data());
-    EXPECT_EQ(screen.buttons[BUTTON_M_NEXT].state, 0);
-    EXPECT_EQ(screen.buttons[BUTTON_END].state, 0);
-    EXPECT_EQ(screen.buttons[BUTTON_M_CD].state, 1);
+    EXPECT_EQ(screen.button(BUTTON_M_NEXT).state, 0);
+    EXPECT_EQ(screen.button(BUTTON_END).state, 0);
+    EXPECT_EQ(screen.button(BUTTON_M_CD).state, 1);
 }
 
 TEST_F(ScreenTest, StampButtonsRepaintsEachInItsState) {
@@ -337,13 +337,12 @@ TEST_F(ScreenTest, StampButtonsRepaintsEachInItsState) {
     screen.stamp_buttons(other.data());
     EXPECT_EQ(other.at(2, 0), 0x01000000u | default_pixel(2, 0));
     EXPECT_EQ(other.at(4, 0), 0x02000000u | activated_pixel(4, 0));
-    EXPECT_EQ(screen.buttons[BUTTON_HELP].state, 1);
+    EXPECT_EQ(screen.button(BUTTON_HELP).state, 1);
 }
 
 TEST_F(ScreenTest, ButtonsPastTheFrameOrBackgroundsWriteInsideBoth) {
-    fill_picture(screen.backgrounds[1], 20, 10, activated_pixel);  // smaller than the frame
-    screen.buttons[BUTTON_END].rect = ScreenRect{-5, -5, 60, 50};
-    screen.buttons[BUTTON_END].id = 1;
+    fill_background(screen, 1, 20, 10, activated_pixel);  // smaller than the frame
+    with_frame_reaching(60, 50, [&] { screen.set_button(BUTTON_END, -5, -5, 60, 50, 1); });
     GuardedFrame frame(0x77777777u);
     screen.draw_all_buttons(frame.data());
     screen.draw_button(BUTTON_END, 1, frame.data());

@@ -38,7 +38,7 @@ Pixel background(int x, int y) { return 0x00200000u | Pixel(x << 8) | Pixel(y * 
 void plain_lines(const Screen& screen_in, Pixel* frame) {
     Screen& screen = const_cast<Screen&>(screen_in);
     screen.clear_window(WINDOW_TEXT, frame);
-    const ScreenRect& text = screen.windows[WINDOW_TEXT];
+    const ScreenRect& text = screen.window_rect(WINDOW_TEXT);
     int32_t n = int32_t(screen.page().lines.size());
     int32_t k = 0;
     int32_t y = text.y1;
@@ -81,8 +81,8 @@ void expect_plain_order(Screen& screen) {
 void prepare_screen(Screen& screen) {
     build_test_font(screen.fonts[0], 9, [](int code) { return 3 + code % 3; }, patterned);
     build_test_font(screen.fonts[1], 12, [](int) { return 4; }, patterned);
-    fill_picture(screen.backgrounds[0], FRAME_WIDTH, ScreenHeight, background);
-    fill_picture(screen.backgrounds[1], FRAME_WIDTH, ScreenHeight, [](int, int) { return 0xFF000000u; });
+    fill_background(screen, 0, FRAME_WIDTH, ScreenHeight, background);
+    fill_background(screen, 1, FRAME_WIDTH, ScreenHeight, [](int, int) { return 0xFF000000u; });
 }
 
 class TextViewOrder : public ::testing::TestWithParam<OrderCase> {};
@@ -134,7 +134,7 @@ TEST_P(TextViewEdges, DirectGlyphsGiveThePixelsOfDrawGlyph) {
     set_screen_size(FRAME_WIDTH);
     Screen screen;
     prepare_screen(screen);
-    screen.windows[WINDOW_TEXT] = ScreenRect{c.x1, c.y1, c.x2, c.y2};
+    with_frame_reaching(c.x2, c.y2, [&] { screen.set_window(WINDOW_TEXT, c.x1, c.y1, c.x2, c.y2, 0); });
     screen.set_window(WINDOW_SCROLL, 90, 0, 95, 71, 0);
     screen.set_underline_offset(1);
     const uint8_t styles[] = {0, 0, STYLE_BOLD, 0, STYLE_ITALIC, STYLE_TT, 0, STYLE_UNDERLINE, 0,

@@ -37,8 +37,8 @@ class TextViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         set_screen_size(160);
-        fill_picture(screen.backgrounds[0], 160, 120, background_pixel);
-        fill_picture(screen.backgrounds[1], 160, 120, [](int, int) { return 0xFF000000u; });
+        fill_background(screen, 0, 160, 120, background_pixel);
+        fill_background(screen, 1, 160, 120, [](int, int) { return 0xFF000000u; });
         screen.set_window(WINDOW_TEXT, 10, 100, 100, 110, 0);
         screen.set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
         screen.set_button(BUTTON_PAGE_PREV, 0, 0, 0, 0, PREV_ID);
@@ -399,9 +399,10 @@ TEST_F(TextViewTest, PageWhoseLastTopIsZeroGetsNoThumbAndNoTrackIds) {
 
 TEST_F(TextViewTest, DrawPageRestampsTheButtons) {
     page(FIVE_LINES);
-    fill_picture(screen.backgrounds[1], 160, 120, [](int, int) { return 0x00000000u; });
+    fill_background(screen, 1, 160, 120, [](int, int) { return 0x00000000u; });
     screen.set_button(BUTTON_END, 10, 100, 12, 101, 1);
-    screen.buttons[BUTTON_END].state = 0;
+    GuardedFrame before;
+    screen.draw_button(BUTTON_END, 0, before.data());
     GuardedFrame frame;
     screen.draw_page(frame.data());
     EXPECT_EQ(frame.at(10, 100), 0x01000000u | background_pixel(10, 100));

@@ -43,8 +43,8 @@ public:
         set_screen_size(800);
         build_uniform_font(screen.fonts[0], 7, 15);
         build_uniform_font(screen.fonts[1], 6, 13);
-        screen.windows[WINDOW_TEXT] = ScreenRect{100, 60, 700, 540};
-        for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+        screen.set_window(WINDOW_TEXT, 100, 60, 700, 540, 0);
+        for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
         frame.assign(size_t(ScreenWidth) * size_t(ScreenHeight), 0);
         fs::create_directory(dir.file("pics"));
         ASSERT_TRUE(write_tga_file(dir.file("pics/orb.tga"), 2, 32, 0x20, 64, 64, FixtureBytes(64 * 64 * 4, 0x7F)));
@@ -302,7 +302,7 @@ void title_of_9_million_wide_glyphs(HostileFiles& t) {
     t.screen.set_color(COLOR_TITLE, 0xFFFFFF);
     ASSERT_EQ(t.load("title.htm", "<HTML><TITLE>" + std::string(9000000, 'W') + "</TITLE><BODY>x</BODY>"), PAGE_OK);
     EXPECT_EQ(t.screen.page().title.size(), 9000000u);
-    EXPECT_TRUE(rows_outside_untouched(t.frame, t.screen.windows[WINDOW_TITLE]));
+    EXPECT_TRUE(rows_outside_untouched(t.frame, t.screen.window_rect(WINDOW_TITLE)));
     EXPECT_NE(t.frame[size_t(10) * size_t(ScreenWidth) + 100], 0u);
     EXPECT_NE(t.frame[size_t(10) * size_t(ScreenWidth) + 699], 0u);
     EXPECT_EQ(t.frame[size_t(10) * size_t(ScreenWidth) + 701], 0u);
@@ -323,7 +323,7 @@ void underline_offsets_at_the_32_bit_ends(HostileFiles& t) {
         t.screen.draw_page(t.frame.data());
         t.screen.scroll_end();
         t.screen.draw_page(t.frame.data());
-        EXPECT_TRUE(rows_outside_untouched(t.frame, t.screen.windows[WINDOW_TEXT])) << offset;
+        EXPECT_TRUE(rows_outside_untouched(t.frame, t.screen.window_rect(WINDOW_TEXT))) << offset;
     }
 }
 
@@ -361,7 +361,7 @@ void external_addresses_with_control_bytes(HostileFiles& t) {
         page += std::string("<A HREF=\"http://example.org/") + tail + "\">l</A> ";
     ASSERT_EQ(t.load("links.htm", page + "<A HREF=\"http://example.org/\">ok</A></BODY>"), PAGE_OK);
     int allowed = 0;
-    for (const Target& target : t.screen.targets) {
+    for (const Target& target : t.screen.targets()) {
         if (target.kind != TARGET_EXTERNAL) continue;
         bool control = false;
         for (char c : target.address) control = control || uint8_t(c) < 32 || uint8_t(c) == 127;
@@ -475,7 +475,7 @@ void sixteen_3_megapixel_photos(HostileFiles& t) {
 // Three 24-megapixel photos at WIDTH=1200 HEIGHT=800 in the demo skin's text
 // window at width 800 (672 wide): each is fitted to 670 x 446, all show.
 void three_24_megapixel_photos_at_1200_by_800(HostileFiles& t) {
-    t.screen.windows[WINDOW_TEXT] = ScreenRect{48, 68, 720, 516};
+    t.screen.set_window(WINDOW_TEXT, 48, 68, 720, 516, 0);
     std::string page = "<HTML><BODY>";
     for (int k = 0; k < 3; ++k) {
         std::string name = "pics/camera" + std::to_string(k) + ".jpg";

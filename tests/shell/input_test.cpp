@@ -366,7 +366,7 @@ TEST_F(ReaderFixture, F5ReloadsThePageAndItsPicturesFromDisk) {
     send(WM_KEYDOWN, KEY_DOWN);
     float position = screen.scroll_position();
     ASSERT_GT(position, 0.0f);
-    size_t entries = screen.history.size();
+    size_t entries = screen.history_entries().size();
 
     pixels.assign(5 * 4, 0x00FF00u);
     ASSERT_EQ(write_png_rgb((dir.path() + "/data/pic.png").c_str(), pixels.data(), 5, 4), 0);
@@ -376,8 +376,8 @@ TEST_F(ReaderFixture, F5ReloadsThePageAndItsPicturesFromDisk) {
     EXPECT_EQ(screen.page().pictures[0].width, 5);
     EXPECT_EQ(screen.page().pictures[0].height, 4);
     EXPECT_EQ(screen.scroll_position(), position);
-    EXPECT_EQ(screen.history.size(), entries);
-    EXPECT_EQ(screen.history_index, int32_t(entries) - 1);
+    EXPECT_EQ(screen.history_entries().size(), entries);
+    EXPECT_EQ(screen.history_index(), int32_t(entries) - 1);
 }
 
 TEST_F(ReaderFixture, EscapeGoesBack) {
@@ -458,7 +458,7 @@ TEST_P(ExternalTest, OnlySafeSchemesAreOpened) {
     EXPECT_EQ(external_address_allowed(c.address), c.opened);
     opened_addresses.clear();
     host.external_opener = record_opened;
-    int32_t id = add_target(*app->screen, TARGET_EXTERNAL, c.address, "");
+    int32_t id = app->screen->add_target(TARGET_EXTERNAL, c.address, "");
     ASSERT_NE(id, 0);
     point_at(10, 20, id);
     send(WM_LBUTTONUP);

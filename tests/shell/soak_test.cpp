@@ -103,8 +103,8 @@ protected:
         // next change draws nothing: the frame shows position 0 either way.
         ASSERT_GE(screen.scroll_position(), std::min(0.0f, screen.scroll_range()));
         ASSERT_LE(screen.scroll_position(), std::max(screen.scroll_range(), 0.0f) + 1.0f);
-        ASSERT_GE(screen.history_index, 0);
-        ASSERT_LT(size_t(screen.history_index), screen.history.size());
+        ASSERT_GE(screen.history_index(), 0);
+        ASSERT_LT(size_t(screen.history_index()), screen.history_entries().size());
         ASSERT_GE(app->pointers.x, 0);
         ASSERT_LT(app->pointers.x, ScreenWidth);
         ASSERT_GE(app->pointers.y, 0);
@@ -214,10 +214,10 @@ TEST_F(SoakTest, TenThousandPageLoads) {
     // The history keeps every visit (it has no limit), so part of the growth
     // is its entries, and each distinct path once.
     const Screen& screen = *app->screen;
-    size_t history_bytes = screen.history.capacity() * sizeof(HistoryEntry);
-    for (const std::string& path : screen.history_paths) history_bytes += sizeof(path) + path.capacity() + 1;
+    size_t history_bytes = screen.history_entries().capacity() * sizeof(HistoryEntry);
+    for (const std::string& path : screen.history_paths()) history_bytes += sizeof(path) + path.capacity() + 1;
     std::printf("soak resident KiB: after 100 loads %ld, after 10000 loads %ld, growth %ld, history %zu entries %zu KiB\n",
-                warm, last, last - warm, app->screen->history.size(), history_bytes / 1024);
+                warm, last, last - warm, app->screen->history_entries().size(), history_bytes / 1024);
 }
 
 }  // namespace

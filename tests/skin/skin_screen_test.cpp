@@ -112,12 +112,12 @@ TEST_F(SkinHandOver, ButtonsBecomeTargetsAndGetTheirIds) {
     for (int k = 0; k < SCREEN_BUTTONS; ++k) skin.buttons[k] = SkinRect{k * 10, 0, k * 10 + 9, 9, "help " + std::to_string(k)};
     register_skin_buttons(screen, skin);
     for (int k = 0; k < SCREEN_BUTTONS; ++k) {
-        const Button& b = screen.buttons[k];
+        const Button& b = screen.button(k);
         EXPECT_EQ(b.id, k + 1) << BUTTON_KEYWORDS[k];
         EXPECT_EQ(b.rect.x1, k * 10);
         EXPECT_EQ(b.rect.x2, k * 10 + 9);
         Target t;
-        ASSERT_EQ(get_target(screen, b.id, t), 0);
+        ASSERT_EQ(screen.get_target(b.id, t), 0);
         EXPECT_EQ(t.kind, TARGET_BUTTON);
         EXPECT_EQ(t.address, BUTTON_KEYWORDS[k]);
         EXPECT_EQ(t.text, "help " + std::to_string(k));

@@ -1,8 +1,8 @@
 // The real reader as a native Wayland client, under sway's headless backend
 // (pixman rendering, no GPU, no input devices): the first page is what the
-// preview tool renders, a click follows a link, SIGTERM ends the reader with
-// exit code 0. Pictures come from grim, the pointer from the compositor's
-// virtual pointer (wayland_pointer).
+// preview tool renders, a click follows a link, F11 switches both ways, F4
+// and SIGTERM end the reader with exit code 0. Pictures come from grim, the
+// pointer and the keys from the compositor's virtual devices (wayland_input).
 //
 // sway refuses to run as root; as root the session and everything in it run
 // as the user "nobody". Without sway or grim the tests are skipped.
@@ -74,9 +74,9 @@ protected:
         // The session's user may not reach the build folder (CI's clone may
         // lie below root's home): it runs copies of the two programs.
         reader_program = files.file("Zinbrel");
-        pointer_program = files.file("wayland_pointer");
+        pointer_program = files.file("wayland_input");
         fs::copy_file(ZINBREL_READER_PATH, reader_program);
-        fs::copy_file(ZINBREL_WAYLAND_POINTER_PATH, pointer_program);
+        fs::copy_file(ZINBREL_WAYLAND_INPUT_PATH, pointer_program);
         open_to_everyone(files.path());
         chmod(reader_program.c_str(), 0755);
         chmod(pointer_program.c_str(), 0755);
@@ -326,9 +326,18 @@ protected:
         return result;
     }
 
-    // SIGTERM ends the reader in order, with exit code 0. (Keys from wtype
-    // are left out: SDL 2.26 crashes in libxkbcommon on the one-key keymap
-    // of wtype's keyboard, at random.)
+    // Linux key codes: F4 and F11.
+    static constexpr int KEY_F4_CODE = 62;
+    static constexpr int KEY_F11_CODE = 87;
+
+    void press(int code) { pointer_command("key " + std::to_string(code)); }
+
+    void end_on_f4() {
+        press(KEY_F4_CODE);
+        EXPECT_EQ(wait_for_exit(10), 0);
+    }
+
+    // SIGTERM ends the reader in order, with exit code 0.
     void end_on_sigterm() {
         kill(reader, SIGTERM);
         EXPECT_EQ(wait_for_exit(10), 0);
@@ -344,14 +353,51 @@ protected:
     std::vector<std::string> extra_environment;
 };
 
-TEST_F(WaylandTest, ShowsWhatThePreviewRendersAndEndsOnSigterm) {
+TEST_F(WaylandTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
     start_reader();
     ASSERT_TRUE(place_becomes(FIXTURE_WIDTH, FIXTURE_HEIGHT, 0));
     move_pointer(place.x, place.y);
     Picture expected;
     ASSERT_TRUE(render("--pointer 0,0", expected));
     EXPECT_TRUE(shows(expected, place.x, place.y));
+    end_on_f4();
+}
+
+TEST_F(WaylandTest, SigtermEndsTheReader) {
+    start_reader();
+    ASSERT_TRUE(place_becomes(FIXTURE_WIDTH, FIXTURE_HEIGHT, 0));
     end_on_sigterm();
+}
+
+// Full screen: the 64 x 48 frame 20 times on the 1280 x 1024 output, between
+// bars of 32 rows; back in the window at its size.
+TEST_F(WaylandTest, F11SwitchesBetweenWindowAndFullScreen) {
+    start_reader();
+    ASSERT_TRUE(place_becomes(FIXTURE_WIDTH, FIXTURE_HEIGHT, 0));
+    press(KEY_F11_CODE);
+    ASSERT_TRUE(place_becomes(OUTPUT_WIDTH, OUTPUT_HEIGHT, 1));
+    constexpr int factor = OUTPUT_WIDTH / FIXTURE_WIDTH, top = (OUTPUT_HEIGHT - FIXTURE_HEIGHT * factor) / 2;
+    Picture frame;
+    ASSERT_TRUE(render("--pointer 0,0", frame));
+    Picture expected;
+    expected.allocate(OUTPUT_WIDTH, OUTPUT_HEIGHT);
+    expected.width = OUTPUT_WIDTH;
+    expected.height = OUTPUT_HEIGHT;
+    for (int y = 0; y < OUTPUT_HEIGHT; ++y)
+        for (int x = 0; x < OUTPUT_WIDTH; ++x) {
+            int fy = y - top;
+            expected.pixels[y * OUTPUT_WIDTH + x] =
+                fy < 0 || fy >= FIXTURE_HEIGHT * factor ? 0 : frame.pixels[(fy / factor) * FIXTURE_WIDTH + x / factor];
+        }
+    // The window may take the move before it has its full-screen size: the
+    // pointer goes to the frame's top-left pixel until the picture shows it.
+    EXPECT_TRUE(shows(expected, 0, 0, [&] {
+        move_pointer(1, top + 1);
+        move_pointer(0, top);
+    }));
+    press(KEY_F11_CODE);
+    EXPECT_TRUE(place_becomes(FIXTURE_WIDTH, FIXTURE_HEIGHT, 0)) << "back in a window of the frame's size";
+    end_on_f4();
 }
 
 // With an X display beside the Wayland session the reader still opens its

@@ -1,11 +1,12 @@
 // The web reader in headless Chromium, against the desktop's preview tool.
 //
-// Publishes two magazines with zinbrel-publish (the demo, and the demo with
-// a page of links of the test's own), serves them on 127.0.0.1, drives
+// Publishes magazines with zinbrel-publish (the demo, the demo with
+// a page of links of the test's own, and broken copies), serves them on 127.0.0.1, drives
 // Debian's Chromium through its DevTools protocol (Debian's `ws` package),
 // and compares a screenshot of the canvas as the page shows it with what
 // `zinbrel-render --pointer X,Y` draws for the same state, pixel for pixel.
-// Both magazines have effects off, so the first page comes without intro.
+// The magazines have effects off, so the first page comes without intro,
+// except the one that tests the intro.
 //
 // usage: node browser_test.js RENDER PUBLISH WEB_DIR DEMO_DIR WORK_DIR
 // Prints one line per case and "N passed, N failed"; exit status 1 when a
@@ -42,12 +43,14 @@ function targets(magazine, page) {
     if (!id || (kind !== '1' && kind !== '2')) continue;
     const at = picture.pixels.indexOf(Number(id));
     if (at < 0) continue;
-    // A pixel in the middle of the link's first run of pixels on its row.
+    // The middle of the link's first run of pixels on its first row ...
     let end = at;
     while (picture.pixels[end + 1] === Number(id) && (end + 1) % picture.width !== 0) ++end;
-    const middle = (at + end) >> 1;
-    found.push({id: Number(id), kind: Number(kind), address, x: middle % picture.width,
-      y: Math.floor(middle / picture.width)});
+    // ... and the middle of its rows in that column.
+    const x = ((at + end) >> 1) % picture.width, top = Math.floor(at / picture.width);
+    let bottom = top;
+    while (bottom + 1 < picture.height && picture.pixels[(bottom + 1) * picture.width + x] === Number(id)) ++bottom;
+    found.push({id: Number(id), kind: Number(kind), address, x, y: (top + bottom) >> 1});
   }
   return found;
 }
@@ -58,6 +61,27 @@ function targets(magazine, page) {
 const DEMO_PAGE_STEP = 425;
 // Chromium's wheel notch, 100 pixels of deltaY, scrolls the desktop's 30.
 const NOTCH_DELTA = 100, NOTCH_PIXELS = 30;
+
+// The canvas's box in CSS pixels (left, top, width, height) and its
+// image-rendering, once the page has laid it out.
+async function expectBox(page, box, rendering) {
+  const shown = await waitFor('the canvas laid out', () => evaluate(page, `(() => {
+    const c = document.getElementById('zinbrel-frame'), r = c.getBoundingClientRect();
+    return !c.hidden && [r.left, r.top, r.width, r.height, c.style.imageRendering];
+  })()`));
+  if (JSON.stringify(shown) !== JSON.stringify([...box, rendering]))
+    throw new Error(`the canvas is ${JSON.stringify(shown)}, not ${JSON.stringify([...box, rendering])}`);
+}
+
+// Every second pixel of every second row: a frame shown at k = 2 back at
+// its own size.
+function halved(shot) {
+  const width = shot.width / 2, height = shot.height / 2, rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x)
+      shot.rgb.copy(rgb, (y * width + x) * 3, ((2 * y) * shot.width + 2 * x) * 3, ((2 * y) * shot.width + 2 * x) * 3 + 3);
+  return {width, height, rgb, bytes: shot.bytes};
+}
 
 // The reader's own messages.
 const NO_INI_TEXT = 'Cannot open config file, using default values...';
@@ -83,7 +107,7 @@ function copyDemo(name, port) {
   fs.cpSync(demoDir, magazine, {recursive: true, dereference: true});
   const ini = path.join(magazine, 'zinbrel.ini');
   const lines = fs.readFileSync(ini, 'latin1').split('\n');
-  lines[5] = '1';
+  if (name !== 'intro') lines[5] = '1';
   fs.writeFileSync(ini, lines.join('\n'), 'latin1');
   // Without zinbrel.ini: the defaults (intro and full screen on) after a box.
   if (name === 'noini') fs.rmSync(ini);
@@ -100,7 +124,11 @@ function copyDemo(name, port) {
   }
   const site = path.join(workDir, name + '-site');
   fs.rmSync(site, {recursive: true, force: true});
-  childProcess.execFileSync(publishTool, ['--web-dir', webDir, magazine, site], {stdio: ['ignore', 'ignore', 'inherit']});
+  // The magazine without a first page is published all the same: its check
+  // finds that error.
+  const force = name === 'nofirst' ? ['--force'] : [];
+  childProcess.execFileSync(publishTool, [...force, '--web-dir', webDir, magazine, site],
+    {stdio: ['ignore', 'ignore', name === 'nofirst' ? 'ignore' : 'inherit']});
   return [magazine, site];
 }
 
@@ -114,10 +142,12 @@ async function main() {
   const [fixtureMagazine, fixtureSite] = copyDemo('fixture', port);
   const [noIniMagazine, noIniSite] = copyDemo('noini', port);
   const [, noFirstSite] = copyDemo('nofirst', port);
+  const [introMagazine, introSite] = copyDemo('intro', port);
   roots.demo = demoSite;
   roots.fixture = fixtureSite;
   roots.noini = noIniSite;
   roots.nofirst = noFirstSite;
+  roots.intro = introSite;
   const chromium = await launchChromium();
   running = chromium;
   const {page, browser} = chromium;
@@ -229,6 +259,58 @@ async function main() {
       if (copied !== webLink.address) throw new Error(`copied "${copied}", not "${webLink.address}"`);
       expectSame(await screenshot(page),
         render(fixtureMagazine, ['--page', 'webtest.htm', '--pointer', `${webLink.x},${webLink.y}`]));
+    }],
+    ['k = 2 at a device pixel ratio of 2: every frame pixel 2 x 2 device pixels, clicks mapped back', async () => {
+      await page.send('Emulation.setDeviceMetricsOverride', {width: 1000, height: 800, deviceScaleFactor: 2,
+        mobile: false});
+      try {
+        await open(page, base + '/demo/');
+        await expectBox(page, [100, 100, 800, 600], 'pixelated');
+        await click(page, pageLink.x, pageLink.y);
+        expectSame(halved(await screenshot(page)),
+          render(demoMagazine, ['--page', pageLink.address, '--pointer', `${pageLink.x},${pageLink.y}`]));
+      } finally {
+        await page.send('Emulation.clearDeviceMetricsOverride');
+      }
+    }],
+    ['k = 1 at a device pixel ratio of 2 when 2 does not fit', async () => {
+      await page.send('Emulation.setDeviceMetricsOverride', {width: 700, height: 500, deviceScaleFactor: 2,
+        mobile: false});
+      try {
+        await open(page, base + '/demo/');
+        // 1400 x 1000 device pixels hold 800 x 600 once: 400 x 300 CSS pixels.
+        await expectBox(page, [150, 100, 400, 300], 'pixelated');
+      } finally {
+        await page.send('Emulation.clearDeviceMetricsOverride');
+      }
+    }],
+    ['below k = 1 a smooth downscale, clicks mapped back', async () => {
+      await page.send('Emulation.setDeviceMetricsOverride', {width: 640, height: 500, deviceScaleFactor: 1,
+        mobile: false});
+      // Whole CSS pixels, as mouse events report them.
+      const at = {x: Math.round(pageLink.x * 0.8), y: 10 + Math.round(pageLink.y * 0.8)};
+      try {
+        await open(page, base + '/demo/');
+        // 0.8 of the frame: 640 x 480, centred in 500 rows.
+        await expectBox(page, [0, 10, 640, 480], 'auto');
+        for (const [type, button] of [['mouseMoved', 'none'], ['mousePressed', 'left'], ['mouseReleased', 'left']]) {
+          const before = await passCount(page);
+          await page.send('Input.dispatchMouseEvent', {type, ...at, button, clickCount: button === 'none' ? 0 : 1});
+          await settled(page, before);
+        }
+      } finally {
+        await page.send('Emulation.clearDeviceMetricsOverride');
+      }
+      const mapped = [Math.floor(at.x / 0.8), Math.floor((at.y - 10) / 0.8)];
+      expectSame(await screenshot(page),
+        render(demoMagazine, ['--page', pageLink.address, '--pointer', `${mapped[0]},${mapped[1]}`]));
+    }],
+    ['the demo as published, intro on: a key ends the intro, then the first page', async () => {
+      await open(page, base + '/intro/');
+      await key(page, 'Escape');  // ends the intro, and is dropped
+      await mouse(page, 'mouseMoved', X, Y);
+      await waitFor('the first page', () => evaluate(page, '!Module.zinbrel.frameRequested && !Module.zinbrel.timer'));
+      expectSame(await screenshot(page), render(introMagazine, ['--pointer', `${X},${Y}`]));
     }],
     ['without zinbrel.ini: a box in the page, then the intro and the first page', async () => {
       await page.send('Page.navigate', {url: base + '/noini/'});

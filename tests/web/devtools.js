@@ -187,6 +187,8 @@ async function launchChromium() {
   const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--force-device-scale-factor=1', '--force-color-profile=srgb',
     '--window-size=1280,1024', '--screen-info={1280x1024}', '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
+    // Sound only after the page's first key or click, as browsers allow it.
+    '--autoplay-policy=document-user-activation-required',
     '--user-data-dir=' + profile, 'about:blank'];
   if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
   // A process group of its own, so that its helper processes end with it.

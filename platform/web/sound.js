@@ -1,0 +1,186 @@
+// The main thread's half of the browser's sound output: an AudioContext at
+// 44100 Hz, the queue player of sound_worklet.js and a gain node for the
+// volume. A timer (not the animation frame, which stops in a hidden tab)
+// keeps more than `queueSeconds` of mixed samples queued, asking `mix` for
+// them: `mix(frames)` gives a Float32Array of interleaved stereo frames, at
+// most `frames` of them, fewer when everything stopped at its end, and an
+// empty one or null when nothing plays.
+//
+// Browsers start audio only after a key or click: nothing is mixed before
+// start(), which the page calls from its first key or button handler (see
+// listenForFirstGesture), so a module stands at its start until then.
+//
+// The sound library (platform/web_sound.cpp) steers it:
+//   clear()   drops what is queued and not yet heard (a rewind, a new module)
+//   pause()   the output stops where it stands, keeping the queue
+//   play()    the output goes on, the kept samples first
+//   feed()    something plays now: mixes FIRST_SECONDS at once, so that it is
+//             heard within a few render quanta, then keeps the queue full
+//   queuedFrames()  frames queued and not yet played, for the heard position
+var ZinbrelSound = (function () {
+  'use strict';
+  const RATE = 44100;
+  const FIRST_SECONDS = 0.05;
+  const TICK_MS = 20;
+  const BLOCK_FRAMES = 4096;        // frames in one message
+  const MOST_PER_TICK = RATE / 2;   // keeps each timer call short
+
+  function create(options) {
+    const s = {
+      rate: RATE, queueFrames: Math.round(options.queueSeconds * RATE), mix: options.mix,
+      context: null, node: null, gain: null, ready: false, started: false, paused: false, idle: true,
+      generation: 0, sent: 0, report: {generation: 0, frames: 0, generationFrames: 0, gaps: 0, queued: 0, time: 0},
+      timer: 0, volume: 1, onReport: null,
+    };
+
+    function post(message, transfer) { if (s.node) s.node.port.postMessage(message, transfer || []); }
+
+    // Frames sent in this generation that the worklet has not yet said it
+    // played (its reports lag by at most a few render quanta).
+    s.queuedFrames = function () {
+      const played = s.report.generation === s.generation ? s.report.generationFrames : 0;
+      return Math.max(0, s.sent - played);
+    };
+
+    function send(frames) {
+      const samples = s.mix(frames);
+      const got = samples ? samples.length >> 1 : 0;
+      if (got > 0) {
+        s.node.port.postMessage({type: 'samples', generation: s.generation, samples}, [samples.buffer]);
+        s.sent += got;
+      }
+      return got;
+    }
+
+    // Mixes up to `frames` more in blocks; stops at the end of everything.
+    function mixFrames(frames) {
+      while (frames > 0 && !s.idle) {
+        const want = Math.min(frames, BLOCK_FRAMES);
+        const got = send(want);
+        frames -= got;
+        if (got < want) {
+          s.idle = true;
+          post({type: 'idle'});
+        }
+      }
+    }
+
+    function running() { return s.ready && s.started && !s.paused && !s.idle; }
+
+    function tick() {
+      if (!running()) {
+        stopTimer();
+        return;
+      }
+      mixFrames(Math.min(s.queueFrames - s.queuedFrames(), MOST_PER_TICK));
+    }
+
+    function stopTimer() {
+      if (s.timer) clearInterval(s.timer);
+      s.timer = 0;
+    }
+
+    function follow() {
+      if (running() && !s.timer) s.timer = setInterval(tick, TICK_MS);
+      if (!running()) stopTimer();
+    }
+
+    s.feed = function () {
+      s.idle = false;
+      if (running()) mixFrames(Math.max(0, Math.round(FIRST_SECONDS * RATE) - s.queuedFrames()));
+      follow();
+    };
+
+    s.clear = function () {
+      ++s.generation;
+      s.sent = 0;
+      post({type: 'clear', generation: s.generation});
+    };
+
+    s.pause = function () {
+      s.paused = true;
+      post({type: 'pause'});
+      follow();
+    };
+
+    s.play = function () {
+      s.paused = false;
+      post({type: 'play'});
+      follow();
+    };
+
+    s.setVolume = function (volume) {
+      s.volume = volume;
+      if (s.gain) s.gain.gain.value = volume;
+    };
+
+    s.start = function () {
+      if (s.started) return;
+      s.started = true;
+      if (s.context) s.context.resume();
+      s.feed();
+    };
+
+    s.listenForFirstGesture = function (target) {
+      const types = ['keydown', 'mousedown', 'pointerdown', 'touchend'];
+      // Only a gesture that lets the page play sound counts (not Escape,
+      // for one).
+      const first = function () {
+        if (navigator.userActivation && !navigator.userActivation.isActive) return;
+        for (const type of types) target.removeEventListener(type, first, true);
+        s.start();
+      };
+      for (const type of types) target.addEventListener(type, first, true);
+    };
+
+    // The context exists from the start (suspended until the first gesture),
+    // so that the worklet is loaded by then.
+    try {
+      s.context = new AudioContext({sampleRate: RATE, latencyHint: 'playback'});
+    } catch (error) {
+      console.warn('No sound: ' + error);
+      return s;
+    }
+    s.context.audioWorklet.addModule(options.workletUrl).then(function () {
+      s.node = new AudioWorkletNode(s.context, 'zinbrel-sound',
+        {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+      s.node.port.onmessage = function (event) {
+        if (event.data.type !== 'played') return;
+        s.report = event.data;
+        if (s.onReport) s.onReport(s.report);
+      };
+      s.gain = new GainNode(s.context, {gain: s.volume});
+      s.node.connect(s.gain).connect(s.context.destination);
+      if (s.paused) post({type: 'pause'});
+      if (s.generation) post({type: 'clear', generation: s.generation});
+      s.ready = true;
+      if (s.started) s.feed();
+    }, function (error) { console.warn('No sound: ' + error); });
+    return s;
+  }
+
+  // The reader's output (platform/web_sound_output.cpp): mixed by the
+  // WebAssembly's zinbrel_web_sound_mix, the worklet beside the page.
+  const api = {create, reader: null};
+  api.openForReader = function (frequency, queueSeconds) {
+    if (typeof AudioContext === 'undefined' || frequency !== RATE) return false;
+    const sound = create({workletUrl: 'zinbrel-worklet.js', queueSeconds, mix: function (frames) {
+      const got = Module._zinbrel_web_sound_mix(frames);
+      const at = Module._zinbrel_web_sound_buffer() >> 2;
+      return HEAPF32.slice(at, at + 2 * got);
+    }});
+    if (!sound.context) return false;
+    sound.listenForFirstGesture(window);
+    api.reader = sound;
+    return true;
+  };
+  api.closeForReader = function () {
+    const sound = api.reader;
+    if (!sound) return;
+    sound.clear();
+    sound.pause();
+    sound.context.close();
+    api.reader = null;
+  };
+  return api;
+})();

@@ -1,10 +1,11 @@
 // zinbrel-publish: makes a folder a static web server can serve, which shows
-// the magazine in a browser: index.html, the web reader's script and
-// WebAssembly, and the magazine's bundle.
+// the magazine in a browser: index.html, the web reader's script, worklet
+// and WebAssembly, and the magazine's bundle. The magazine is checked first,
+// as zinbrel-check checks it; its errors stop the publishing unless forced.
 //
 // usage: zinbrel-publish [--force] [--web-dir DIR] MAGAZINE_DIR OUT_DIR
-// Exit status: 0 written, 1 a file could not be read or written, 64 an
-// argument it does not take.
+// Exit status: 0 written, 1 a file could not be read or written or the
+// check found errors, 64 an argument it does not take.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/magazine_check.h"
 #include "base/exit_codes.h"
 #include "platform/bundle.h"
 #include "platform/files.h"
@@ -26,7 +28,7 @@ constexpr int EXIT_PUBLISH_FAILED = 1;
 
 const CommandSyntax PUBLISH_COMMAND = {
     "zinbrel-publish",
-    {{"--force", nullptr, "write into OUT_DIR even when it is not empty"},
+    {{"--force", nullptr, "publish even when the check finds errors, and write\ninto OUT_DIR even when it is not empty"},
      {"--web-dir", "DIR", "take the web reader from DIR (by default the one\ninstalled beside the program)"}},
     "MAGAZINE_DIR OUT_DIR",
     2,
@@ -39,8 +41,11 @@ const CommandSyntax PUBLISH_COMMAND = {
     "magazine in a browser. Links inside the magazine are never followed:\n"
     "they are left out and named.\n"
     "\n"
-    "Exit status: 0 written, 1 a file could not be read or written, 64 an\n"
-    "argument it does not take.",
+    "The magazine is checked first, as zinbrel-check checks it; its errors and\n"
+    "warnings are printed, and errors stop the publishing unless --force.\n"
+    "\n"
+    "Exit status: 0 written, 1 a file could not be read or written or the\n"
+    "check found errors, 64 an argument it does not take.",
 };
 
 // The files of the web reader, copied unchanged.
@@ -82,6 +87,21 @@ int prepare_out_dir(const std::string& out, bool force) {
     return EXIT_OK;
 }
 
+// The findings of zinbrel-check without its notes, on standard error; its
+// errors stop the publishing unless forced.
+int check_first(const std::string& magazine, bool force) {
+    CheckResult check = check_magazine(magazine);
+    std::vector<Finding> printed = printed_findings(check, false);
+    for (const Finding& finding : printed) std::fprintf(stderr, "%s\n", finding_line(finding).c_str());
+    if (check_exit_status(check) == EXIT_OK) return EXIT_OK;
+    std::string summary = summary_line(check, false);
+    if (force) {
+        std::fprintf(stderr, "zinbrel-publish: the check found %s; published all the same (--force)\n", summary.c_str());
+        return EXIT_OK;
+    }
+    return fail("the check found " + summary + ": not published (--force publishes all the same)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +116,7 @@ int main(int argc, char** argv) {
         return fail("\"" + magazine + "\" is not a magazine folder");
     for (const char* name : WEB_FILES)
         if (!file_exists(web + "/" + name)) return fail("the web reader is missing: no \"" + web + "/" + name + "\"");
+    if (int result = check_first(magazine, line.given[OPTION_FORCE])) return result;
     if (int result = prepare_out_dir(out, line.given[OPTION_FORCE])) return result;
     BundleReport report;
     int32_t result = write_bundle(magazine, out + "/magazine.bundle", report);

@@ -112,3 +112,15 @@ TEST_F(PublishTest, RefusesWhatItCannotPublish) {
 }
 
 }  // namespace
+
+TEST_F(PublishTest, TheCheckGoesFirstAndItsErrorsStopThePublishingUnlessForced) {
+    std::ofstream(magazine_dir->file("data/index.htm"), std::ios::app) << "<A HREF=\"nowhere.htm\">gone</A>";
+    EXPECT_EQ(run(web() + magazine() + "'" + dir.file("site") + "'"), 1);
+    EXPECT_NE(err_text.find("data/index.htm:"), std::string::npos) << err_text;
+    EXPECT_NE(err_text.find("leads nowhere"), std::string::npos) << err_text;
+    EXPECT_NE(err_text.find("not published (--force publishes all the same)"), std::string::npos) << err_text;
+    EXPECT_FALSE(fs::exists(dir.file("site/magazine.bundle")));
+    EXPECT_EQ(run("--force " + web() + magazine() + "'" + dir.file("site") + "'"), 0) << err_text;
+    EXPECT_NE(err_text.find("published all the same (--force)"), std::string::npos) << err_text;
+    EXPECT_TRUE(fs::exists(dir.file("site/magazine.bundle")));
+}

@@ -10,7 +10,7 @@ source_dir="$2"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
-programs=(zinbrel zinbrel-setup zinbrel-render zinbrel-check)
+programs=(zinbrel zinbrel-setup zinbrel-render zinbrel-check zinbrel-publish)
 icon_sizes=(16 22 24 32 48 64 128 256)
 source "$(dirname "$0")/checks.sh"
 
@@ -43,6 +43,11 @@ check "the installed checker finds nothing in the installed demo" \
   bash -c 'cd / && "$1/bin/zinbrel-check" --notes "$2" | tail -n 1 | grep -q "^0 errors, 0 warnings, 0 notes in "' _ "$prefix" "$demo"
 check "the installed preview tool renders the installed demo from another folder" \
   bash -c 'cd / && "$1/bin/zinbrel-render" "$2" "$3/demo.png" && test -s "$3/demo.png"' _ "$prefix" "$demo" "$scratch"
+
+check "the installed zinbrel-publish publishes the installed demo with the web reader beside it" \
+  bash -c 'cd / && "$1/bin/zinbrel-publish" "$2" "$3/site" >/dev/null &&
+           for f in index.html zinbrel.js zinbrel.wasm zinbrel-worklet.js; do cmp "$1/share/zinbrel/web/$f" "$3/site/$f" || exit 1; done &&
+           test -s "$3/site/magazine.bundle"' _ "$prefix" "$demo" "$scratch"
 
 # --- Menu entries ----------------------------------------------------------
 reader_entry="$prefix/share/applications/org.zinbrel.Zinbrel.desktop"

@@ -6,7 +6,9 @@
 # ignored, none shipped; no hardening tag even among the informational ones)
 # and its control fields, unpacks it with dpkg-deb -x into a scratch folder
 # and runs the unpacked zinbrel-render on the unpacked demo, whose picture
-# must be the developer build's.
+# must be the developer build's, and the unpacked zinbrel-publish, whose
+# site must show the same in headless Chromium and play its music. The web
+# reader is built over the wasm codecs in ~/.cache/zinbrel alone.
 #
 # usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -28,7 +30,7 @@ cxxflags="$(cd "$source_dir" && dpkg-buildflags --get CXXFLAGS) $cppflags"
 ldflags="$(cd "$source_dir" && dpkg-buildflags --get LDFLAGS)"
 jobs="$(nproc)"
 [ "$jobs" -le 8 ] || jobs=8
-if ! (CFLAGS="$cflags" CXXFLAGS="$cxxflags" LDFLAGS="$ldflags"         cmake -S "$source_dir" -B "$distribution" -DCMAKE_BUILD_TYPE=None -DZINBREL_WERROR=OFF               -DZINBREL_TESTS=OFF -DZINBREL_BENCH=OFF &&
+if ! (CFLAGS="$cflags" CXXFLAGS="$cxxflags" LDFLAGS="$ldflags"         cmake -S "$source_dir" -B "$distribution" -DCMAKE_BUILD_TYPE=None -DZINBREL_WERROR=OFF               -DZINBREL_TESTS=OFF -DZINBREL_BENCH=OFF -DZINBREL_WEB=ON -DZINBREL_WASM_CACHED_ONLY=ON &&
       cmake --build "$distribution" -j "$jobs") >"$scratch/build.log" 2>&1; then
   tail -n 40 "$scratch/build.log"
   echo "0 passed, 1 failed"
@@ -87,6 +89,15 @@ check "the picture is the demo's 800 x 600 first page" \
 check "the picture is what the build renders of the source demo" \
   bash -c '"$1/bin/zinbrel-render" "$1/share/zinbrel/demo" "$2/build-demo.png" &&
            test "$(compare -metric AE "$2/demo.png" "$2/build-demo.png" null: 2>&1)" = 0' _ "$build" "$scratch"
+# The unpacked zinbrel-publish finds the unpacked web reader beside it; the
+# demo with effects off, so that its first page comes without intro.
+cp -r "$root/usr/share/zinbrel/demo" "$scratch/web-demo"
+sed -i '6s/.*/1/' "$scratch/web-demo/zinbrel.ini"
+check "the unpacked zinbrel-publish publishes the unpacked demo" \
+  bash -c 'cd / && "$1/usr/bin/zinbrel-publish" "$2/web-demo" "$2/site" >/dev/null' _ "$root" "$scratch"
+check "the published demo shows in Chromium as zinbrel-render draws it, and plays after the first key" \
+  env NODE_PATH=/usr/share/nodejs node --no-experimental-fetch "$source_dir/tests/web/site_check.js" \
+    "$scratch/site" "$root/usr/bin/zinbrel-render" "$scratch/web-demo" "$scratch/site-check"
 check "the unpacked programs are stripped" \
   bash -c 'for f in "$1"/usr/bin/*; do file -b "$f" | grep -q ", stripped" || { echo "$f"; exit 1; }; done' _ "$root"
 

@@ -124,7 +124,11 @@ function copyDemo(name, port) {
   }
   const site = path.join(workDir, name + '-site');
   fs.rmSync(site, {recursive: true, force: true});
-  childProcess.execFileSync(publishTool, ['--web-dir', webDir, magazine, site], {stdio: ['ignore', 'ignore', 'inherit']});
+  // The magazine without a first page is published all the same: its check
+  // finds that error.
+  const force = name === 'nofirst' ? ['--force'] : [];
+  childProcess.execFileSync(publishTool, [...force, '--web-dir', webDir, magazine, site],
+    {stdio: ['ignore', 'ignore', name === 'nofirst' ? 'ignore' : 'inherit']});
   return [magazine, site];
 }
 

@@ -101,6 +101,11 @@ void Screen::draw_background(Pixel* frame) {
     copy_rect(backgrounds[0], ScreenRect{0, 0, ScreenWidth - 1, ScreenHeight - 1}, frame);
 }
 
+void Screen::set_font(int index, Font&& font) {
+    if (index != 0 && index != 1) return;
+    fonts[index] = std::move(font);
+}
+
 void Screen::set_background(int i, Picture&& picture) {
     if (i != 0 && i != 1) return;
     backgrounds[i] = std::move(picture);

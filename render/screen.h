@@ -10,6 +10,7 @@
 //   7. The text view: drawing the page and scrolling it
 //   8. The target table
 //   9. The history of visited pages
+//   10. What changed in the frame
 //
 // Glossary
 //   glyph cell   the columns of a font picture that hold one character
@@ -94,6 +95,8 @@ constexpr int SCREEN_COLORS = 7;
 constexpr int SCREEN_FONTS = 2;
 constexpr int SCREEN_WINDOWS = 7;
 constexpr int SCREEN_BUTTONS = 11;
+// The changed rectangles a Screen keeps apart before it merges them.
+constexpr size_t SCREEN_CHANGED_RECTS = 16;
 constexpr double VIEW_SCROLL_SPEED = 25.0;  // auto-scroll, document pixels per second
 
 // Colour slots.
@@ -374,6 +377,18 @@ public:
     const std::vector<std::string>& history_paths() const { return visited_paths; }
     // The full path of history entry i (0 <= i < history_entries().size()).
     const std::string& history_path(size_t i) const { return visited_paths[size_t(history[i].path_id)]; }
+
+    // -----------------------------------------------------------------------
+    // 10. What changed in the frame
+    // -----------------------------------------------------------------------
+
+    // Every drawing operation above that receives a frame records the frame
+    // rectangle it may have written (corners inclusive, clipped to the
+    // frame; a glyph writes only inside its window, which draw_text and
+    // draw_page record), so that only these reach the display. Moves the
+    // rectangles recorded since the last call into `out` (emptied first).
+    void take_changed_rects(std::vector<ScreenRect>& out);
+
 private:
     Font fonts[SCREEN_FONTS];
     std::vector<Target> target_table;
@@ -396,6 +411,12 @@ private:
     uint32_t pages_shown = 0;
     int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
     Timer view_timer;
+    std::vector<ScreenRect> changed_rects;
+
+    // Records r, clipped to the frame, unless it is empty or inside one
+    // already recorded; past SCREEN_CHANGED_RECTS rectangles they become
+    // their bounding box.
+    void note_changed(const ScreenRect& r);
 
     // Stamps button k's shape with the look of state s (1 ACTIVATED, else
     // DEFAULT); the state is not changed.

@@ -180,8 +180,8 @@ void print_lines(const Screen& screen) {
 }
 
 void print_targets(const Screen& screen) {
-    for (size_t i = 0; i < screen.targets.size(); ++i) {
-        const Target& t = screen.targets[i];
+    for (size_t i = 0; i < screen.targets().size(); ++i) {
+        const Target& t = screen.targets()[i];
         std::printf("%zu %d %s %s\n", i + 1, t.kind, t.address.c_str(), t.text.c_str());
     }
 }

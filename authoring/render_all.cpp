@@ -111,7 +111,7 @@ struct RenderedPage {
 // The page links of the page on screen, as absolute page files.
 std::vector<std::string> linked_pages(const Screen& screen) {
     std::vector<std::string> pages;
-    for (const Target& target : screen.targets) {
+    for (const Target& target : screen.targets()) {
         if (target.kind != TARGET_PAGE) continue;
         std::string address = target.address.substr(0, target.address.find('#'));
         if (address.empty()) continue;

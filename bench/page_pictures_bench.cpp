@@ -331,7 +331,7 @@ int load_case(const std::string& dir, const std::string& name) {
     build_uniform_font(screen.fonts[1], 6, 13);
     ScreenRect text = text_window_of(name);
     screen.set_window(WINDOW_TEXT, text.x1, text.y1, text.x2, text.y2, 0);
-    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     if (!change_directory(dir)) return 2;
     std::vector<Pixel> frame(size_t(ScreenWidth) * size_t(ScreenHeight));
     auto start = std::chrono::steady_clock::now();

@@ -34,7 +34,7 @@ void parse_layout(benchmark::State& state, std::string name) {
     build_uniform_font(screen.fonts[0], 7, 15);
     build_uniform_font(screen.fonts[1], 6, 13);
     set_window_in_frame(screen, WINDOW_TEXT, ScreenRect{20, 20, 620, 460});
-    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     for (auto _ : state) {
         clear_page(screen);
         file.seek(0);

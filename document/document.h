@@ -3,7 +3,7 @@
 //
 // Contents, in the order data flows through them
 //   1. Text helpers: entities (upper-casing and numbers are in base/text.h)
-//   2. Targets: the link and button table, and emptying a page
+//   2. Emptying a page
 //   3. Reading a page file: byte-order mark, UTF-8 and line feeds
 //   4. parse_page: markup or plain text to cells and source lines, with the
 //      pictures of one load within the bounds of held pixels and work
@@ -38,29 +38,7 @@ uint8_t decode_entity(uint8_t c, FileBuffer& file);
 // 2. Targets
 // ---------------------------------------------------------------------------
 
-// Registers a target and returns its 1-based id, or 0 when all 254 ids are in
-// use (the link is then refused). A page link never takes over a button's
-// entry: an address equal to a button keyword gets an entry of its own.
-int32_t add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text);
-// The target table indexed for the links of one page: the entry each address
-// finds and where the free entries begin, so that a page of many links does
-// not search the whole table for each. Valid while only add_target with the
-// index changes the table.
-struct TargetIndex {
-    // Open addressing by the hash of the address, probing the next slot on a
-    // collision: a slot holds 1 + an entry that is no button, 0 when empty.
-    // A slot is checked against its entry's address as it is now, so the slot
-    // an entry kept under its old address finds nothing but that entry again.
-    std::vector<int32_t> slots;  // a power of two of them, at most half in use
-    size_t free_from = 0;        // no free entry lies before this one
-};
-TargetIndex index_targets(const Screen& screen);
-// add_target through the index, with the same result, keeping the index in
-// step (a button is added by the search above and the index made again).
-int32_t add_target(Screen& screen, int32_t kind, std::string_view address, std::string_view text,
-                   TargetIndex& index);
-// Copies entry id - 1 into `out` and returns 0; 1 for id 0 or beyond the table.
-int32_t get_target(const Screen& screen, int32_t id, Target& out);
+// The target table is the Screen's (Screen::add_target, Screen::get_target).
 // Empties the cells, frees every picture slot and every non-button target.
 void clear_page(Screen& screen);
 

@@ -27,6 +27,13 @@ void build_page(Screen& screen, FileBuffer& file, PageReport* report) {
 
 }  // namespace
 
+// The cell storage stays allocated.
+void clear_page(Screen& screen) {
+    screen.page_to_fill().clear_cells();
+    for (Picture& picture : screen.page_to_fill().pictures) picture.release();
+    screen.free_page_targets();
+}
+
 // A path is [directory "/"] file ["#" anchor]; the last "/" and the last "#"
 // count. The directory becomes the working directory before the file is
 // opened, so a missing file leaves the reader in that directory with the

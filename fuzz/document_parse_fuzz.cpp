@@ -16,7 +16,7 @@ Screen& fuzz_screen() {
         build_uniform_font(s->fonts[0], 7, 15);
         build_uniform_font(s->fonts[1], 5, 11);
         set_window_in_frame(*s, WINDOW_TEXT, ScreenRect{0, 0, 100, 200});
-        for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+        for (int k = 0; k < SCREEN_BUTTONS; ++k) s->add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
         return s;
     }();
     return *screen;

@@ -24,7 +24,7 @@ Screen* make_screen() {
     s->set_color(COLOR_LINK, 0x2222FF);
     s->set_color(COLOR_EM, 0x33AA33);
     s->set_color(COLOR_STRONG, 0xAA4444);
-    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) s->add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     return s;
 }
 
@@ -43,7 +43,7 @@ void shape(Screen& s, const uint8_t* head) {
     s.page_to_fill().clear_cells();
     s.page_to_fill().lines.clear();
     for (Picture& p : s.page_to_fill().pictures) p.release();
-    s.targets.resize(SCREEN_BUTTONS);
+    s.free_page_targets();
     s.page_to_fill().title = "Before";
     s.page_to_fill().page_name = "page.htm";
 }
@@ -70,9 +70,9 @@ bool same_sources(const Screen& sa, const std::vector<SourceLine>& a, const Scre
 }
 
 bool same_targets(const Screen& a, const Screen& b) {
-    if (a.targets.size() != b.targets.size()) return false;
-    for (size_t k = 0; k < a.targets.size(); ++k) {
-        const Target &x = a.targets[k], &y = b.targets[k];
+    if (a.targets().size() != b.targets().size()) return false;
+    for (size_t k = 0; k < a.targets().size(); ++k) {
+        const Target &x = a.targets()[k], &y = b.targets()[k];
         if (x.kind != y.kind || x.address != y.address || x.text != y.text) return false;
     }
     return true;

@@ -56,7 +56,7 @@ Screen& fuzz_screen() {
         s->set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
         s->set_window(WINDOW_TITLE, 0, 100, 159, 119, ALIGN_CENTER);
         for (int k = 0; k < SCREEN_BUTTONS; ++k) {
-            int32_t id = add_target(*s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+            int32_t id = s->add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
             s->set_button(k, 140, k * 10, 149, k * 10 + 9, id);
         }
         return s;

@@ -67,7 +67,7 @@ void prepare_screen(Screen& s) {
     s.set_window(WINDOW_TEXT, 10, 10, 110, 100, 0);
     s.set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
     s.set_window(WINDOW_TITLE, 0, 100, 159, 119, ALIGN_CENTER);
-    for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(s, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) s.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
 }
 
 }  // namespace

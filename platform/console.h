@@ -78,9 +78,14 @@ struct ScaleAxis {
     std::vector<uint32_t> weight;
 };
 
-// The console keeps its own copy of what was copied to it (`shown`, the
-// frame's size), so a copy that changes nothing is recognised, and the
-// display can be repainted at any size without the reader drawing again.
+// The console keeps no copy of the frame: a copy names the surface and the
+// area of it that changed, and a present reads the surface itself (masking
+// off the top byte, and through 5-6-5 on a 16-bit console). So the callers
+// copy every area they drew, and the surface stays as drawn until the
+// present; a repaint of the whole display reads the last surface copied.
+// At most this many areas are pending apart; past it they merge into one.
+constexpr size_t CONSOLE_PENDING_AREAS = 8;
+
 struct Console {
     void* window = nullptr;    // the display library's objects, opaque here
     void* renderer = nullptr;  // renderer path only
@@ -91,8 +96,9 @@ struct Console {
     int32_t height = 0;
     bool sixteen_bit = false;
     bool fullscreen_output = false;
-    std::vector<Pixel> shown;
-    Area pending{};            // changed since the last present (frame pixels)
+    const Surface* source = nullptr;  // the surface last copied
+    std::vector<Area> pending_areas;  // changed since the last present (frame pixels)
+    Area pending{};                   // their bounding box
     bool has_pending = false;
     bool repaint = false;      // the whole output must be drawn again
     double last_present = -CLOCK_NEVER;
@@ -103,6 +109,7 @@ struct Console {
     ScaleAxis columns;
     ScaleAxis rows;
     std::vector<Pixel> scratch;  // scaled rows and conversions
+    std::vector<Pixel> converted;  // a 16-bit console's row through 5-6-5
     std::vector<uint8_t> canvas_bytes;  // canvas path: the frame as RGBA bytes
     uint64_t presents = 0;       // frames handed to the display so far
 };
@@ -119,10 +126,17 @@ void console_option(Console& console, const std::string& option);
 // when the display library refuses.
 bool console_open(Console& console, WindowHost& host, int32_t width, int32_t height,
                   const PixelFormat& format, int32_t pages);
-// Copies the whole surface, or one area of it to an equal area of the
-// console. Pixels equal to those already there do not count as a change.
+// Marks the whole surface, or one area of it (clipped to both sizes; the
+// destination must be the same area, as the console shows the frame at its
+// own place), as changed, to be presented from the surface. Nothing is
+// compared: callers name only what they drew.
 void surface_copy(const Surface& surface, Console& console);
 void surface_copy(const Surface& surface, Console& console, const Area& source, const Area& destination);
+// The frame row `in` of `count` pixels as the console shows it, into `out`:
+// the top byte cleared, through 5-6-5 on a 16-bit console.
+void console_row(const Console& console, const Pixel* in, Pixel* out, int32_t count);
+// Forgets the pending areas once a present showed them.
+void console_take_pending(Console& console);
 // Makes what was copied visible: presents when something changed since the
 // last present or the window system asked for a repaint, at most once per
 // display refresh. A present that is not yet allowed stays pending until

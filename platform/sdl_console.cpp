@@ -110,7 +110,6 @@ bool console_open(Console& console, WindowHost& host, int32_t width, int32_t hei
     console.width = width;
     console.height = height;
     console.sixteen_bit = format.bits == 16;
-    console.shown.assign(size_t(width) * size_t(height), 0);
     console.path = choose_path(window);
     bool opened = console.path == CONSOLE_PATH_RENDERER ? open_renderer(console, window) : false;
     if (!opened) {
@@ -188,25 +187,45 @@ inline Pixel blend(Pixel a, Pixel b, uint32_t w) {
     return rb | g;
 }
 
+// Frame row y as the console shows it: the surface's own row, whose top
+// byte the scaling drops, or on a 16-bit console the row through 5-6-5.
+const Pixel* shown_row(Console& c, int32_t y) {
+    const Pixel* row = c.source->pixels.data() + size_t(y) * size_t(c.source->width);
+    if (!c.sixteen_bit) return row;
+    c.converted.resize(size_t(c.width));
+    console_row(c, row, c.converted.data(), c.width);
+    return c.converted.data();
+}
+
 // One frame row scaled horizontally for output columns [x0, x1).
 void scale_row(const Console& c, const Pixel* row, int32_t x0, int32_t x1, Pixel* out) {
     const ScaleAxis& axis = c.columns;
     for (int32_t d = x0; d < x1; ++d) {
         uint32_t w = axis.weight[size_t(d)];
         Pixel a = row[axis.first[size_t(d)]];
-        out[d - x0] = w == 0 ? a : blend(a, row[axis.second[size_t(d)]], w);
+        out[d - x0] = w == 0 ? a & 0x00FFFFFFu : blend(a, row[axis.second[size_t(d)]], w);
     }
 }
 
 // Output rows [y0, y1), columns [x0, x1), viewport coordinates, into 32-bit
 // rows of `pitch` pixels at `out`. Nearest sampling copies; linear sampling
 // blends two horizontally scaled frame rows.
-void scale_nearest(const Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pixel* out, size_t pitch) {
-    for (int32_t d = y0; d < y1; ++d) {
-        const Pixel* row = c.shown.data() + size_t(c.rows.first[size_t(d)]) * size_t(c.width);
-        scale_row(c, row, x0, x1, out + size_t(d - y0) * pitch);
+void scale_nearest(Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pixel* out, size_t pitch) {
+    for (int32_t d = y0; d < y1; ++d)
+        scale_row(c, shown_row(c, c.rows.first[size_t(d)]), x0, x1, out + size_t(d - y0) * pitch);
+}
+
+// The viewport shows the frame 1:1: rows straight from the surface.
+void copy_unscaled(const Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pixel* out, size_t pitch) {
+    for (int32_t y = y0; y < y1; ++y) {
+        const Pixel* row = c.source->pixels.data() + size_t(y) * size_t(c.source->width) + size_t(x0);
+        console_row(c, row, out + size_t(y - y0) * pitch, x1 - x0);
     }
 }
+
+bool unscaled(const Console& c) { return c.viewport.width == c.width && c.viewport.height == c.height; }
+
+void scale_rect(Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pixel* out, size_t pitch);
 
 void scale_linear(Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pixel* out, size_t pitch) {
     size_t count = size_t(x1 - x0);
@@ -224,17 +243,23 @@ void scale_linear(Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pi
             upper_row = a;
             lower_row = -1;
         }
-        if (a != upper_row) scale_row(c, c.shown.data() + size_t(a) * size_t(c.width), x0, x1, upper);
+        if (a != upper_row) scale_row(c, shown_row(c, a), x0, x1, upper);
         upper_row = a;
         Pixel* target = out + size_t(d - y0) * pitch;
         if (w == 0) {
             std::memcpy(target, upper, count * sizeof(Pixel));
             continue;
         }
-        if (b != lower_row) scale_row(c, c.shown.data() + size_t(b) * size_t(c.width), x0, x1, lower);
+        if (b != lower_row) scale_row(c, shown_row(c, b), x0, x1, lower);
         lower_row = b;
         for (size_t i = 0; i < count; ++i) target[i] = blend(upper[i], lower[i], w);
     }
+}
+
+void scale_rect(Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pixel* out, size_t pitch) {
+    if (unscaled(c)) copy_unscaled(c, x0, x1, y0, y1, out, pitch);
+    else if (c.viewport.nearest) scale_nearest(c, x0, x1, y0, y1, out, pitch);
+    else scale_linear(c, x0, x1, y0, y1, out, pitch);
 }
 
 bool is_xrgb(Uint32 format) { return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888; }
@@ -247,13 +272,11 @@ void draw_scaled(Console& c, SDL_Surface* target, const SDL_Rect& r) {
     if (is_xrgb(target->format->format)) {
         Pixel* out = reinterpret_cast<Pixel*>(base) + (v.x + r.x);
         size_t pitch = size_t(target->pitch) / sizeof(Pixel);
-        if (v.nearest) scale_nearest(c, r.x, r.x + r.w, r.y, r.y + r.h, out, pitch);
-        else scale_linear(c, r.x, r.x + r.w, r.y, r.y + r.h, out, pitch);
+        scale_rect(c, r.x, r.x + r.w, r.y, r.y + r.h, out, pitch);
         return;
     }
     std::vector<Pixel> rows(size_t(r.w) * size_t(r.h));
-    if (v.nearest) scale_nearest(c, r.x, r.x + r.w, r.y, r.y + r.h, rows.data(), size_t(r.w));
-    else scale_linear(c, r.x, r.x + r.w, r.y, r.y + r.h, rows.data(), size_t(r.w));
+    scale_rect(c, r.x, r.x + r.w, r.y, r.y + r.h, rows.data(), size_t(r.w));
     uint8_t* out = base + size_t(v.x + r.x) * target->format->BytesPerPixel;
     SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, rows.data(), r.w * int(sizeof(Pixel)),
                       target->format->format, out, target->pitch);
@@ -276,6 +299,14 @@ void follow_output(Console& c, int32_t out_width, int32_t out_height) {
     c.repaint = true;
 }
 
+// The output rectangle (viewport coordinates) that frame area `a` reaches.
+SDL_Rect output_rect(const Console& c, const Area& a) {
+    int32_t x0, x1, y0, y1;
+    touched_range(c.columns, a.left, a.right, x0, x1);
+    touched_range(c.rows, a.top, a.bottom, y0, y1);
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 void present_window_surface(Console& c) {
     SDL_Window* window = static_cast<SDL_Window*>(c.window);
     SDL_Surface* target = SDL_GetWindowSurface(window);
@@ -283,24 +314,29 @@ void present_window_surface(Console& c) {
     follow_output(c, target->w, target->h);
     if (c.viewport.width <= 0 || c.viewport.height <= 0) return;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    SDL_Rect changed{0, 0, c.viewport.width, c.viewport.height};
+    SDL_Rect rects[CONSOLE_PENDING_AREAS];
+    int count = 0;
     if (c.repaint) {
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    } else {
-        int32_t x0, x1, y0, y1;
-        touched_range(c.columns, c.pending.left, c.pending.right, x0, x1);
-        touched_range(c.rows, c.pending.top, c.pending.bottom, y0, y1);
-        changed = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+        if (c.source) rects[count++] = SDL_Rect{0, 0, c.viewport.width, c.viewport.height};
+    } else if (c.source) {
+        for (const Area& a : c.pending_areas) {
+            SDL_Rect r = unscaled(c) ? SDL_Rect{a.left, a.top, a.right - a.left, a.bottom - a.top} : output_rect(c, a);
+            if (r.w > 0 && r.h > 0 && count < int(CONSOLE_PENDING_AREAS)) rects[count++] = r;
+        }
     }
-    if (changed.w > 0 && changed.h > 0) draw_scaled(c, target, changed);
+    for (int i = 0; i < count; ++i) draw_scaled(c, target, rects[i]);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (c.repaint) {
         SDL_UpdateWindowSurface(window);
         return;
     }
-    if (changed.w <= 0 || changed.h <= 0) return;
-    SDL_Rect on_window{changed.x + c.viewport.x, changed.y + c.viewport.y, changed.w, changed.h};
-    SDL_UpdateWindowSurfaceRects(window, &on_window, 1);
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) {
+        rects[i].x += c.viewport.x;
+        rects[i].y += c.viewport.y;
+    }
+    SDL_UpdateWindowSurfaceRects(window, rects, count);
 }
 
 }  // namespace
@@ -321,9 +357,11 @@ void present_renderer(Console& c) {
     if (!c.repaint && c.has_pending)
         upload = SDL_Rect{c.pending.left, c.pending.top, c.pending.right - c.pending.left,
                           c.pending.bottom - c.pending.top};
-    if (c.repaint || c.has_pending) {
-        const Pixel* first = c.shown.data() + size_t(upload.y) * size_t(c.width) + size_t(upload.x);
-        SDL_UpdateTexture(texture, &upload, first, c.width * int(sizeof(Pixel)));
+    if ((c.repaint || c.has_pending) && c.source) {
+        c.scratch.resize(size_t(upload.w) * size_t(upload.h));
+        copy_unscaled(c, upload.x, upload.x + upload.w, upload.y, upload.y + upload.h, c.scratch.data(),
+                      size_t(upload.w));
+        SDL_UpdateTexture(texture, &upload, c.scratch.data(), upload.w * int(sizeof(Pixel)));
     }
     SDL_SetTextureScaleMode(texture, c.viewport.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -336,7 +374,7 @@ void present_renderer(Console& c) {
 void present(Console& c) {
     if (c.path == CONSOLE_PATH_RENDERER) present_renderer(c);
     else present_window_surface(c);
-    c.has_pending = false;
+    console_take_pending(c);
     c.repaint = false;
     c.last_present = clock_now();
     ++c.presents;

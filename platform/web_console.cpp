@@ -18,11 +18,14 @@ EM_JS(void, js_present, (const uint8_t* bytes, int width, int height, int x, int
 // 32-bit word per pixel, red in its low byte (WebAssembly is little-endian).
 void convert_rect(Console& c, const Area& a) {
     uint32_t* words = reinterpret_cast<uint32_t*>(c.canvas_bytes.data());
+    c.scratch.resize(size_t(c.width));
+    Pixel* row = c.scratch.data();
     for (int32_t y = a.top; y < a.bottom; ++y) {
-        const Pixel* in = c.shown.data() + size_t(y) * size_t(c.width);
+        const Pixel* in = c.source->pixels.data() + size_t(y) * size_t(c.source->width);
+        console_row(c, in + a.left, row + a.left, a.right - a.left);
         uint32_t* out = words + size_t(y) * size_t(c.width);
         for (int32_t x = a.left; x < a.right; ++x) {
-            Pixel p = in[x];
+            Pixel p = row[x];
             out[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
         }
     }
@@ -30,9 +33,9 @@ void convert_rect(Console& c, const Area& a) {
 
 void present(Console& c) {
     Area a = c.repaint ? Area{0, 0, c.width, c.height} : c.pending;
-    convert_rect(c, a);
+    if (c.source) convert_rect(c, a);
     js_present(c.canvas_bytes.data(), c.width, c.height, a.left, a.top, a.right - a.left, a.bottom - a.top);
-    c.has_pending = false;
+    console_take_pending(c);
     c.repaint = false;
     c.last_present = clock_now();
     ++c.presents;
@@ -55,7 +58,6 @@ bool console_open(Console& console, WindowHost& host, int32_t width, int32_t hei
     console.width = width;
     console.height = height;
     console.sixteen_bit = format.bits == 16;
-    console.shown.assign(size_t(width) * size_t(height), 0);
     console.canvas_bytes.assign(size_t(width) * size_t(height) * 4, 0);
     console.path = CONSOLE_PATH_CANVAS;
     console.window = host.window;

@@ -43,7 +43,7 @@ Screen::~Screen() {
     for (Font& font : fonts) font.picture.release();
     history.clear();
     visited_paths.clear();
-    targets.clear();
+    target_table.clear();
     timer_destroy(view_timer);
 }
 
@@ -98,7 +98,31 @@ void copy_rect(const Picture& from, const ScreenRect& r, Pixel* frame) {
 }  // namespace
 
 void Screen::draw_background(Pixel* frame) {
-    copy_rect(backgrounds[0], ScreenRect{0, 0, ScreenWidth - 1, ScreenHeight - 1}, frame);
+    ScreenRect whole{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+    copy_rect(backgrounds[0], whole, frame);
+    if (frame) note_changed(whole);
+}
+
+void Screen::note_changed(const ScreenRect& r) {
+    ScreenRect c = clip_to(r, nullptr, nullptr);
+    if (rect_empty(c)) return;
+    for (const ScreenRect& k : changed_rects)
+        if (c.x1 >= k.x1 && c.y1 >= k.y1 && c.x2 <= k.x2 && c.y2 <= k.y2) return;
+    changed_rects.push_back(c);
+    if (changed_rects.size() <= SCREEN_CHANGED_RECTS) return;
+    ScreenRect box = changed_rects[0];
+    for (const ScreenRect& k : changed_rects) {
+        box.x1 = std::min(box.x1, k.x1);
+        box.y1 = std::min(box.y1, k.y1);
+        box.x2 = std::max(box.x2, k.x2);
+        box.y2 = std::max(box.y2, k.y2);
+    }
+    changed_rects.assign(1, box);
+}
+
+void Screen::take_changed_rects(std::vector<ScreenRect>& out) {
+    out.swap(changed_rects);
+    changed_rects.clear();
 }
 
 void Screen::set_background(int i, Picture&& picture) {
@@ -126,6 +150,7 @@ ScreenRect Screen::window_rect(int i) const {
 void Screen::clear_window(int i, Pixel* frame) {
     if (i < 0 || i >= SCREEN_WINDOWS) return;
     copy_rect(backgrounds[0], windows[i], frame);
+    if (frame) note_changed(windows[i]);
 }
 
 void Screen::clear_window_rows(int i, int32_t from, int32_t to, Pixel* frame) {
@@ -134,6 +159,7 @@ void Screen::clear_window_rows(int i, int32_t from, int32_t to, Pixel* frame) {
     band.y1 = std::max(band.y1, from);
     band.y2 = std::min(band.y2, to);
     copy_rect(backgrounds[0], band, frame);
+    if (frame) note_changed(band);
 }
 
 // The text is measured with the advances truncated after each addition,
@@ -195,6 +221,7 @@ void Screen::paint_button(int k, int s, Pixel* frame) {
     const Picture& look = s == 1 ? backgrounds[1] : backgrounds[0];
     ScreenRect c = clip_to(button.rect, &shape, &look);
     uint32_t id = uint32_t(button.id) & 0xFFu;
+    note_changed(c);
     for (int32_t y = c.y1; y <= c.y2; ++y) {
         stamp_row(frame + int64_t(y) * ScreenWidth + c.x1, shape.pixels + int64_t(y) * shape.width + c.x1,
                   look.pixels + int64_t(y) * look.width + c.x1, c.x2 - c.x1 + 1, id);

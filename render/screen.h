@@ -8,7 +8,8 @@
 //   5. Buttons
 //   6. Glyph drawing (characters and inline pictures)
 //   7. The text view: drawing the page and scrolling it
-//   8. The history of visited pages
+//   8. The target table
+//   9. The history of visited pages
 //
 // Glossary
 //   glyph cell   the columns of a font picture that hold one character
@@ -93,6 +94,8 @@ constexpr int SCREEN_COLORS = 7;
 constexpr int SCREEN_FONTS = 2;
 constexpr int SCREEN_WINDOWS = 7;
 constexpr int SCREEN_BUTTONS = 11;
+// The changed rectangles a Screen keeps apart before it merges them.
+constexpr size_t SCREEN_CHANGED_RECTS = 16;
 constexpr double VIEW_SCROLL_SPEED = 25.0;  // auto-scroll, document pixels per second
 
 // Colour slots.
@@ -143,6 +146,33 @@ struct Button {
     int32_t id = 0;     // target id from add_target
     uint8_t state = 1;  // 0 normal look, 1 pressed look (also before the first drawing)
 };
+
+// ---------------------------------------------------------------------------
+// The target table
+// ---------------------------------------------------------------------------
+
+// Registers a target in `targets` and returns its 1-based id, or 0 when all
+// 254 ids are in use (the link is then refused). A page link never takes
+// over a button's entry: an address equal to a button keyword gets an entry
+// of its own.
+int32_t add_target(std::vector<Target>& targets, int32_t kind, const std::string& address, const std::string& text);
+// A target table indexed for the links of one page: the entry each address
+// finds and where the free entries begin, so that a page of many links does
+// not search the whole table for each. Valid while only add_target with the
+// index changes the table.
+struct TargetIndex {
+    // Open addressing by the hash of the address, probing the next slot on a
+    // collision: a slot holds 1 + an entry that is no button, 0 when empty.
+    // A slot is checked against its entry's address as it is now, so the slot
+    // an entry kept under its old address finds nothing but that entry again.
+    std::vector<int32_t> slots;  // a power of two of them, at most half in use
+    size_t free_from = 0;        // no free entry lies before this one
+};
+TargetIndex index_targets(const std::vector<Target>& targets);
+// add_target through the index, with the same result, keeping the index in
+// step (a button is added by the search above and the index made again).
+int32_t add_target(std::vector<Target>& targets, int32_t kind, std::string_view address, std::string_view text,
+                   TargetIndex& index);
 
 // Float to integer, truncating toward zero; values no page can reach are
 // held at +-2^30 and NaN becomes 0, so no conversion is ever undefined.
@@ -302,7 +332,22 @@ public:
     bool scroll_vertical() const { return bar_vertical; }
 
     // -----------------------------------------------------------------------
-    // 8. The history of visited pages
+    // 8. The target table: the skin's buttons and the page's links
+    // -----------------------------------------------------------------------
+
+    // The table functions above on the Screen's table: ids are 1-based
+    // indexes into targets().
+    int32_t add_target(int32_t kind, const std::string& address, const std::string& text);
+    int32_t add_target(int32_t kind, std::string_view address, std::string_view text, TargetIndex& index);
+    TargetIndex index_targets() const;
+    // Copies entry id - 1 into `out` and returns 0; 1 for id 0 or beyond the table.
+    int32_t get_target(int32_t id, Target& out) const;
+    // Every entry that is not a button becomes free (a page is cleared).
+    void free_page_targets();
+    const std::vector<Target>& targets() const { return target_table; }
+
+    // -----------------------------------------------------------------------
+    // 9. The history of visited pages
     // -----------------------------------------------------------------------
 
     // A visit of `full` (working directory, "/", file name and "#anchor" if
@@ -325,16 +370,27 @@ public:
     const std::vector<std::string>& history_paths() const { return visited_paths; }
     // The full path of history entry i (0 <= i < history_entries().size()).
     const std::string& history_path(size_t i) const { return visited_paths[size_t(history[i].path_id)]; }
+
+    // -----------------------------------------------------------------------
+    // 9. What changed in the frame
+    // -----------------------------------------------------------------------
+
+    // Every drawing operation above that receives a frame records the frame
+    // rectangle it may have written (corners inclusive, clipped to the
+    // frame; a glyph writes only inside its window, which draw_text and
+    // draw_page record), so that only these reach the display. Moves the
+    // rectangles recorded since the last call into `out` (emptied first).
+    void take_changed_rects(std::vector<ScreenRect>& out);
+
     // -----------------------------------------------------------------------
     // Fields, in the Screen's order. Public: tests and the document engine
-    // set fonts, and the document engine keeps the targets.
+    // set fonts.
     // -----------------------------------------------------------------------
 
     Font fonts[SCREEN_FONTS];
 
-    std::vector<Target> targets;
-
 private:
+    std::vector<Target> target_table;
     std::vector<HistoryEntry> history;
     int32_t current_visit = HISTORY_NONE;
     std::vector<std::string> visited_paths;
@@ -354,6 +410,12 @@ private:
     uint32_t pages_shown = 0;
     int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
     Timer view_timer;
+    std::vector<ScreenRect> changed_rects;
+
+    // Records r, clipped to the frame, unless it is empty or inside one
+    // already recorded; past SCREEN_CHANGED_RECTS rectangles they become
+    // their bounding box.
+    void note_changed(const ScreenRect& r);
 
     // Stamps button k's shape with the look of state s (1 ACTIVATED, else
     // DEFAULT); the state is not changed.

@@ -249,6 +249,7 @@ void Screen::draw_page(Pixel* frame) {
     // The fonts' ink is made when a font or the screen size is set; asked
     // here once whether it still fits the frame, so that no glyph asks.
     const bool ink_fits[SCREEN_FONTS] = {font_ink_fits(fonts[0], ScreenWidth), font_ink_fits(fonts[1], ScreenWidth)};
+    note_changed(windows[WINDOW_TEXT]);
     draw_lines(current_page, ink_fits, frame);
     draw_scroll_bar(frame);
     stamp_buttons(frame);

@@ -64,6 +64,10 @@ struct Intro {
     double next_frame = 0.0;  // clock_now() when the fade's next blend is due
     double wait_until = 0.0;  // main_timer reading that ends the final wait
     bool input_seen = false;  // a key press or left press came during the intro or the final wait
+    // The intro's own frame: the console presents from it while the reader's
+    // first frame is prepared in the application's surface; freed when
+    // reading begins.
+    Surface surface;
 };
 
 // ---------------------------------------------------------------------------
@@ -78,6 +82,7 @@ struct Application {
     Pixel* frame = nullptr;  // the surface's pixels while locked
     Console console;
     Surface surface;
+    std::vector<ScreenRect> changed_rects;  // what the Screen drew in a pass, as it hands them over
     std::unique_ptr<Screen> screen;
     SoundPlayer sound;
     std::string base_dir;

@@ -131,7 +131,7 @@ void handle_left_press(Application& app) {
         return;
     }
     Target target;
-    if (id == TARGET_ID_NONE || get_target(*app.screen, id, target) != 0) return;
+    if (id == TARGET_ID_NONE || app.screen->get_target(id, target) != 0) return;
     if (target.kind == TARGET_BUTTON && is_scroll_button(button_slot(target.address)))
         app.repeat_time = timer_time(app.main_timer) + REPEAT_HALF_DELAY;
 }
@@ -161,7 +161,7 @@ void handle_left_release(Application& app) {
     app.dragging = false;
     int32_t id = id_under_pointer(app);
     Target target;
-    if (id == TARGET_ID_NONE || id == TARGET_ID_THUMB || get_target(*app.screen, id, target) != 0) return;
+    if (id == TARGET_ID_NONE || id == TARGET_ID_THUMB || app.screen->get_target(id, target) != 0) return;
     switch (target.kind) {
         case TARGET_BUTTON: run_button(app, button_slot(target.address)); break;
         case TARGET_EXTERNAL: app.host->open_external(target.address); break;
@@ -197,7 +197,7 @@ void handle_right_release(Application& app) {
         return;
     }
     Target target;
-    if (get_target(screen, id, target) != 0) return;
+    if (screen.get_target(id, target) != 0) return;
     if (target.kind == TARGET_BUTTON) run_button_right(app, button_slot(target.address));
     else app.host->copy_to_clipboard(target.address);
 }

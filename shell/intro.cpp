@@ -38,14 +38,26 @@ bool load_intro_picture(Picture& picture, const std::string& name) {
     return !picture.empty();
 }
 
-// Copies a picture of the frame's size into the frame.
+// The intro's frame, made at the frame's size when first needed.
+Pixel* lock_intro_frame(Application& app) {
+    Surface& s = app.intro.surface;
+    if (s.width != ScreenWidth || s.height != ScreenHeight) surface_create(s, ScreenWidth, ScreenHeight);
+    return surface_lock(s);
+}
+
+void show_intro_frame(Application& app) {
+    surface_unlock(app.intro.surface);
+    surface_copy(app.intro.surface, app.console);
+    console_update(app.console);
+}
+
+// Copies a picture of the frame's size into the intro's frame.
 void show_picture(Application& app, const Picture& picture) {
-    Pixel* frame = surface_lock(app.surface);
+    Pixel* frame = lock_intro_frame(app);
     size_t count = size_t(ScreenWidth) * size_t(ScreenHeight);
     if (!picture.empty() && size_t(picture.width) * size_t(picture.height) == count)
         for (size_t i = 0; i < count; ++i) frame[i] = picture.pixels[i];
-    surface_unlock(app.surface);
-    show_whole_surface(app);
+    show_intro_frame(app);
 }
 
 // Mixes the incoming picture over the outgoing one with weight a = t * 128
@@ -54,11 +66,10 @@ void show_picture(Application& app, const Picture& picture) {
 void draw_fade(Application& app, const Picture& outgoing, const Picture& incoming, double t) {
     uint32_t a = uint32_t(t * 128.0);
     if (a > 255) a = 255;
-    Pixel* frame = surface_lock(app.surface);
+    Pixel* frame = lock_intro_frame(app);
     size_t count = size_t(ScreenWidth) * size_t(ScreenHeight);
     for (size_t i = 0; i < count; ++i) frame[i] = mix_colours(outgoing.pixels[i], incoming.pixels[i], a);
-    surface_unlock(app.surface);
-    show_whole_surface(app);
+    show_intro_frame(app);
 }
 
 // ---------------------------------------------------------------------------

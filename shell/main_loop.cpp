@@ -39,7 +39,7 @@ void show_hot_target(Application& app, int32_t x, int32_t y) {
     Screen& screen = *app.screen;
     screen.clear_window(WINDOW_URL, app.frame);
     if (app.hot_id != TARGET_ID_NONE && app.hot_id != TARGET_ID_THUMB) {
-        if (get_target(screen, app.hot_id, app.status_target) != 0) app.status_target = Target{};
+        if (screen.get_target(app.hot_id, app.status_target) != 0) app.status_target = Target{};
         std::string shown = author_view_url_text(
             app, app.status_target.text.empty() ? app.status_target.address : app.status_target.text,
             app.status_target.address);
@@ -55,13 +55,19 @@ void show_hot_target(Application& app, int32_t x, int32_t y) {
     }
 }
 
-// Copies the pointer's old-and-new rectangle (and a music disk's time
-// window) when only those changed, the whole surface otherwise.
+// Hands the console what the pass drew: the rectangles the Screen recorded,
+// the pointer's old-and-new rectangle and a music disk's time window; the
+// whole surface when something else drew (the author's marks).
 void present(Application& app, bool whole) {
+    app.screen->take_changed_rects(app.changed_rects);
     if (whole || ScreenWidth != app.console_width) {
         surface_copy(app.surface, app.console);
         console_update(app.console);
         return;
+    }
+    for (const ScreenRect& r : app.changed_rects) {
+        Area a = area_create(r.x1, r.y1, r.x2 + 1, r.y2 + 1);
+        surface_copy(app.surface, app.console, a, a);
     }
     Area areas[2];
     int count = partial_areas(app, areas);
@@ -117,6 +123,7 @@ void follow_page_link(Application& app, const std::string& address) {
 }
 
 void show_whole_surface(Application& app) {
+    if (app.screen) app.screen->take_changed_rects(app.changed_rects);
     surface_copy(app.surface, app.console);
     console_update(app.console);
 }
@@ -136,7 +143,6 @@ bool draw_pass(Application& app) {
     if (app.screen->has_changed()) {
         app.screen->draw_page(app.frame);
         app.drag_anchor = app.screen->scroll_vertical() ? y : x;
-        whole = true;
     }
     if (author_view_pass(app)) whole = true;
     if (app.skin.music_disk) draw_play_time(app);
@@ -145,7 +151,6 @@ bool draw_pass(Application& app) {
     if (app.hot_id != app.last_hot_id || app.screen->page_serial() != app.hover_page) {
         show_hot_target(app, x, y);
         app.hover_page = app.screen->page_serial();
-        whole = true;
     }
     int32_t slot = app.hot_id != 0 ? app.skin.pointer_link : app.skin.pointer_default;
     save_under_pointer(app.pointers, slot, app.frame);
@@ -230,6 +235,7 @@ double reading_pass_time(const Application& app) {
 
 void begin_reading(Application& app) {
     show_whole_surface(app);
+    surface_destroy(app.intro.surface);
     app.loop_state = LoopState::READING;
     app.pass_due = true;
 }

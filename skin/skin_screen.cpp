@@ -64,7 +64,7 @@ void apply_skin_windows(Screen& screen, const Skin& skin) {
 void register_skin_buttons(Screen& screen, const Skin& skin) {
     for (int k = 0; k < SCREEN_BUTTONS; ++k) {
         const SkinRect& b = skin.buttons[k];
-        int32_t id = add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], b.help);
+        int32_t id = screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], b.help);
         screen.set_button(k, b.x1, b.y1, b.x2, b.y2, id);
     }
 }

@@ -131,8 +131,8 @@ TEST(DemoPages, EveryLinkLeadsSomewhere) {
     for (const std::string& page : demo_pages()) {
         ASSERT_TRUE(change_directory(demo_path("data")));
         ASSERT_EQ(load_page(*demo->screen, page, demo->frame.data()), 0) << page;
-        std::vector<Target> links(demo->screen->targets.begin() + SCREEN_BUTTONS,
-                                  demo->screen->targets.end());
+        std::vector<Target> links(demo->screen->targets().begin() + SCREEN_BUTTONS,
+                                  demo->screen->targets().end());
         for (const Target& link : links) {
             if (link.kind == TARGET_FREE) continue;
             kinds.insert(link.kind);

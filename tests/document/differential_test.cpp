@@ -75,7 +75,7 @@ void apply_shape(Screen& screen, const ScreenShape& s) {
     screen.page_to_fill().chars.clear();
     screen.page_to_fill().lines.clear();
     for (Picture& p : screen.page_to_fill().pictures) p.release();
-    screen.targets.resize(SCREEN_BUTTONS);
+    screen.free_page_targets();
 }
 
 // ---------------------------------------------------------------------------
@@ -200,7 +200,7 @@ std::string line_fields(const Screen& screen) {
 
 std::string target_fields(const Screen& screen) {
     std::string out;
-    for (const Target& t : screen.targets)
+    for (const Target& t : screen.targets())
         out += std::to_string(t.kind) + ":" + t.address + ":" + t.text + "|";
     return out;
 }
@@ -273,8 +273,8 @@ TEST_F(Differential, ParseAndLayoutFollowTheRules) {
         apply_shape(ref, shape);
         // A previous page's freed links, so that freed entries are reused.
         for (Screen* s : {&fast, &ref}) {
-            add_target(*s, TARGET_PAGE, "x.htm", "old");
-            add_target(*s, TARGET_PAGE, "old.htm", "old");
+            s->add_target(TARGET_PAGE, "x.htm", "old");
+            s->add_target(TARGET_PAGE, "old.htm", "old");
             clear_page(*s);
             s->page_to_fill().page_name = "page.htm";
             s->page_to_fill().title = "Before";

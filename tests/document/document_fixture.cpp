@@ -33,7 +33,7 @@ void setup_screen(Screen& screen) {
     screen.set_color(COLOR_EM, TEST_EM);
     screen.set_color(COLOR_STRONG, TEST_STRONG);
     for (int k = 0; k < SCREEN_BUTTONS; ++k)
-        add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], std::string("help ") + BUTTON_KEYWORDS[k]);
+        screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], std::string("help ") + BUTTON_KEYWORDS[k]);
 }
 
 namespace {

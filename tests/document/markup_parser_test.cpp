@@ -226,10 +226,10 @@ TEST(Parser, LinkKinds) {
         Screen screen;
         setup_screen(screen);
         parse_text(screen, std::string("<html><body>") + c.tag + "x</a></body>");
-        ASSERT_EQ(screen.targets.size(), 12u) << c.tag;
-        EXPECT_EQ(screen.targets[11].kind, c.kind) << c.tag;
-        EXPECT_EQ(screen.targets[11].address, c.address) << c.tag;
-        EXPECT_EQ(screen.targets[11].text, c.text) << c.tag;
+        ASSERT_EQ(screen.targets().size(), 12u) << c.tag;
+        EXPECT_EQ(screen.targets()[11].kind, c.kind) << c.tag;
+        EXPECT_EQ(screen.targets()[11].address, c.address) << c.tag;
+        EXPECT_EQ(screen.targets()[11].text, c.text) << c.tag;
         EXPECT_EQ(cell_look(screen.page(), 0).target, 12) << c.tag;
     }
 }
@@ -240,7 +240,7 @@ TEST(Parser, LinksBeyond254IdsGetTargetZero) {
     std::string page = "<html><body>";
     for (int k = 0; k < 250; ++k) page += "<a href=p" + std::to_string(k) + ".htm>x</a>";
     parse_text(screen, page + "</body>");
-    EXPECT_EQ(screen.targets.size(), 254u);
+    EXPECT_EQ(screen.targets().size(), 254u);
     EXPECT_EQ(cell_look(screen.page(), 242).target, 254);
     EXPECT_EQ(cell_look(screen.page(), 243).target, 0);
     EXPECT_EQ(cell_look(screen.page(), 249).target, 0);
@@ -252,8 +252,8 @@ TEST(Parser, LinkToButtonKeywordDoesNotTouchTheButton) {
     setup_screen(screen);
     parse_text(screen, "<html><body><a href=B_END>x</a></body>");
     EXPECT_EQ(cell_look(screen.page(), 0).target, 12);
-    EXPECT_EQ(screen.targets[0].kind, TARGET_BUTTON);
-    EXPECT_EQ(screen.targets[11].address, "B_END");
+    EXPECT_EQ(screen.targets()[0].kind, TARGET_BUTTON);
+    EXPECT_EQ(screen.targets()[11].address, "B_END");
 }
 
 // Pictures need files: a 100 x 80 and a 200 x 100 PNG in a temporary

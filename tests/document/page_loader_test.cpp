@@ -163,14 +163,14 @@ TEST_F(PageLoading, MissingFileLeavesThePageButMovesTheDirectory) {
     ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
     std::string cells = dump_cells(screen);
     std::string lines = dump_lines(screen);
-    size_t targets = screen.targets.size();
+    size_t targets = screen.targets().size();
     EXPECT_EQ(load_page(screen, "sub/none.htm#x", nullptr), -1);
     EXPECT_EQ(current_directory(), home + "/sub");
     EXPECT_EQ(screen.page().page_name, "none.htm");
     EXPECT_EQ(screen.page().title, "B");
     EXPECT_EQ(dump_cells(screen), cells);
     EXPECT_EQ(dump_lines(screen), lines);
-    EXPECT_EQ(screen.targets.size(), targets);
+    EXPECT_EQ(screen.targets().size(), targets);
     EXPECT_EQ(screen.history_entries().size(), 1u);
 }
 
@@ -178,8 +178,8 @@ TEST_F(PageLoading, SecondPageFreesTheFirstPagesLinks) {
     dir.write("links.htm", "<html><body><a href=x.htm>x</a><a href=y.htm>y</a></body>");
     ASSERT_EQ(load_page(screen, "links.htm", nullptr), 0);
     ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
-    EXPECT_EQ(screen.targets[11].kind, TARGET_FREE);
-    EXPECT_EQ(screen.targets[0].kind, TARGET_BUTTON);
+    EXPECT_EQ(screen.targets()[11].kind, TARGET_FREE);
+    EXPECT_EQ(screen.targets()[0].kind, TARGET_BUTTON);
     ASSERT_EQ(load_page(screen, "links.htm", nullptr), 0);
     EXPECT_EQ(dump_cells(screen), "[U]x{2222ff}@12 [U]y{2222ff}@13");
 }
@@ -190,10 +190,10 @@ TEST_F(PageLoading, PageWithoutCellsIsClearedByTheNextLoad) {
     dir.write("nocells.htm", "<html><a href=x.htm></a>");
     ASSERT_EQ(load_page(screen, "nocells.htm", nullptr), 0);
     EXPECT_TRUE(screen.page().chars.empty());
-    ASSERT_EQ(screen.targets.size(), 12u);
-    EXPECT_EQ(screen.targets[11].kind, TARGET_PAGE);
+    ASSERT_EQ(screen.targets().size(), 12u);
+    EXPECT_EQ(screen.targets()[11].kind, TARGET_PAGE);
     ASSERT_EQ(load_page(screen, "b.htm", nullptr), 0);
-    EXPECT_EQ(screen.targets[11].kind, TARGET_FREE);
+    EXPECT_EQ(screen.targets()[11].kind, TARGET_FREE);
 }
 
 TEST_F(PageLoading, JumpCases) {

@@ -178,8 +178,8 @@ TEST(Encodings, NamesInTagsAreConvertedToo) {
     Screen screen;
     setup_screen(screen);
     parse_text(screen, prepared("<html><body><a href=\"b\xC3\xBC" "cher.htm\">x</a></body>"));
-    ASSERT_GT(screen.targets.size(), size_t(SCREEN_BUTTONS));
-    EXPECT_EQ(screen.targets[SCREEN_BUTTONS].address, "b\xFC" "cher.htm");
+    ASSERT_GT(screen.targets().size(), size_t(SCREEN_BUTTONS));
+    EXPECT_EQ(screen.targets()[SCREEN_BUTTONS].address, "b\xFC" "cher.htm");
 }
 
 // ---------------------------------------------------------------------------

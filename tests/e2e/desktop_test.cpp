@@ -387,4 +387,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"reduced_to_fit_the_screen", nullptr, "QT_SCALE_FACTOR", "60", 45}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// A window that remembers
+// ---------------------------------------------------------------------------
+
+// Under openbox: a maximized window goes full screen on F11 and comes back
+// maximized on F11 again.
+TEST_F(DesktopTest, F11BackToAMaximizedWindowMaximizesIt) {
+    ASSERT_NO_FATAL_FAILURE(start_window_manager());
+    start_reader();
+    std::string window = find_window("^Zinbrel$");
+    ASSERT_FALSE(window.empty());
+    auto state = [&] { return run_output("DISPLAY=" + display + " xprop -id " + window + " _NET_WM_STATE"); };
+    auto maximized = [&] {
+        std::string s = state();
+        return s.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+               s.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos &&
+               s.find("_NET_WM_STATE_FULLSCREEN") == std::string::npos;
+    };
+    auto full_screen = [&] { return state().find("_NET_WM_STATE_FULLSCREEN") != std::string::npos; };
+    ASSERT_TRUE(maximize_window(display, std::stoul(window)));
+    ASSERT_TRUE(wait_until(10, maximized)) << state();
+    xdotool("windowfocus --sync " + window);
+    xdotool("key F11");
+    ASSERT_TRUE(wait_until(10, full_screen)) << state();
+    xdotool("key F11");
+    EXPECT_TRUE(wait_until(10, maximized)) << state();
+}
+
 }  // namespace

@@ -44,7 +44,7 @@ public:
         build_uniform_font(screen.fonts[0], 7, 15);
         build_uniform_font(screen.fonts[1], 6, 13);
         screen.set_window(WINDOW_TEXT, 100, 60, 700, 540, 0);
-        for (int k = 0; k < SCREEN_BUTTONS; ++k) add_target(screen, TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
+        for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
         frame.assign(size_t(ScreenWidth) * size_t(ScreenHeight), 0);
         fs::create_directory(dir.file("pics"));
         ASSERT_TRUE(write_tga_file(dir.file("pics/orb.tga"), 2, 32, 0x20, 64, 64, FixtureBytes(64 * 64 * 4, 0x7F)));
@@ -361,7 +361,7 @@ void external_addresses_with_control_bytes(HostileFiles& t) {
         page += std::string("<A HREF=\"http://example.org/") + tail + "\">l</A> ";
     ASSERT_EQ(t.load("links.htm", page + "<A HREF=\"http://example.org/\">ok</A></BODY>"), PAGE_OK);
     int allowed = 0;
-    for (const Target& target : t.screen.targets) {
+    for (const Target& target : t.screen.targets()) {
         if (target.kind != TARGET_EXTERNAL) continue;
         bool control = false;
         for (char c : target.address) control = control || uint8_t(c) < 32 || uint8_t(c) == 127;

@@ -458,7 +458,7 @@ TEST_P(ExternalTest, OnlySafeSchemesAreOpened) {
     EXPECT_EQ(external_address_allowed(c.address), c.opened);
     opened_addresses.clear();
     host.external_opener = record_opened;
-    int32_t id = add_target(*app->screen, TARGET_EXTERNAL, c.address, "");
+    int32_t id = app->screen->add_target(TARGET_EXTERNAL, c.address, "");
     ASSERT_NE(id, 0);
     point_at(10, 20, id);
     send(WM_LBUTTONUP);

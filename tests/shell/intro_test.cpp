@@ -53,8 +53,12 @@ protected:
         if (load_picture(expected, dir.file("data/" + name).c_str()) != 0)
             return ::testing::AssertionFailure() << name << " does not load";
         scale_picture(expected, ScreenWidth, ScreenHeight);
+        // The intro draws into a frame of its own, which the console shows.
+        const Surface& shown = app->intro.surface;
+        if (shown.width != ScreenWidth || shown.height != ScreenHeight)
+            return ::testing::AssertionFailure() << "the intro's frame is " << shown.width << " x " << shown.height;
         for (int32_t i = 0; i < ScreenWidth * ScreenHeight; ++i)
-            if (app->surface.pixels[size_t(i)] != expected.pixels[i])
+            if (shown.pixels[size_t(i)] != expected.pixels[i])
                 return ::testing::AssertionFailure() << "pixel " << i << " differs from " << name;
         return ::testing::AssertionSuccess();
     }
@@ -96,6 +100,7 @@ TEST_F(IntroTest, NoTitleJpgShowsNothing) {
     fill_frame(0x00123456);
     EXPECT_FALSE(play_intro(*app));
     for (Pixel p : app->surface.pixels) ASSERT_EQ(p, 0x00123456u);
+    EXPECT_TRUE(app->intro.surface.pixels.empty()) << "no intro frame without a picture";
     EXPECT_EQ(current_directory(), app->base_dir);
 }
 

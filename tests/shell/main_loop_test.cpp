@@ -117,34 +117,58 @@ TEST_F(ReaderFixture, CloseChainEndsTheLoop) {
     EXPECT_TRUE(take_queue().empty());
 }
 
+namespace {
+
+// Whether the rectangles the Screen recorded cover window `i` whole.
+bool covers_window(const std::vector<ScreenRect>& rects, const Screen& screen, int i) {
+    ScreenRect w = screen.window_rect(i);
+    for (const ScreenRect& r : rects)
+        if (r.x1 <= w.x1 && r.y1 <= w.y1 && r.x2 >= w.x2 && r.y2 >= w.y2) return true;
+    return false;
+}
+
+}  // namespace
+
 TEST_F(ReaderFixture, HoverShowsTheTargetUnderThePointer) {
     int32_t link = target_id("two.htm");
+    std::vector<ScreenRect> drawn;
+    app->screen->take_changed_rects(drawn);
     point_at(SPOT_X, SPOT_Y, link);
-    draw_pass(*app);
+    EXPECT_FALSE(draw_pass(*app)) << "what the pass drew, the Screen recorded";
     EXPECT_EQ(app->hot_id, link);
     EXPECT_EQ(app->last_hot_id, link);
     EXPECT_EQ(app->status_target.kind, TARGET_PAGE);
     EXPECT_EQ(app->status_target.address, "two.htm");
+    app->screen->take_changed_rects(drawn);
+    EXPECT_TRUE(covers_window(drawn, *app->screen, WINDOW_URL));
     restore_pointer_background(*app);
-    EXPECT_FALSE(draw_pass(*app)) << "the same target again: only the pointer is copied";
+    EXPECT_FALSE(draw_pass(*app));
+    app->screen->take_changed_rects(drawn);
+    EXPECT_TRUE(drawn.empty()) << "the same target again: only the pointer is copied";
 
     restore_pointer_background(*app);
     point_at(SPOT_X, SPOT_Y, 255);
-    EXPECT_TRUE(draw_pass(*app));
+    draw_pass(*app);
+    app->screen->take_changed_rects(drawn);
+    EXPECT_TRUE(covers_window(drawn, *app->screen, WINDOW_URL));
     EXPECT_EQ(app->hot_id, 255);
     EXPECT_EQ(app->status_target.kind, TARGET_FREE);
 }
 
 TEST_F(ReaderFixture, RedrawSetsTheDragAnchor) {
+    std::vector<ScreenRect> drawn;
     ASSERT_NO_FATAL_FAILURE(turn_scroll_bar(true));
     app->screen->scroll_to_position(3.0f);
     point_at(20, 30, 0);
-    EXPECT_TRUE(draw_pass(*app));
+    draw_pass(*app);
     EXPECT_EQ(app->drag_anchor, 30);
+    app->screen->take_changed_rects(drawn);
+    EXPECT_TRUE(covers_window(drawn, *app->screen, WINDOW_TEXT));
+    EXPECT_TRUE(covers_window(drawn, *app->screen, WINDOW_SCROLL));
     restore_pointer_background(*app);
     ASSERT_NO_FATAL_FAILURE(turn_scroll_bar(false));
     app->screen->scroll_to_position(5.0f);
-    EXPECT_TRUE(draw_pass(*app));
+    draw_pass(*app);
     EXPECT_EQ(app->drag_anchor, 20);
 }
 

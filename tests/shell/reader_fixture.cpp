@@ -33,7 +33,7 @@ void ReaderFixture::TearDown() {
 }
 
 int32_t ReaderFixture::target_id(const std::string& address) const {
-    const std::vector<Target>& targets = app->screen->targets;
+    const std::vector<Target>& targets = app->screen->targets();
     for (size_t i = 0; i < targets.size(); ++i)
         if (targets[i].address == address) return int32_t(i + 1);
     return 0;

@@ -117,7 +117,7 @@ TEST_F(SkinHandOver, ButtonsBecomeTargetsAndGetTheirIds) {
         EXPECT_EQ(b.rect.x1, k * 10);
         EXPECT_EQ(b.rect.x2, k * 10 + 9);
         Target t;
-        ASSERT_EQ(get_target(screen, b.id, t), 0);
+        ASSERT_EQ(screen.get_target(b.id, t), 0);
         EXPECT_EQ(t.kind, TARGET_BUTTON);
         EXPECT_EQ(t.address, BUTTON_KEYWORDS[k]);
         EXPECT_EQ(t.text, "help " + std::to_string(k));

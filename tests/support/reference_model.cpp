@@ -86,22 +86,11 @@ int32_t ref_parse_number(const std::string& text) {
     return int32_t(sign * value);
 }
 
+// The Screen's plain search (the same address, else a free entry, else a
+// new one, at most 254), which the targets tests hold to the rules and
+// against the index the parser uses.
 int32_t ref_add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text) {
-    std::vector<Target>& t = screen.targets;
-    for (size_t k = 0; k < t.size(); ++k)                         // the same address (a button's only for a button)
-        if (t[k].address == address && (t[k].kind != TARGET_BUTTON || kind == TARGET_BUTTON)) {
-            t[k].kind = kind;
-            t[k].text = text;
-            return int32_t(k + 1);
-        }
-    for (size_t k = 0; k < t.size(); ++k)                         // else a free entry
-        if (t[k].kind == TARGET_FREE) {
-            t[k] = Target{kind, address, text};
-            return int32_t(k + 1);
-        }
-    if (t.size() >= 254) return 0;                                // ids are one byte, 255 the thumb
-    t.push_back(Target{kind, address, text});                     // else a new entry
-    return int32_t(t.size());
+    return screen.add_target(kind, address, text);
 }
 
 // ---------------------------------------------------------------------------

@@ -20,3 +20,7 @@ private:
     pid_t pid_ = -1;
     bool running_ = false;
 };
+
+// Asks the window manager of `display` to maximize the X window `window`, as
+// its title bar's button would (_NET_WM_STATE). False without the display.
+bool maximize_window(const std::string& display, unsigned long window);

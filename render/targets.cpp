@@ -1,14 +1,11 @@
-// The target table shared by the page's links and the skin's buttons, and
-// emptying a page before the next one is parsed.
-#include "document/document.h"
+// The target table shared by the page's links and the skin's buttons.
 #include "render/screen.h"
 
 // The same address finds its old entry (also a freed one), so a page that
 // links twice to one address uses one id, and a page loaded again gets its
 // old ids back. A button's entry is found only by another button: a page
 // linking to "B_END" gets an entry of its own and cannot change the button.
-int32_t add_target(Screen& screen, int32_t kind, const std::string& address, const std::string& text) {
-    std::vector<Target>& targets = screen.targets;
+int32_t add_target(std::vector<Target>& targets, int32_t kind, const std::string& address, const std::string& text) {
     for (size_t k = 0; k < targets.size(); ++k) {
         Target& entry = targets[k];
         if (entry.address != address) continue;
@@ -69,30 +66,29 @@ int32_t find_entry(const TargetIndex& index, const std::vector<Target>& targets,
 // while the index is valid: each free entry takes one once, and new entries
 // one each up to TARGET_MAX_ID. Twice that many slots keep at most half in
 // use, so every probe ends at an empty slot soon.
-TargetIndex index_targets(const Screen& screen) {
+TargetIndex index_targets(const std::vector<Target>& targets) {
     TargetIndex index;
-    size_t entries = screen.targets.size();
+    size_t entries = targets.size();
     size_t room = entries + (entries > size_t(TARGET_MAX_ID) ? entries : size_t(TARGET_MAX_ID));
     size_t slots = INDEX_MIN_SLOTS;
     while (slots < 2 * room) slots *= 2;
     index.slots.assign(slots, 0);
     for (size_t k = 0; k < entries; ++k)
-        if (screen.targets[k].kind != TARGET_BUTTON) place(index, address_hash(screen.targets[k].address), k);
+        if (targets[k].kind != TARGET_BUTTON) place(index, address_hash(targets[k].address), k);
     return index;
 }
 
 // The steps of the search above: the address's entry, else the first free
 // entry, else a new one. Entries only leave the free state while a page is
 // parsed, so the first free one is found by moving free_from forward.
-int32_t add_target(Screen& screen, int32_t kind, std::string_view address, std::string_view text,
+int32_t add_target(std::vector<Target>& targets, int32_t kind, std::string_view address, std::string_view text,
                    TargetIndex& index) {
     if (kind == TARGET_BUTTON) {
-        int32_t id = add_target(screen, kind, std::string(address), std::string(text));
-        index = index_targets(screen);
+        int32_t id = add_target(targets, kind, std::string(address), std::string(text));
+        index = index_targets(targets);
         return id;
     }
-    if (index.slots.empty()) index = index_targets(screen);  // made by default, not by index_targets
-    std::vector<Target>& targets = screen.targets;
+    if (index.slots.empty()) index = index_targets(targets);  // made by default, not by index_targets
     uint32_t hash = address_hash(address);
     int32_t found = find_entry(index, targets, address, hash);
     if (found >= 0) {
@@ -116,17 +112,25 @@ int32_t add_target(Screen& screen, int32_t kind, std::string_view address, std::
     return int32_t(k + 1);
 }
 
-int32_t get_target(const Screen& screen, int32_t id, Target& out) {
-    if (id <= 0 || id > int32_t(screen.targets.size())) return 1;
-    out = screen.targets[size_t(id - 1)];
+int32_t Screen::add_target(int32_t kind, const std::string& address, const std::string& text) {
+    return ::add_target(target_table, kind, address, text);
+}
+
+int32_t Screen::add_target(int32_t kind, std::string_view address, std::string_view text, TargetIndex& index) {
+    return ::add_target(target_table, kind, address, text, index);
+}
+
+TargetIndex Screen::index_targets() const { return ::index_targets(target_table); }
+
+int32_t Screen::get_target(int32_t id, Target& out) const {
+    if (id <= 0 || id > int32_t(target_table.size())) return 1;
+    out = target_table[size_t(id - 1)];
     return 0;
 }
 
-// The cell storage stays allocated; freed targets keep address and text so
-// that add_target can give an address its old id back.
-void clear_page(Screen& screen) {
-    screen.page_to_fill().clear_cells();
-    for (Picture& picture : screen.page_to_fill().pictures) picture.release();
-    for (Target& target : screen.targets)
+// Freed targets keep address and text so that add_target can give an
+// address its old id back.
+void Screen::free_page_targets() {
+    for (Target& target : target_table)
         if (target.kind != TARGET_BUTTON) target.kind = TARGET_FREE;
 }

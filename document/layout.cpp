@@ -25,10 +25,14 @@ inline bool is_blank(const CharCell& cell) { return cell.code == 32 && !(cell.st
 constexpr int glyph_row(uint8_t style) { return ((style & STYLE_TT) ? 2 : 0) | ((style & STYLE_BOLD) ? 1 : 0); }
 
 constexpr int32_t EXACT_BOUND = 8388608;  // 2^23: add_cell sums x in integers inside +-2^23
-// What plain_advance holds for a cell add_plain_cells leaves to the step, and
-// what it adds to the advance of a blank (see add_plain_cells).
+// What plain_advance holds for a cell add_plain_cells leaves to the step
+// (see add_plain_cells).
 constexpr int32_t STOP_MARK = 1 << 29;
-constexpr int32_t BLANK_MARK = 1 << 30;
+// plain_flags of a plain cell: PLAIN_BLANK for a blank, its row's bit moved
+// up by PLAIN_ROW_SHIFT for every plain cell.
+constexpr uint8_t PLAIN_BLANK = 1;
+constexpr int PLAIN_ROW_SHIFT = 4;
+constexpr int PLAIN_BLOCK = 8;  // cells add_plain_cells adds between checks
 constexpr int PICTURE_ROW = 4;  // a row of plain_advance that is never filled
 
 // The first entry in plain_advance of the row of each style byte: 256 times
@@ -89,13 +93,15 @@ struct Breaker {
     // e = PLAIN_ROWS.first[style] + code. plain_advance[e] is what the cell
     // adds to x: its advance when the cell is plain, that is when its sizes
     // are whole, its advance is 0 or more and its height is row_height of
-    // its row; the advance plus BLANK_MARK for a plain blank; STOP_MARK for
-    // every other cell (pictures, whose row PICTURE_ROW is never filled, and
-    // cells not measured yet included). plain_row_bit[e] is 1 << row for a
-    // plain cell, else 0. The measuring draw_glyph gives all glyphs of a font
-    // one height, so that no glyph is left out for its height.
+    // its row; STOP_MARK for every other cell (pictures, whose row
+    // PICTURE_ROW is never filled, and cells not measured yet included).
+    // plain_flags[e] is (1 << row) << PLAIN_ROW_SHIFT for a plain cell, with
+    // PLAIN_BLANK added for a blank, else 0. The measuring draw_glyph gives
+    // all glyphs of a font one height, so that no glyph is left out for its
+    // height.
     int32_t plain_advance[5 * 256];
-    uint8_t plain_row_bit[5 * 256] = {};
+    uint8_t plain_flags[5 * 256] = {};
+    int32_t widest_plain = 0;    // the largest advance in plain_advance
     int32_t row_height[4] = {};  // the height of the row's first plain cell
     int32_t rows_filled = 0;     // bit r: row_height[r] is set
 
@@ -135,8 +141,9 @@ struct Breaker {
             row_height[row] = m.height;
         }
         if (m.height == row_height[row]) {
-            plain_advance[256 * row + c.code] = m.advance + (c.code == 32 ? BLANK_MARK : 0);
-            plain_row_bit[256 * row + c.code] = uint8_t(bit);
+            plain_advance[256 * row + c.code] = m.advance;
+            if (widest_plain < m.advance) widest_plain = m.advance;
+            plain_flags[256 * row + c.code] = uint8_t((bit << PLAIN_ROW_SHIFT) | (c.code == 32 ? PLAIN_BLANK : 0));
         }
         return m;
     }
@@ -296,6 +303,34 @@ void raise_tallest(Breaker& b, uint8_t rows) {
         if ((rows & (1 << row)) && b.tallest < b.row_height[row]) b.tallest = b.row_height[row];
 }
 
+// The style of the last cell before `to` and not before `from` that is not a
+// blank, or `solid` when there is none.
+int32_t last_solid_style(const CharCell* cells, ptrdiff_t from, ptrdiff_t to, int32_t solid) {
+    for (ptrdiff_t p = to; p > from; --p)
+        if (!is_blank(cells[p - 1])) return cells[p - 1].style;
+    return solid;
+}
+
+// What add_cell leaves behind, for the plain cells from `from` up to `to`
+// that add_plain_cells added, x being the sum after the last: solid_style,
+// and when some_blank the last blank, x after it and solid_style before it.
+// x after the last blank is x less the advances of the cells after it, exact
+// in integers as the sums were. W = 100, cells 10 wide, "ab cd" from x = 0:
+// x = 50, the last blank is cell 2 with x = 50 - 20 = 30 after it, the style
+// before it that of "b", solid_style that of "d".
+void plain_run_end(Breaker& b, const CharCell* cells, ptrdiff_t from, ptrdiff_t to, int32_t x, bool some_blank) {
+    int32_t solid = b.solid_style;
+    if (some_blank) {
+        ptrdiff_t p = to - 1;
+        int32_t after = x;
+        for (; !is_blank(cells[p]); --p) after -= b.plain_advance[size_t(PLAIN_ROWS.first[cells[p].style]) + cells[p].code];
+        b.last_blank = int32_t(p);
+        b.width_at_last_blank = after;
+        b.solid_before_blank = last_solid_style(cells, from, p, solid);
+    }
+    b.solid_style = last_solid_style(cells, from, to, solid);
+}
+
 // The common case of the step, without its general checks: plain cells (see
 // plain_advance) while x is below b.plain_limit and i has not reached next.
 // That limit is no more than any usable width the step can ask for, so every
@@ -311,65 +346,71 @@ void raise_tallest(Breaker& b, uint8_t rows) {
 // x = 8388610 ends the run, and the step sums in floats from there, as
 // add_cell always did.
 //
-// The inner loop adds plain_advance without looking at the cell. A mark lifts
+// The loop adds plain_advance without looking at the cell. A stop mark lifts
 // x far past the limit and so ends it too: after plain cells alone x is below
 // 2^23 + 2^23 = 2^24, after a stop mark it lies between 2^29 - 2^23 and
-// 2^29 + 2^23, after a blank between 2^30 - 2^23 and 2^30 + 2^24, three
-// ranges apart from each other, and taking the mark off gives back exactly
-// the x before (stop) or after (blank) that cell. W = 100, cells 10 wide,
-// "ab c": after "ab" x = 20, the blank makes it 30 + 2^30, the loop ends,
-// x = 30 is the blank's width_at_last_blank, and the loop goes on with "c".
-// A stop mark is taken back with its cell, which is left to the step.
+// 2^29 + 2^23; taking the mark off gives back exactly the x before that
+// cell, which is left to the step.
 //
-// Since a mark ends the inner loop, every cell it adds but the last is a
-// plain cell that is not a blank; so solid_style is taken once per pass from
-// the last such cell, if the pass added one. "ab c" from cell 0: the pass
-// ends on the blank, cell 1 ("b") is the last one before it, and the next
-// pass adds "c". Heights are not compared cell by cell: a plain cell has
-// its row's height, so the run collects the rows it added and raises
+// Blanks do not end the loop: it counts them, and at its end the last blank
+// it added and the styles around it are found by walking back from its last
+// cell (plain_run_end). Heights are not compared cell by cell: a plain cell
+// has its row's height, so the run collects the rows it added and raises
 // tallest to their heights at its end.
 void add_plain_cells(Breaker& b) {
     const CharCell* cells = b.chars.data();
     const int32_t* plain_advance = b.plain_advance;
-    const uint8_t* plain_row_bit = b.plain_row_bit;
+    const uint8_t* plain_flags = b.plain_flags;
     const int32_t limit = b.plain_limit;
     // i stops at the cell count or at next, whichever it meets first (a next
     // behind i is never met).
     const ptrdiff_t stop = (b.next >= b.i && b.next < b.n) ? b.next : b.n;
-    ptrdiff_t i = b.i;
+    const ptrdiff_t from = b.i;
+    ptrdiff_t i = from;
     int32_t x = b.x;
-    int32_t solid = b.solid_style;
-    uint8_t rows = 0;
-    for (;;) {
-        const ptrdiff_t from = i;
-        while (i < stop && x < limit) {
-            const CharCell& c = cells[i];
+    uint32_t flags = 0;  // the row bits of the cells added, or-ed together
+    int32_t blanks = 0;
+    // Blocks of PLAIN_BLOCK cells while x stays below the limit before each
+    // of them whatever they hold: the block's cells are checked only at its
+    // end, and a block that held a stop mark is taken back whole and left to
+    // the loop after, which checks every cell.
+    const int64_t block_limit = int64_t(limit) - int64_t(PLAIN_BLOCK) * b.widest_plain;
+    while (stop - i >= PLAIN_BLOCK && x < block_limit) {
+        int64_t block_x = x;  // eight stop marks pass 2^31
+        uint32_t block_flags = 0;
+        int32_t block_blanks = 0;
+        for (int k = 0; k < PLAIN_BLOCK; ++k) {
+            const CharCell& c = cells[i + k];
             const size_t e = size_t(PLAIN_ROWS.first[c.style]) + c.code;
-            x += plain_advance[e];
-            rows |= plain_row_bit[e];
-            ++i;
+            const uint32_t f = plain_flags[e];
+            block_x += plain_advance[e];
+            block_flags |= f;
+            block_blanks += int32_t(f & PLAIN_BLANK);
         }
-        if (x < STOP_MARK / 2) {  // at stop or at the limit
-            if (i > from) solid = cells[i - 1].style;
-            break;
-        }
-        if (x < BLANK_MARK - STOP_MARK / 2) {
-            x -= STOP_MARK;
-            --i;
-            if (i > from) solid = cells[i - 1].style;
-            break;
-        }
-        x -= BLANK_MARK;
-        if (i - 1 > from) solid = cells[i - 2].style;
-        b.last_blank = int32_t(i - 1);
-        b.width_at_last_blank = x;
-        b.solid_before_blank = solid;
-        ++b.blanks;
+        if (block_x >= STOP_MARK / 2) break;
+        x = int32_t(block_x);
+        flags |= block_flags;
+        blanks += block_blanks;
+        i += PLAIN_BLOCK;
     }
+    while (i < stop && x < limit) {
+        const CharCell& c = cells[i];
+        const size_t e = size_t(PLAIN_ROWS.first[c.style]) + c.code;
+        const uint32_t f = plain_flags[e];
+        x += plain_advance[e];
+        flags |= f;
+        blanks += int32_t(f & PLAIN_BLANK);
+        ++i;
+    }
+    if (x >= STOP_MARK / 2) {
+        x -= STOP_MARK;
+        --i;
+    }
+    b.blanks += blanks;
+    plain_run_end(b, cells, from, i, x, blanks > 0);
     b.i = int32_t(i);
     b.x = x;
-    b.solid_style = solid;
-    raise_tallest(b, rows);
+    raise_tallest(b, uint8_t(flags >> PLAIN_ROW_SHIFT));
 }
 
 // ---------------------------------------------------------------------------

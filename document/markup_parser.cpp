@@ -7,7 +7,10 @@
 //   3. Storing a character and line breaks
 //   4. The tag table: styles, paragraphs, pictures, links
 //   5. parse_page: where the markup starts, and the main loop
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -674,10 +677,66 @@ struct RunBytes {
 };
 constexpr RunBytes RUN_BYTES;
 
+// Eight bytes from `at` as one word, the first in the lowest bits, whatever
+// the machine's byte order.
+inline uint64_t load_word(const uint8_t* at) {
+    uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, 8);
+    } else {
+        for (int k = 0; k < 8; ++k) word |= uint64_t(at[k]) << (8 * k);
+    }
+    return word;
+}
+
+// Bit 7 of each byte of the result is set where that byte of `word` is 0, and
+// every other bit is clear. Exact for each byte on its own: no sum carries
+// into the next byte (0x7F + 0x7F is 0xFE).
+inline uint64_t zero_bytes(uint64_t word) {
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((word & LOW7) + LOW7) | word | LOW7);
+}
+
+// Where a text run ends within the word, as bit 7 of each such byte: a
+// control byte, "<", "&", and unless blanks are kept a blank after a blank
+// (blank_before: the byte before the word is one, or is taken as one).
+// "ab  c" with blank_before false marks byte 3, the second blank.
+inline uint64_t run_ends(uint64_t word, uint64_t blanks, bool keep_blanks, bool blank_before) {
+    constexpr uint64_t ONES = 0x0101010101010101ULL;
+    uint64_t ends = zero_bytes(word & (0xE0 * ONES)) | zero_bytes(word ^ ('<' * ONES)) | zero_bytes(word ^ ('&' * ONES));
+    if (!keep_blanks) ends |= blanks & ((blanks << 8) | (blank_before ? 0x80 : 0));
+    return ends;
+}
+
+// The end of the text run from `at`, found eight bytes at a time
+// (run_ends), the last few bytes before `stop` one by one with the same
+// rules. after_blank: a blank at `at` would be collapsed unless kept.
+const uint8_t* run_end(const uint8_t* at, const uint8_t* stop, bool keep_blanks, bool after_blank) {
+    constexpr uint64_t BLANKS = 0x2020202020202020ULL;
+    for (; stop - at >= 8; at += 8) {
+        uint64_t word = load_word(at);
+        uint64_t blanks = zero_bytes(word ^ BLANKS);
+        uint64_t ends = run_ends(word, blanks, keep_blanks, after_blank);
+        if (ends) return at + std::countr_zero(ends) / 8;
+        after_blank = (blanks >> 63) != 0;
+    }
+    for (; at < stop; ++at) {
+        uint8_t kind = RUN_BYTES.kind[*at];
+        if (kind == RUN_GLYPH) after_blank = false;
+        else if (kind == RUN_END || (after_blank && !keep_blanks)) break;
+        else after_blank = true;
+    }
+    return at;
+}
+
 // Ordinary body text, in bulk: a run of bytes that the main loop would store
 // one by one without any rule firing (no tag, entity, control byte, collapsed
 // blank, break request, or the file's last byte, which breaks the line)
 // becomes cells at once. Returns false when there was no such run.
+//
+// A line feed inside the run is passed over as the main loop passes over
+// it: the byte after it is read as the next one, and the run goes on from
+// there when that byte is one the run takes. "ab\ncd" gives the cells "abcd".
 bool store_text_run(Parser& p) {
     if (p.mode != MODE_BODY || p.break_request) return false;
     const uint8_t* data = p.file.data();
@@ -688,32 +747,29 @@ bool store_text_run(Parser& p) {
     // A blank joins the run unless it would be collapsed: outside PRE, at
     // the page's start or after a blank (the last cell may be one).
     bool after_blank = chars.empty() || chars.back().code == 32;
-    const uint8_t* at = data + start;
     const uint8_t* stop = data + last;
-    bool seen_glyph = false;
-    for (; at < stop; ++at) {
-        uint8_t kind = RUN_BYTES.kind[*at];
-        if (kind == RUN_GLYPH) {
-            after_blank = false;
-            seen_glyph = true;
-        } else if (kind == RUN_END || (after_blank && !keep_blanks)) {
-            break;
-        } else {
-            after_blank = true;
-        }
-    }
-    int32_t end = int32_t(at - data);
-    if (end == start) return false;
-    // Appended in one insert into the storage parse_page reserved, so that
-    // each cell is written once (a resize would clear them all first) and the
-    // vector's end moves once.
+    const uint8_t* from = data + start;
+    const uint8_t* end = run_end(from, stop, keep_blanks, after_blank);
+    if (end == from) return false;
     CharCell cell{0, p.style};
     p.screen.page_to_fill().mark_cells_from_here(p.colour, p.link);
-    chars.insert(chars.end(), RunCells{data + start, cell}, RunCells{data + end, cell});
-    if (p.report)
-        for (int32_t k = start; k < end; ++k) p.report->cell_offsets.push_back(k);
-    if (seen_glyph) p.visible = true;
-    p.file.seek(end);
+    for (;;) {
+        // Appended in one insert into the storage parse_page reserved, so
+        // that each cell is written once (a resize would clear them all
+        // first) and the vector's end moves once.
+        chars.insert(chars.end(), RunCells{from, cell}, RunCells{end, cell});
+        if (p.report)
+            for (const uint8_t* k = from; k < end; ++k) p.report->cell_offsets.push_back(int32_t(k - data));
+        // Every byte of the run is a glyph or a blank.
+        for (const uint8_t* b = from; !p.visible && b < end; ++b)
+            if (*b != 32) p.visible = true;
+        if (end >= stop || *end != 10) break;
+        const uint8_t* next = run_end(end + 1, stop, keep_blanks, end[-1] == 32);
+        if (next == end + 1) break;
+        from = end + 1;
+        end = next;
+    }
+    p.file.seek(int32_t(end - data));
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The web reader's figures beside their goals, measured in headless Chromium
 // on the demo with effects off (published into a temporary folder):
-//   size      zinbrel.js + zinbrel.wasm gzipped (-9), without libopenmpt;
-//             goal <= 400 KB
+//   size      zinbrel.js + zinbrel.wasm gzipped (-9): goal <= 400 KB without
+//             libopenmpt (the reader before its music), <= 1.5 MB with it
 //   start     from the bundle's arrival to the first picture shown, the
 //             median of 7 loads; goal <= 0.5 s
 //   draw      one pass that scrolls the demo's story page a line and draws
@@ -140,7 +140,8 @@ async function main() {
   fs.rmSync(work, {recursive: true, force: true});
 
   const ms = (s) => s.toFixed(1) + ' ms';
-  console.log(`size     ${(size / 1024).toFixed(0)} KB gzipped (zinbrel.js + zinbrel.wasm)   goal <= 400 KB`);
+  console.log(`size     ${(size / 1024).toFixed(0)} KB gzipped (zinbrel.js + zinbrel.wasm)   ` +
+              'goal <= 400 KB without libopenmpt, <= 1.5 MB with it');
   console.log(`start    ${ms(median(starts))} from the bundle's arrival to the first picture ` +
               `(${ms(median(startsReady))} from when both bundle and WebAssembly were ready)   goal <= 500 ms`);
   const us = (v) => (v * 1000).toFixed(0) + ' us';

@@ -136,10 +136,12 @@ int display_under_pointer() {
 
 // The desktop's scale as a whole number k >= 1: on X11 the resources'
 // Xft.dpi / 96, else GDK_SCALE, else QT_SCALE_FACTOR.
+// Elsewhere (Wayland) window sizes are logical units, which the compositor
+// scales by the output's scale itself: 1.
 int32_t desktop_scale() {
-    int32_t scale = 0;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) scale = x11_resource_scale();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return 1;
+    int32_t scale = x11_resource_scale();
     if (scale < 1) scale = whole_scale(std::getenv("GDK_SCALE"));
     if (scale < 1) scale = whole_scale(std::getenv("QT_SCALE_FACTOR"));
     return scale < 1 ? 1 : scale;
@@ -194,7 +196,11 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     full_screen_ = full_screen;
     int display = display_under_pointer();
     SDL_Rect bounds{0, 0, width, height};
+    // On Wayland sizes are the compositor's logical units: the window is the
+    // frame's size in them and its pixels follow the output's scale (the
+    // console draws into the drawable size), sharp at a whole scale.
     Uint32 flags = SDL_WINDOW_SHOWN;
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (full_screen) {
         if (SDL_GetDisplayBounds(display, &bounds) != 0) bounds = SDL_Rect{0, 0, width, height};
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -378,34 +384,6 @@ void WindowHost::wait_for_message(double deadline) {
     pump_events();
     if (!queue_.empty() || repaint_requested_) return;
     clock_wait_until(deadline, window ? wait_for_event : nullptr);
-}
-
-bool WindowHost::next_message(WindowMessage& out) {
-    pump_events();
-    if (queue_.empty()) {
-        out = WindowMessage{};
-        return false;
-    }
-    message = queue_.front();
-    queue_.pop_front();
-    out = message;
-    return true;
-}
-
-// SDL has no window procedure to hand a message to; the messages the reader
-// does not act on need no default handling.
-void WindowHost::dispatch_message() {}
-
-void WindowHost::post_message(uint32_t number) {
-    pump_events();
-    queue_.push_back(WindowMessage{number, 0, 0});
-}
-
-bool WindowHost::poll_key_or_click() {
-    WindowMessage taken;
-    if (!next_message(taken)) return false;
-    if (taken.message == WM_CLOSE) quit_requested_ = true;
-    return taken.message == WM_KEYDOWN || taken.message == WM_LBUTTONDOWN;
 }
 
 void WindowHost::run_frames(bool (*pass)(void*), double (*due)(void*), void* data) {

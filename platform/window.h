@@ -143,7 +143,8 @@ public:
     // frame's size times the desktop's whole scale k (X11's Xft.dpi / 96,
     // else GDK_SCALE, else QT_SCALE_FACTOR; k reduced while the window would
     // not fit the work area; scaled down, aspect kept, when even the frame
-    // does not fit). Full screen: a borderless window of the display's present
+    // does not fit). On Wayland the frame's size in logical pixels, drawn at
+    // the output's scale. Full screen: a borderless window of the display's present
     // size at its top-left corner; the display mode is not changed.
     // WINDOW_OK, WINDOW_NO_DISPLAY or WINDOW_FAILED.
     int32_t create_window(int32_t width, int32_t height, bool full_screen);

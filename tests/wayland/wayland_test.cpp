@@ -106,13 +106,13 @@ protected:
         }
     }
 
-    // Floating windows without borders, at the size they ask for; one
-    // 1280 x 1024 output.
+    // Floating windows without borders, at the size they ask for; one output
+    // of 1280 x 1024 logical pixels, at output_scale device pixels each.
     void write_config() {
         config = files.file("sway.config");
         files.write("sway.config",
-                    "output HEADLESS-1 resolution " + std::to_string(OUTPUT_WIDTH) + "x" +
-                        std::to_string(OUTPUT_HEIGHT) +
+                    "output HEADLESS-1 resolution " + std::to_string(OUTPUT_WIDTH * output_scale) + "x" +
+                        std::to_string(OUTPUT_HEIGHT * output_scale) + " scale " + std::to_string(output_scale) +
                         " position 0 0\n"
                         "default_border none\n"
                         "default_floating_border none\n"
@@ -351,6 +351,7 @@ protected:
     FILE* pointer_out = nullptr;
     Place place;
     std::vector<std::string> extra_environment;
+    int output_scale = 1;
 };
 
 TEST_F(WaylandTest, ShowsWhatThePreviewRendersAndEndsOnF4) {
@@ -434,6 +435,40 @@ TEST_F(WaylandTest, ClickOnLinkFollowsIt) {
     ASSERT_TRUE(render("--page two.htm --pointer " + std::to_string(x) + "," + std::to_string(y), expected));
     EXPECT_TRUE(shows(expected, place.x, place.y));
     end_on_sigterm();
+}
+
+// On an output of scale 2 the window has the frame's size in logical pixels
+// and twice that in device pixels, the frame drawn sharp at twice its size.
+// GDK_SCALE, an X11 setting, changes nothing here.
+class WaylandScaledTest : public WaylandTest {
+protected:
+    WaylandScaledTest() { output_scale = 2; }
+};
+
+TEST_F(WaylandScaledTest, WindowIsSharpAtTheOutputsScale) {
+    extra_environment.push_back("GDK_SCALE=2");
+    start_reader();
+    ASSERT_TRUE(place_becomes(FIXTURE_WIDTH, FIXTURE_HEIGHT, 0));
+    move_pointer(place.x, place.y);
+    Picture frame;
+    ASSERT_TRUE(render("--pointer 0,0", frame));
+    Picture expected;
+    expected.allocate(FIXTURE_WIDTH * 2, FIXTURE_HEIGHT * 2);
+    expected.width = FIXTURE_WIDTH * 2;
+    expected.height = FIXTURE_HEIGHT * 2;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            expected.pixels[y * expected.width + x] = frame.pixels[(y / 2) * FIXTURE_WIDTH + x / 2];
+    // grim takes the logical rectangle at the output's scale.
+    std::string difference = "no capture";
+    bool same = wait_until(10, [&] {
+        Picture shot;
+        if (!capture(shot, place.x, place.y, FIXTURE_WIDTH, FIXTURE_HEIGHT)) return false;
+        difference = first_difference(shot, expected);
+        return difference.empty();
+    });
+    EXPECT_TRUE(same) << difference;
+    end_on_f4();
 }
 
 }  // namespace

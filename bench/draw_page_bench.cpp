@@ -11,7 +11,13 @@
 //                               demo's story: draw_page, the copy to the
 //                               console and its present, every pass (the
 //                               native side of bench/web-figures.js)
-// Goal: draw_page at 1280 x 960 at most 3 times BM_FrameCopy.
+//   BM_AutoScroll/pass/WxH      one pass of auto-scroll on the demo's story at
+//                               1280 and 1920: draw_page, the changed
+//                               rectangles marked and presented into the
+//                               dummy driver's window surface
+//   BM_AutoScroll/draw_page/WxH the same reader's draw_page alone
+// Goals: draw_page at 1280 x 960 at most 3 times BM_FrameCopy; an auto-scroll
+// pass at most 2 times draw_page alone.
 //
 // The demo benchmarks run the reader's start-up in the magazines that
 // bench/make-inputs writes (ZINBREL_BENCH_INPUTS, else the build's
@@ -32,6 +38,7 @@
 #include "platform/window.h"
 #include "render/screen.h"
 #include "shell/application.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -142,8 +149,8 @@ void fill_background(Screen& screen, int slot, int32_t width, Pixel base, bool p
 void draw_synthetic(benchmark::State& state, int32_t width) {
     set_screen_size(width);
     Screen screen;
-    build_synthetic_font(screen.fonts[0]);
-    screen.fonts[1].picture.allocate(1, 1);
+    set_built_font(screen, 0, [&](Font& f) { build_synthetic_font(f); });
+    set_built_font(screen, 1, [](Font& f) { f.picture.allocate(1, 1); });
     fill_background(screen, 0, width, 0x00102040u, true);
     fill_background(screen, 1, width, 0xFF000000u, false);
     auto scaled = [width](int32_t v) { return int32_t(int64_t(v) * width / 1024); };
@@ -257,9 +264,48 @@ void scroll_pass(benchmark::State& state, int32_t width) {
     }
 }
 
+// The story scrolling down on its own; every pass presents (no wait for the
+// display's refresh). `alone` runs draw_page by itself instead of the pass.
+void auto_scroll(benchmark::State& state, int32_t width, bool alone) {
+    DemoReader reader(width);
+    if (!reader.ready) {
+        state.SkipWithError("no demo magazine");
+        return;
+    }
+    Application& app = *reader.app;
+    app.frame = surface_lock(app.surface);
+    follow_page_link(app, "story.htm");
+    surface_unlock(app.surface);
+    app.console.frame_interval = 0.0;
+    Screen& screen = *app.screen;
+    screen.set_autoscroll(1);
+    for (auto _ : state) {
+        if (screen.autoscroll_direction() == 0 || screen.scroll_position() >= screen.scroll_range()) {
+            screen.scroll_home();
+            screen.set_autoscroll(1);
+        }
+        if (alone) {
+            screen.draw_page(app.frame);
+            benchmark::DoNotOptimize(app.frame);
+            benchmark::ClobberMemory();
+        } else if (!run_main_loop_pass(app)) {
+            state.SkipWithError("the reader quit");
+            break;
+        }
+    }
+    state.counters["shown_width"] = double(app.console.viewport.width);
+}
+
 const char* const DEMO_PAGES[] = {"story.htm", "authors.htm", "typography.htm"};
 
 void register_all() {
+    for (int32_t width : {1280, 1920}) {
+        std::string size = size_name(width);
+        benchmark::RegisterBenchmark(("BM_AutoScroll/pass/" + size).c_str(), auto_scroll, width, false)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_AutoScroll/draw_page/" + size).c_str(), auto_scroll, width, true)
+            ->Unit(benchmark::kMicrosecond);
+    }
     for (int32_t width : FRAME_WIDTHS) {
         std::string size = size_name(width);
         benchmark::RegisterBenchmark(("BM_FrameCopy/" + size).c_str(), frame_copy, width)
@@ -283,7 +329,9 @@ void register_all() {
 
 int main(int argc, char** argv) {
     // The dummy drivers: no display or sound device is needed or touched.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // A video driver asked for (x11 under a private Xvfb, whose screen holds
+    // the window 1:1 where the dummy display of 1024 x 768 scales it) stays.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     register_all();
     benchmark::Initialize(&argc, argv);

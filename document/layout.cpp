@@ -25,17 +25,20 @@ inline bool is_blank(const CharCell& cell) { return cell.code == 32 && !(cell.st
 constexpr int glyph_row(uint8_t style) { return ((style & STYLE_TT) ? 2 : 0) | ((style & STYLE_BOLD) ? 1 : 0); }
 
 constexpr int32_t EXACT_BOUND = 8388608;  // 2^23: add_cell sums x in integers inside +-2^23
-// What plain_advance holds for a cell add_plain_cells leaves to the step
+// What plain_cell holds for a cell add_plain_cells leaves to the step
 // (see add_plain_cells).
 constexpr int32_t STOP_MARK = 1 << 29;
-// plain_flags of a plain cell: PLAIN_BLANK for a blank, its row's bit moved
-// up by PLAIN_ROW_SHIFT for every plain cell.
-constexpr uint8_t PLAIN_BLANK = 1;
-constexpr int PLAIN_ROW_SHIFT = 4;
+// An entry of plain_cell: what the cell adds to x in its low PLAIN_COUNTS
+// bits, and above them five counts of four bits each: 1 in the lowest for a
+// plain blank, 1 in count 1 + row for every plain cell. The sum of eight
+// entries keeps them all apart: 8 stop marks are 2^32, below 2^36, and no
+// count passes 8.
+constexpr int PLAIN_COUNTS = 36;
+constexpr uint64_t PLAIN_ADVANCE = (uint64_t(1) << PLAIN_COUNTS) - 1;
 constexpr int PLAIN_BLOCK = 8;  // cells add_plain_cells adds between checks
-constexpr int PICTURE_ROW = 4;  // a row of plain_advance that is never filled
+constexpr int PICTURE_ROW = 4;  // a row of plain_cell that is never filled
 
-// The first entry in plain_advance of the row of each style byte: 256 times
+// The first entry in plain_cell of the row of each style byte: 256 times
 // glyph_row, or 256 times PICTURE_ROW.
 struct PlainRows {
     uint16_t first[256];
@@ -51,7 +54,7 @@ struct Breaker {
     const std::vector<SourceLine>& source;
     const std::vector<CharCell>& chars;
     Breaker(Screen& s, const std::vector<SourceLine>& lines) : screen(s), source(lines), chars(s.page().chars) {
-        for (int32_t& advance : plain_advance) advance = STOP_MARK;
+        for (uint64_t& entry : plain_cell) entry = STOP_MARK;
     }
     int32_t n = 0;      // number of cells
     int32_t width = 0;  // W
@@ -90,18 +93,16 @@ struct Breaker {
     Measured picture_size;
 
     // The sizes of `known` packed for add_plain_cells, at entry
-    // e = PLAIN_ROWS.first[style] + code. plain_advance[e] is what the cell
-    // adds to x: its advance when the cell is plain, that is when its sizes
-    // are whole, its advance is 0 or more and its height is row_height of
-    // its row; STOP_MARK for every other cell (pictures, whose row
-    // PICTURE_ROW is never filled, and cells not measured yet included).
-    // plain_flags[e] is (1 << row) << PLAIN_ROW_SHIFT for a plain cell, with
-    // PLAIN_BLANK added for a blank, else 0. The measuring draw_glyph gives
-    // all glyphs of a font one height, so that no glyph is left out for its
-    // height.
-    int32_t plain_advance[5 * 256];
-    uint8_t plain_flags[5 * 256] = {};
-    int32_t widest_plain = 0;    // the largest advance in plain_advance
+    // e = PLAIN_ROWS.first[style] + code. What the cell adds to x (the low
+    // bits of plain_cell[e], see PLAIN_COUNTS): its advance when the cell is
+    // plain, that is when its sizes are whole, its advance is 0 or more and
+    // its height is row_height of its row; STOP_MARK for every other cell
+    // (pictures, whose row PICTURE_ROW is never filled, and cells not
+    // measured yet included), whose counts are 0. The measuring draw_glyph
+    // gives all glyphs of a font one height, so that no glyph is left out
+    // for its height.
+    uint64_t plain_cell[5 * 256];
+    int32_t widest_plain = 0;    // the largest advance of a plain cell
     int32_t row_height[4] = {};  // the height of the row's first plain cell
     int32_t rows_filled = 0;     // bit r: row_height[r] is set
 
@@ -141,9 +142,9 @@ struct Breaker {
             row_height[row] = m.height;
         }
         if (m.height == row_height[row]) {
-            plain_advance[256 * row + c.code] = m.advance;
+            uint64_t counts = (c.code == 32 ? 1u : 0u) | (1u << (4 * (row + 1)));
+            plain_cell[256 * row + c.code] = uint64_t(m.advance) | (counts << PLAIN_COUNTS);
             if (widest_plain < m.advance) widest_plain = m.advance;
-            plain_flags[256 * row + c.code] = uint8_t((bit << PLAIN_ROW_SHIFT) | (c.code == 32 ? PLAIN_BLANK : 0));
         }
         return m;
     }
@@ -155,7 +156,7 @@ struct Breaker {
     }
     int32_t font_height_at(int32_t p) const {
         if (p >= n) return h0;
-        return (chars[size_t(p)].style & STYLE_TT) ? screen.fonts[1].picture.height : h0;
+        return (chars[size_t(p)].style & STYLE_TT) ? screen.font(1).picture.height : h0;
     }
     // A line whose last glyph is italic is narrowed by a quarter of the font
     // height (hf, the font of the cell the step began at), so that the slant
@@ -323,7 +324,8 @@ void plain_run_end(Breaker& b, const CharCell* cells, ptrdiff_t from, ptrdiff_t 
     if (some_blank) {
         ptrdiff_t p = to - 1;
         int32_t after = x;
-        for (; !is_blank(cells[p]); --p) after -= b.plain_advance[size_t(PLAIN_ROWS.first[cells[p].style]) + cells[p].code];
+        for (; !is_blank(cells[p]); --p)
+            after -= int32_t(b.plain_cell[size_t(PLAIN_ROWS.first[cells[p].style]) + cells[p].code] & PLAIN_ADVANCE);
         b.last_blank = int32_t(p);
         b.width_at_last_blank = after;
         b.solid_before_blank = last_solid_style(cells, from, p, solid);
@@ -332,7 +334,7 @@ void plain_run_end(Breaker& b, const CharCell* cells, ptrdiff_t from, ptrdiff_t 
 }
 
 // The common case of the step, without its general checks: plain cells (see
-// plain_advance) while x is below b.plain_limit and i has not reached next.
+// plain_cell) while x is below b.plain_limit and i has not reached next.
 // That limit is no more than any usable width the step can ask for, so every
 // cell added here is one the step would add too (x < usable and i != next),
 // with the same sums, and the run stops before the first cell where the step
@@ -346,7 +348,7 @@ void plain_run_end(Breaker& b, const CharCell* cells, ptrdiff_t from, ptrdiff_t 
 // x = 8388610 ends the run, and the step sums in floats from there, as
 // add_cell always did.
 //
-// The loop adds plain_advance without looking at the cell. A stop mark lifts
+// The loops add what plain_cell holds without looking at the cell. A stop mark lifts
 // x far past the limit and so ends it too: after plain cells alone x is below
 // 2^23 + 2^23 = 2^24, after a stop mark it lies between 2^29 - 2^23 and
 // 2^29 + 2^23; taking the mark off gives back exactly the x before that
@@ -359,8 +361,7 @@ void plain_run_end(Breaker& b, const CharCell* cells, ptrdiff_t from, ptrdiff_t 
 // tallest to their heights at its end.
 void add_plain_cells(Breaker& b) {
     const CharCell* cells = b.chars.data();
-    const int32_t* plain_advance = b.plain_advance;
-    const uint8_t* plain_flags = b.plain_flags;
+    const uint64_t* plain_cell = b.plain_cell;
     const int32_t limit = b.plain_limit;
     // i stops at the cell count or at next, whichever it meets first (a next
     // behind i is never met).
@@ -368,38 +369,33 @@ void add_plain_cells(Breaker& b) {
     const ptrdiff_t from = b.i;
     ptrdiff_t i = from;
     int32_t x = b.x;
-    uint32_t flags = 0;  // the row bits of the cells added, or-ed together
     int32_t blanks = 0;
+    uint32_t row_counts = 0;  // count r is not 0 when a cell of row r was added
     // Blocks of PLAIN_BLOCK cells while x stays below the limit before each
-    // of them whatever they hold: the block's cells are checked only at its
-    // end, and a block that held a stop mark is taken back whole and left to
-    // the loop after, which checks every cell.
+    // of them whatever they hold: their entries are summed and checked only
+    // at the block's end, and a block that held a stop mark is taken back
+    // whole and left to the loop after, which checks every cell.
     const int64_t block_limit = int64_t(limit) - int64_t(PLAIN_BLOCK) * b.widest_plain;
     while (stop - i >= PLAIN_BLOCK && x < block_limit) {
-        int64_t block_x = x;  // eight stop marks pass 2^31
-        uint32_t block_flags = 0;
-        int32_t block_blanks = 0;
+        uint64_t sum = 0;
         for (int k = 0; k < PLAIN_BLOCK; ++k) {
             const CharCell& c = cells[i + k];
-            const size_t e = size_t(PLAIN_ROWS.first[c.style]) + c.code;
-            const uint32_t f = plain_flags[e];
-            block_x += plain_advance[e];
-            block_flags |= f;
-            block_blanks += int32_t(f & PLAIN_BLANK);
+            sum += plain_cell[size_t(PLAIN_ROWS.first[c.style]) + c.code];
         }
-        if (block_x >= STOP_MARK / 2) break;
-        x = int32_t(block_x);
-        flags |= block_flags;
-        blanks += block_blanks;
+        if ((sum & PLAIN_ADVANCE) >= uint64_t(STOP_MARK / 2)) break;
+        x += int32_t(sum & PLAIN_ADVANCE);
+        const uint32_t counts = uint32_t(sum >> PLAIN_COUNTS);
+        blanks += int32_t(counts & 15);
+        row_counts |= counts >> 4;
         i += PLAIN_BLOCK;
     }
     while (i < stop && x < limit) {
         const CharCell& c = cells[i];
-        const size_t e = size_t(PLAIN_ROWS.first[c.style]) + c.code;
-        const uint32_t f = plain_flags[e];
-        x += plain_advance[e];
-        flags |= f;
-        blanks += int32_t(f & PLAIN_BLANK);
+        const uint64_t entry = plain_cell[size_t(PLAIN_ROWS.first[c.style]) + c.code];
+        x += int32_t(entry & PLAIN_ADVANCE);
+        const uint32_t counts = uint32_t(entry >> PLAIN_COUNTS);
+        blanks += int32_t(counts & 15);
+        row_counts |= counts >> 4;
         ++i;
     }
     if (x >= STOP_MARK / 2) {
@@ -410,7 +406,10 @@ void add_plain_cells(Breaker& b) {
     plain_run_end(b, cells, from, i, x, blanks > 0);
     b.i = int32_t(i);
     b.x = x;
-    raise_tallest(b, uint8_t(flags >> PLAIN_ROW_SHIFT));
+    uint8_t rows = 0;
+    for (int row = 0; row < 4; ++row)
+        if ((row_counts >> (4 * row)) & 15) rows = uint8_t(rows | (1 << row));
+    raise_tallest(b, rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -450,8 +449,8 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
     Breaker b(screen, source_lines);
     b.n = int32_t(page.chars.size());
     b.width = screen.window_rect(WINDOW_TEXT).x2 - screen.window_rect(WINDOW_TEXT).x1;
-    b.h0 = screen.fonts[0].picture.height;
-    b.plain_limit = plain_limit(b.width, b.h0, screen.fonts[1].picture.height);
+    b.h0 = screen.font(0).picture.height;
+    b.plain_limit = plain_limit(b.width, b.h0, screen.font(1).picture.height);
     page.lines.clear();
     // A generous guess (a line every 16 cells) reserved once, so that a large
     // page's lines are not copied while the table grows.

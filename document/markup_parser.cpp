@@ -697,13 +697,25 @@ inline uint64_t zero_bytes(uint64_t word) {
     return ~(((word & LOW7) + LOW7) | word | LOW7);
 }
 
-// Where a text run ends within the word, as bit 7 of each such byte: a
-// control byte, "<", "&", and unless blanks are kept a blank after a blank
-// (blank_before: the byte before the word is one, or is taken as one).
-// "ab  c" with blank_before false marks byte 3, the second blank.
+// Bit 7 of the lowest byte of `word` below `below` is set, if there is one
+// (each byte taken as unsigned, below at most 128), and that of no byte
+// before it. Bytes after it may be marked too: the borrow of the subtraction
+// goes on from it. Every mark is that of a byte below `below` or lies above
+// one.
+inline uint64_t first_below(uint64_t word, uint8_t below) {
+    constexpr uint64_t ONES = 0x0101010101010101ULL;
+    return (word - below * ONES) & ~word & (0x80 * ONES);
+}
+
+// Where a text run ends within the word, as bit 7 of the byte: a control
+// byte, "<", "&", and unless blanks are kept a blank after a blank
+// (blank_before: the byte before the word is one, or is taken as one). Only
+// the lowest mark counts: bytes above it may be marked too. "ab  c" with
+// blank_before false marks byte 3, the second blank, first. `blanks` must
+// mark every blank and nothing else (zero_bytes).
 inline uint64_t run_ends(uint64_t word, uint64_t blanks, bool keep_blanks, bool blank_before) {
     constexpr uint64_t ONES = 0x0101010101010101ULL;
-    uint64_t ends = zero_bytes(word & (0xE0 * ONES)) | zero_bytes(word ^ ('<' * ONES)) | zero_bytes(word ^ ('&' * ONES));
+    uint64_t ends = first_below(word, 32) | first_below(word ^ ('<' * ONES), 1) | first_below(word ^ ('&' * ONES), 1);
     if (!keep_blanks) ends |= blanks & ((blanks << 8) | (blank_before ? 0x80 : 0));
     return ends;
 }

@@ -76,8 +76,20 @@ void add_pending(Console& console, Area a) {
 
 }  // namespace
 
+// Eight pixels at a time in the compiler's vector types (GCC and clang
+// alike, the web build included), which -O2 would not make of the plain loop.
 void console_row(const Console& console, const Pixel* in, Pixel* out, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) out[i] = in[i] & 0x00FFFFFFu;
+    typedef uint32_t Lanes __attribute__((vector_size(32)));
+    const Lanes mask = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu,
+                        0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Lanes v;
+        std::memcpy(&v, in + i, sizeof v);
+        v &= mask;
+        std::memcpy(out + i, &v, sizeof v);
+    }
+    for (; i < count; ++i) out[i] = in[i] & 0x00FFFFFFu;
     if (console.sixteen_bit)
         for (int32_t i = 0; i < count; ++i) out[i] = through_565(out[i]);
 }

@@ -190,32 +190,6 @@ void WindowHost::wait_for_message(double deadline) {
     clock_wait_until(deadline, nullptr);
 }
 
-bool WindowHost::next_message(WindowMessage& out) {
-    pump_events();
-    if (queue_.empty()) {
-        out = WindowMessage{};
-        return false;
-    }
-    message = queue_.front();
-    queue_.pop_front();
-    out = message;
-    return true;
-}
-
-void WindowHost::dispatch_message() {}
-
-void WindowHost::post_message(uint32_t number) {
-    pump_events();
-    queue_.push_back(WindowMessage{number, 0, 0});
-}
-
-bool WindowHost::poll_key_or_click() {
-    WindowMessage taken;
-    if (!next_message(taken)) return false;
-    if (taken.message == WM_CLOSE) quit_requested_ = true;
-    return taken.message == WM_KEYDOWN || taken.message == WM_LBUTTONDOWN;
-}
-
 void WindowHost::run_frames(bool (*pass)(void*), double (*due)(void*), void* data) {
     loop = FrameLoop{pass, due, data, 0.0, true};
     js_schedule(0.0);

@@ -1,5 +1,6 @@
 // The parts of the window layer every display shares: building key and wheel
-// messages, and the allow-list of external addresses.
+// messages, the allow-list of external addresses, and the host's message
+// queue, which each display's pump_events fills.
 #include "platform/window.h"
 
 #include <cstdint>
@@ -50,3 +51,35 @@ bool external_address_allowed(const std::string& address) {
     return false;
 }
 
+
+// ---------------------------------------------------------------------------
+// The message queue
+// ---------------------------------------------------------------------------
+
+bool WindowHost::next_message(WindowMessage& out) {
+    pump_events();
+    if (queue_.empty()) {
+        out = WindowMessage{};
+        return false;
+    }
+    message = queue_.front();
+    queue_.pop_front();
+    out = message;
+    return true;
+}
+
+// Neither display library has a window procedure to hand a message to; the
+// messages the reader does not act on need no default handling.
+void WindowHost::dispatch_message() {}
+
+void WindowHost::post_message(uint32_t number) {
+    pump_events();
+    queue_.push_back(WindowMessage{number, 0, 0});
+}
+
+bool WindowHost::poll_key_or_click() {
+    WindowMessage taken;
+    if (!next_message(taken)) return false;
+    if (taken.message == WM_CLOSE) quit_requested_ = true;
+    return taken.message == WM_KEYDOWN || taken.message == WM_LBUTTONDOWN;
+}

@@ -21,7 +21,7 @@ var ZinbrelSound = (function () {
   'use strict';
   const RATE = 44100;
   const FIRST_SECONDS = 0.05;
-  const TICK_MS = 20;
+  const TICK_MS = 100;
   const BLOCK_FRAMES = 4096;        // frames in one message
   const MOST_PER_TICK = RATE / 2;   // keeps each timer call short
 
@@ -85,9 +85,14 @@ var ZinbrelSound = (function () {
       if (!running()) stopTimer();
     }
 
+    // The first FIRST_SECONDS now, the rest of a timer's share right after
+    // the caller's work, then the timer's.
     s.feed = function () {
       s.idle = false;
-      if (running()) mixFrames(Math.max(0, Math.round(FIRST_SECONDS * RATE) - s.queuedFrames()));
+      if (running()) {
+        mixFrames(Math.max(0, Math.round(FIRST_SECONDS * RATE) - s.queuedFrames()));
+        setTimeout(tick, 0);
+      }
       follow();
     };
 

@@ -21,7 +21,7 @@
 // were due.
 'use strict';
 
-const REPORT_QUANTA = 4;
+const REPORT_QUANTA = 16;
 
 class ZinbrelSoundProcessor extends AudioWorkletProcessor {
   constructor() {

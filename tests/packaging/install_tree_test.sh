@@ -3,10 +3,12 @@
 # programs under their installed names, the demo magazine, the menu entries,
 # the AppStream data, the icons and the manual pages.
 #
-# usage: install_tree_test.sh BUILD_DIR SOURCE_DIR
+# usage: install_tree_test.sh BUILD_DIR SOURCE_DIR WEB
+# WEB is 1 when the build has the web reader (ZINBREL_WEB), else 0.
 set -uo pipefail
 build="$1"
 source_dir="$2"
+web="$3"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
@@ -44,10 +46,16 @@ check "the installed checker finds nothing in the installed demo" \
 check "the installed preview tool renders the installed demo from another folder" \
   bash -c 'cd / && "$1/bin/zinbrel-render" "$2" "$3/demo.png" && test -s "$3/demo.png"' _ "$prefix" "$demo" "$scratch"
 
-check "the installed zinbrel-publish publishes the installed demo with the web reader beside it" \
-  bash -c 'cd / && "$1/bin/zinbrel-publish" "$2" "$3/site" >/dev/null &&
-           for f in index.html zinbrel.js zinbrel.wasm zinbrel-worklet.js; do cmp "$1/share/zinbrel/web/$f" "$3/site/$f" || exit 1; done &&
-           test -s "$3/site/magazine.bundle"' _ "$prefix" "$demo" "$scratch"
+if [ "$web" = 1 ]; then
+  check "the installed zinbrel-publish publishes the installed demo with the web reader beside it" \
+    bash -c 'cd / && "$1/bin/zinbrel-publish" "$2" "$3/site" >/dev/null &&
+             for f in index.html zinbrel.js zinbrel.wasm zinbrel-worklet.js; do cmp "$1/share/zinbrel/web/$f" "$3/site/$f" || exit 1; done &&
+             test -s "$3/site/magazine.bundle"' _ "$prefix" "$demo" "$scratch"
+else
+  check "without the web reader the installed zinbrel-publish says that it is missing" \
+    bash -c 'out="$(cd / && "$1/bin/zinbrel-publish" "$2" "$3/site" 2>&1)"; status=$?
+             [ "$status" -eq 1 ] && grep -q "the web reader is missing" <<<"$out"' _ "$prefix" "$demo" "$scratch"
+fi
 
 # --- Menu entries ----------------------------------------------------------
 reader_entry="$prefix/share/applications/org.zinbrel.Zinbrel.desktop"

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <thread>
 
 #include <pthread.h>
@@ -54,7 +55,15 @@ void watch_quit_signals() {
     sigset_t set = quit_set();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_atfork(nullptr, nullptr, after_fork_in_child);
-    std::thread([set]() {
+    // The caller goes on only once the thread runs its own code: a fork made
+    // while the thread is still being set up (a message box shown at once,
+    // for a folder that cannot be entered) could copy a lock the set-up
+    // holds, such as an allocator's, and the box's process would wait on it
+    // for ever.
+    std::promise<void> running;
+    std::future<void> started = running.get_future();
+    std::thread([set, &running]() {
+        running.set_value();
         int signal_number = 0;
         while (sigwait(&set, &signal_number) == 0) {
             int code = box_exit_code.load();
@@ -63,6 +72,7 @@ void watch_quit_signals() {
             push_quit_event();
         }
     }).detach();
+    started.wait();
 }
 
 bool quit_signal_received() { return signal_received.load(); }

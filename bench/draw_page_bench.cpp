@@ -38,6 +38,7 @@
 #include "platform/window.h"
 #include "render/screen.h"
 #include "shell/application.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -148,8 +149,8 @@ void fill_background(Screen& screen, int slot, int32_t width, Pixel base, bool p
 void draw_synthetic(benchmark::State& state, int32_t width) {
     set_screen_size(width);
     Screen screen;
-    build_synthetic_font(screen.fonts[0]);
-    screen.fonts[1].picture.allocate(1, 1);
+    set_built_font(screen, 0, [&](Font& f) { build_synthetic_font(f); });
+    set_built_font(screen, 1, [](Font& f) { f.picture.allocate(1, 1); });
     fill_background(screen, 0, width, 0x00102040u, true);
     fill_background(screen, 1, width, 0xFF000000u, false);
     auto scaled = [width](int32_t v) { return int32_t(int64_t(v) * width / 1024); };

@@ -33,6 +33,7 @@
 #include "render/screen.h"
 #include "tests/support/fixture_writers.h"
 #include "tests/support/uniform_font.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -327,8 +328,8 @@ ScreenRect text_window_of(const std::string& name) {
 int load_case(const std::string& dir, const std::string& name) {
     set_screen_size(800);
     Screen screen;
-    build_uniform_font(screen.fonts[0], 7, 15);
-    build_uniform_font(screen.fonts[1], 6, 13);
+    set_built_font(screen, 0, [&](Font& f) { build_uniform_font(f, 7, 15); });
+    set_built_font(screen, 1, [&](Font& f) { build_uniform_font(f, 6, 13); });
     ScreenRect text = text_window_of(name);
     screen.set_window(WINDOW_TEXT, text.x1, text.y1, text.x2, text.y2, 0);
     for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
@@ -358,7 +359,7 @@ int start_skin(const std::string& dir, const std::string& name) {
     int held = 0;
     if (app.screen) {
         for (int i = 0; i < 2; ++i) held += app.screen->background(i).empty() ? 0 : 1;
-        for (const Font& f : app.screen->fonts) held += f.picture.empty() ? 0 : 1;
+        for (int f = 0; f < SCREEN_FONTS; ++f) held += app.screen->font(f).picture.empty() ? 0 : 1;
     }
     for (const auto& slot : app.pointers.slots) held += slot ? 1 : 0;
     std::printf("%s %.3f %.1f %d %d\n", name.c_str(), seconds, peak_mib(), held, result.exit_code);

@@ -31,8 +31,8 @@ void parse_layout(benchmark::State& state, std::string name) {
         return;
     }
     Screen screen;
-    build_uniform_font(screen.fonts[0], 7, 15);
-    build_uniform_font(screen.fonts[1], 6, 13);
+    set_built_font(screen, 0, [&](Font& f) { build_uniform_font(f, 7, 15); });
+    set_built_font(screen, 1, [&](Font& f) { build_uniform_font(f, 6, 13); });
     set_window_in_frame(screen, WINDOW_TEXT, ScreenRect{20, 20, 620, 460});
     for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
     for (auto _ : state) {

@@ -156,7 +156,7 @@ struct Breaker {
     }
     int32_t font_height_at(int32_t p) const {
         if (p >= n) return h0;
-        return (chars[size_t(p)].style & STYLE_TT) ? screen.fonts[1].picture.height : h0;
+        return (chars[size_t(p)].style & STYLE_TT) ? screen.font(1).picture.height : h0;
     }
     // A line whose last glyph is italic is narrowed by a quarter of the font
     // height (hf, the font of the cell the step began at), so that the slant
@@ -449,8 +449,8 @@ void layout_page(Screen& screen, const std::vector<SourceLine>& source_lines) {
     Breaker b(screen, source_lines);
     b.n = int32_t(page.chars.size());
     b.width = screen.window_rect(WINDOW_TEXT).x2 - screen.window_rect(WINDOW_TEXT).x1;
-    b.h0 = screen.fonts[0].picture.height;
-    b.plain_limit = plain_limit(b.width, b.h0, screen.fonts[1].picture.height);
+    b.h0 = screen.font(0).picture.height;
+    b.plain_limit = plain_limit(b.width, b.h0, screen.font(1).picture.height);
     page.lines.clear();
     // A generous guess (a line every 16 cells) reserved once, so that a large
     // page's lines are not copied while the table grows.

@@ -13,8 +13,8 @@ namespace {
 Screen& fuzz_screen() {
     static Screen* screen = [] {
         Screen* s = new Screen();
-        build_uniform_font(s->fonts[0], 7, 15);
-        build_uniform_font(s->fonts[1], 5, 11);
+        set_built_font(*s, 0, [&](Font& f) { build_uniform_font(f, 7, 15); });
+        set_built_font(*s, 1, [&](Font& f) { build_uniform_font(f, 5, 11); });
         set_window_in_frame(*s, WINDOW_TEXT, ScreenRect{0, 0, 100, 200});
         for (int k = 0; k < SCREEN_BUTTONS; ++k) s->add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
         return s;

@@ -18,8 +18,8 @@ namespace {
 
 Screen* make_screen() {
     Screen* s = new Screen();
-    build_uniform_font(s->fonts[0], 7, 32);
-    build_uniform_font(s->fonts[1], 5, 32);
+    set_built_font(*s, 0, [&](Font& f) { build_uniform_font(f, 7, 32); });
+    set_built_font(*s, 1, [&](Font& f) { build_uniform_font(f, 5, 32); });
     s->set_color(COLOR_DEFAULT, 0x111111);
     s->set_color(COLOR_LINK, 0x2222FF);
     s->set_color(COLOR_EM, 0x33AA33);
@@ -32,13 +32,13 @@ Screen* make_screen() {
 // all the layout asks for, so the shape changes just those.
 void shape(Screen& s, const uint8_t* head) {
     set_window_in_frame(s, WINDOW_TEXT, ScreenRect{0, 0, 1 + head[0] % 200, 200});
-    s.fonts[0].picture.height = 1 + head[1] % 32;
-    s.fonts[1].picture.height = 1 + head[2] % 32;
-    for (int c = 0; c < 256; ++c) {
-        s.fonts[0].cells[c].width = 7;
-        s.fonts[1].cells[c].width = 5;
+    for (int f = 0; f < 2; ++f) {
+        set_built_font(s, f, [&](Font& font) {
+            font.picture.height = 1 + head[1 + f] % 32;
+            for (int c = 0; c < 256; ++c) font.cells[c].width = f == 0 ? 7 : 5;
+            if (f == 0) font.cells[head[3]].width = 1 + head[3] % 16;
+        });
     }
-    s.fonts[0].cells[head[3]].width = 1 + head[3] % 16;
     s.set_color(COLOR_EM, (head[3] & 1) ? s.get_color(COLOR_DEFAULT) : 0x33AA33);
     s.page_to_fill().clear_cells();
     s.page_to_fill().lines.clear();

@@ -116,9 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t height = 2 + data[0] % 30;
     int32_t width = 1 + (data[1] | data[2] << 8) % 4096;
     s.set_window(WINDOW_TEXT, data[3] - 48, data[4] - 48, data[5] - 48, data[6] - 48, 0);
-    for (Font& font : s.fonts) fill_font(font, width, height, data + HEAD_BYTES, size - HEAD_BYTES);
-    if (cut_font_cells(s.fonts[0]) != 0) return 0;
-    cut_font_cells(s.fonts[1]);
+    Font fonts[SCREEN_FONTS];
+    for (Font& font : fonts) fill_font(font, width, height, data + HEAD_BYTES, size - HEAD_BYTES);
+    if (cut_font_cells(fonts[0]) != 0) return 0;
+    cut_font_cells(fonts[1]);
+    for (int f = 0; f < SCREEN_FONTS; ++f) s.set_font(f, std::move(fonts[f]));
 
     clear_page(s);
     static const std::string page = sample_page();

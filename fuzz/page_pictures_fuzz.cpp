@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "render/screen.h"
 #include "tests/support/uniform_font.h"
+#include "tests/support/screen_window.h"
 
 namespace fs = std::filesystem;
 
@@ -62,8 +63,8 @@ const std::string& data_folder() {
 // alone for a plateau to mean anything.
 void prepare_screen(Screen& s) {
     set_screen_size(FRAME_WIDTH);
-    build_uniform_font(s.fonts[0], 7, 15);
-    build_uniform_font(s.fonts[1], 5, 11);
+    set_built_font(s, 0, [&](Font& f) { build_uniform_font(f, 7, 15); });
+    set_built_font(s, 1, [&](Font& f) { build_uniform_font(f, 5, 11); });
     s.set_window(WINDOW_TEXT, 10, 10, 110, 100, 0);
     s.set_window(WINDOW_SCROLL, 150, 0, 159, 119, 0);
     s.set_window(WINDOW_TITLE, 0, 100, 159, 119, ALIGN_CENTER);

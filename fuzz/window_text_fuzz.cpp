@@ -87,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Screen& s = fuzz_screen();
     int32_t height = 2 + data[0] % 30;
     int32_t width = int32_t(data[1]) + 1;
-    for (Font& font : s.fonts) make_font(font, width, height);
+    for (int f = 0; f < SCREEN_FONTS; ++f) {
+        Font font;
+        make_font(font, width, height);
+        s.set_font(f, std::move(font));
+    }
     uint8_t flags = data[2] & (STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE | STYLE_TT);
     static const int WINDOWS[3] = {WINDOW_TITLE, WINDOW_URL, WINDOW_TIME};
     static const int32_t ALIGNS[3] = {ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT};

@@ -125,6 +125,11 @@ void Screen::take_changed_rects(std::vector<ScreenRect>& out) {
     changed_rects.clear();
 }
 
+void Screen::set_font(int index, Font&& font) {
+    if (index != 0 && index != 1) return;
+    fonts[index] = std::move(font);
+}
+
 void Screen::set_background(int i, Picture&& picture) {
     if (i != 0 && i != 1) return;
     backgrounds[i] = std::move(picture);

@@ -10,6 +10,7 @@
 //   7. The text view: drawing the page and scrolling it
 //   8. The target table
 //   9. The history of visited pages
+//   10. What changed in the frame
 //
 // Glossary
 //   glyph cell   the columns of a font picture that hold one character
@@ -205,6 +206,12 @@ public:
     // build_font into font `index` (0 or 1): its result, or FONT_NO_SLOT for
     // any other index.
     int load_font(int index, const char* file_name);
+    // Font `index` (0 or 1) becomes `font`, made elsewhere (its ink made
+    // for the frame width then in force, as cut_font_cells makes it); other
+    // indexes are left alone.
+    void set_font(int index, Font&& font);
+    // Font 0, or for any other index font 1 (the TT font).
+    const Font& font(int index) const { return fonts[index == 0 ? 0 : 1]; }
     // load_font(0, font_file), then load_font(1, tt_font_file): FONT_OK, or
     // the first failure (the second font is not tried after a failed first).
     int load_fonts(const char* font_file, const char* tt_font_file);
@@ -372,7 +379,7 @@ public:
     const std::string& history_path(size_t i) const { return visited_paths[size_t(history[i].path_id)]; }
 
     // -----------------------------------------------------------------------
-    // 9. What changed in the frame
+    // 10. What changed in the frame
     // -----------------------------------------------------------------------
 
     // Every drawing operation above that receives a frame records the frame
@@ -382,14 +389,8 @@ public:
     // rectangles recorded since the last call into `out` (emptied first).
     void take_changed_rects(std::vector<ScreenRect>& out);
 
-    // -----------------------------------------------------------------------
-    // Fields, in the Screen's order. Public: tests and the document engine
-    // set fonts.
-    // -----------------------------------------------------------------------
-
-    Font fonts[SCREEN_FONTS];
-
 private:
+    Font fonts[SCREEN_FONTS];
     std::vector<Target> target_table;
     std::vector<HistoryEntry> history;
     int32_t current_visit = HISTORY_NONE;

@@ -361,7 +361,7 @@ void check_characters(const PageCheck& p) {
         const CharCell& cell = screen.page().chars[i];
         if ((cell.style & STYLE_PICTURE) || cell.code < 32) continue;
         int font = (cell.style & STYLE_TT) ? 1 : 0;
-        if (screen.fonts[font].cells[cell.code].width != 0) continue;
+        if (screen.font(font).cells[cell.code].width != 0) continue;
         Grouped& g = missing[font * 256 + cell.code];
         if (g.count++ == 0 && i < p.report.cell_offsets.size()) g.offset = p.report.cell_offsets[i];
     }

@@ -112,7 +112,8 @@ bool backgrounds_fit(const Application& app) {
     int64_t frame = width * (width * 3 / 4);
     int64_t held = int64_t(first.width) * first.height + (second > 0 ? second : 0);
     if (width != first.width) held += 2 * frame;
-    for (const Font& font : app.screen->fonts) held += 2 * int64_t(font.picture.width) * font.picture.height;
+    for (int f = 0; f < SCREEN_FONTS; ++f)
+        held += 2 * int64_t(app.screen->font(f).picture.width) * app.screen->font(f).picture.height;
     held += pointer_pixels(app.pointers);
     return held <= 2 * frame + SKIN_SMALL_PICTURES_MAX;
 }

@@ -65,7 +65,7 @@ TEST_P(DemoPagesInSkin, EveryLineFitsTheTextWindow) {
     WorkingDirectoryGuard guard;
     auto demo = open_demo_screen(GetParam());
     Screen& screen = *demo->screen;
-    int32_t empty_height = screen.fonts[0].picture.height - 1;
+    int32_t empty_height = screen.font(0).picture.height - 1;
     for (const std::string& page : demo_pages()) {
         ASSERT_TRUE(change_directory(demo_path("data")));
         ASSERT_EQ(load_page(screen, page, nullptr), 0) << page;

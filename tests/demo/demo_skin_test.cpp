@@ -75,14 +75,15 @@ TEST(DemoSkin, EveryTagStandsOnOneLine) {
 
 TEST(DemoSkin, FontsHaveAllCellsAndOneLineHeight) {
     auto demo = open_demo_screen("psychedelic.skn");
-    for (const Font& font : demo->screen->fonts) {
+    for (int f = 0; f < SCREEN_FONTS; ++f) {
+        const Font& font = demo->screen->font(f);
         EXPECT_EQ(font.picture.height, 23);
         for (int code = 0; code < 256; ++code) EXPECT_GT(font.cells[code].width, 0) << code;
         EXPECT_GT(font.cells[0xDF].width, 1);  // sharp s
     }
     // The DEFAULT font is proportional: letters are wider than the narrow
     // cells of codes without a glyph.
-    const Font& text = demo->screen->fonts[0];
+    const Font& text = demo->screen->font(0);
     EXPECT_GT(text.cells[int('M')].width, text.cells[1].width);
     EXPECT_GT(text.cells[int('M')].width, text.cells[int('i')].width);
 }
@@ -92,7 +93,7 @@ TEST(DemoSkin, FontsHaveAllCellsAndOneLineHeight) {
 // included (a tab in PRE is one cell).
 TEST(DemoSkin, TypewriterFontIsMonospaced) {
     auto demo = open_demo_screen("psychedelic.skn");
-    const Font& tt = demo->screen->fonts[1];
+    const Font& tt = demo->screen->font(1);
     for (int code = 0; code < 256; ++code) {
         EXPECT_EQ(tt.cells[code].width, tt.cells[int('m')].width) << "code " << code;
     }

@@ -61,15 +61,17 @@ ScreenShape random_shape(Rng& rng) {
     return s;
 }
 
-// The fixture's screens are set up once (building fonts is slow); each round
-// changes only what the shape names and empties the page. The fonts are only
-// measured, so the cells' widths and the pictures' heights are all that
-// counts.
+// The fixture's screens are set up once; each round changes only what the
+// shape names and empties the page. The fonts are only measured, so each
+// round sets fonts of the cells' widths and the pictures' heights alone,
+// without pixels.
 void apply_shape(Screen& screen, const ScreenShape& s) {
-    screen.fonts[0].picture.height = s.h0;
-    screen.fonts[1].picture.height = s.h1;
-    for (int f = 0; f < 2; ++f)
-        for (int c = 0; c < 256; ++c) screen.fonts[f].cells[c].width = s.cell_width[f][c];
+    for (int f = 0; f < 2; ++f) {
+        set_built_font(screen, f, [&](Font& font) {
+            font.picture.height = f == 0 ? s.h0 : s.h1;
+            for (int c = 0; c < 256; ++c) font.cells[c].width = s.cell_width[f][c];
+        });
+    }
     set_window_in_frame(screen, WINDOW_TEXT, ScreenRect{10, 20, 10 + s.width, 220});
     screen.set_color(COLOR_EM, s.em_is_default ? TEST_DEFAULT : TEST_EM);
     screen.page_to_fill().chars.clear();
@@ -250,8 +252,8 @@ protected:
         // Font pictures 24 rows high, the most a shape asks for.
         for (Screen* s : {&fast, &ref}) {
             setup_screen(*s);
-            make_font(s->fonts[0], 9, 24);
-            make_font(s->fonts[1], 5, 24);
+            set_built_font(*s, 0, [&](Font& f) { make_font(f, 9, 24); });
+            set_built_font(*s, 1, [&](Font& f) { make_font(f, 5, 24); });
         }
     }
     void write_png(const char* name, int32_t w, int32_t h) {

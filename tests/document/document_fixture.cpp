@@ -25,8 +25,8 @@ void make_font(Font& font, int32_t cell_width, int32_t height, int narrow_code, 
 }
 
 void setup_screen(Screen& screen) {
-    make_font(screen.fonts[0], 9, 17);
-    make_font(screen.fonts[1], 5, 13);
+    set_built_font(screen, 0, [&](Font& f) { make_font(f, 9, 17); });
+    set_built_font(screen, 1, [&](Font& f) { make_font(f, 5, 13); });
     set_window_in_frame(screen, WINDOW_TEXT, ScreenRect{10, 20, 10 + TEST_W, 220});
     screen.set_color(COLOR_DEFAULT, TEST_DEFAULT);
     screen.set_color(COLOR_LINK, TEST_LINK);

@@ -93,7 +93,7 @@ TEST(Layout, ItalicWrapsAtWMinus4) {
     for (uint8_t style : {uint8_t(0), STYLE_ITALIC}) {
         Screen screen;
         setup_screen(screen);
-        make_font(screen.fonts[0], 9, 17, 'i', 6);
+        set_built_font(screen, 0, [&](Font& f) { make_font(f, 9, 17, 'i', 6); });
         std::vector<SourceLine> lines = fill(screen, {{"aaaaaaaaaiaaa", ALIGN_LEFT, "", style}});
         layout_page(screen, lines);
         EXPECT_EQ(dump_lines(screen), style ? "0 9 0 0 0 | 9 13 16 0 0" : "0 10 0 0 0 | 10 13 16 0 0");
@@ -106,7 +106,7 @@ TEST(Layout, ItalicWrapsAtWMinus4) {
 TEST(Layout, JustifyAtExactlySeventyPercentGetsNone) {
     Screen screen;
     setup_screen(screen);
-    make_font(screen.fonts[0], 9, 17, 'i', 2);
+    set_built_font(screen, 0, [&](Font& f) { make_font(f, 9, 17, 'i', 2); });
     ScreenRect text = screen.window_rect(WINDOW_TEXT);
     text.x2 = text.x1 + 90;
     set_window_in_frame(screen, WINDOW_TEXT, text);
@@ -114,7 +114,7 @@ TEST(Layout, JustifyAtExactlySeventyPercentGetsNone) {
     layout_page(screen, lines);
     EXPECT_EQ(dump_lines(screen), "0 7 0 0 0 | 8 12 16 0 0");
     // One pixel more (x = 64) is above 70 %: (90 - 64 - 1) / 1 = 25.
-    make_font(screen.fonts[0], 9, 17, 'i', 3);
+    set_built_font(screen, 0, [&](Font& f) { make_font(f, 9, 17, 'i', 3); });
     layout_page(screen, lines);
     EXPECT_EQ(dump_lines(screen), "0 7 0 0 25 | 8 12 16 0 0");
 }

@@ -113,9 +113,9 @@ TEST(ScreenFonts, LoadFontsLoadsBothFonts) {
     std::string b = write_font_file(dir, "b.png", 50);
     Screen screen;
     ASSERT_EQ(screen.load_fonts(a.c_str(), b.c_str()), FONT_OK);
-    EXPECT_EQ(screen.fonts[0].cells[31].width, 2);
-    EXPECT_EQ(screen.fonts[0].cells[32].width, 0);
-    EXPECT_EQ(screen.fonts[1].cells[49].width, 2);
+    EXPECT_EQ(screen.font(0).cells[31].width, 2);
+    EXPECT_EQ(screen.font(0).cells[32].width, 0);
+    EXPECT_EQ(screen.font(1).cells[49].width, 2);
     EXPECT_EQ(screen.history_index(), -1);
 }
 
@@ -128,9 +128,9 @@ TEST(ScreenFonts, UnusableFontIsReportedByItsResult) {
     std::string missing = dir.file("missing.png");
     Screen screen;
     EXPECT_EQ(screen.load_fonts(missing.c_str(), good.c_str()), PICTURE_CANNOT_OPEN);
-    EXPECT_EQ(screen.fonts[1].cells[0].width, 0) << "the second font is not tried after the first failed";
+    EXPECT_EQ(screen.font(1).cells[0].width, 0) << "the second font is not tried after the first failed";
     EXPECT_EQ(screen.load_fonts(good.c_str(), few.c_str()), -2);
-    EXPECT_EQ(screen.fonts[0].cells[39].width, 2);
+    EXPECT_EQ(screen.font(0).cells[39].width, 2);
     EXPECT_EQ(screen.load_font(2, good.c_str()), FONT_NO_SLOT);
     EXPECT_EQ(screen.load_font(-1, good.c_str()), FONT_NO_SLOT);
 }

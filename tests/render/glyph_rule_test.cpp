@@ -10,6 +10,7 @@
 
 #include "render/screen.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ Pixel* pixel_at(Pixel* frame, int32_t x, int32_t y) {
 void reference_character(const Screen& screen, uint8_t code, const ScreenRect& win, int32_t x, int32_t y,
                          uint32_t colour, uint8_t flags, uint32_t t, float extra, Pixel* frame) {
     if (x == -1) return;  // x = -1 only measures
-    const Font& font = screen.fonts[(flags & STYLE_TT) ? 1 : 0];
+    const Font& font = screen.font((flags & STYLE_TT) ? 1 : 0);
     int32_t h = font.picture.height;
     int32_t w = font.cells[code].width;
     int32_t s = font.cells[code].start;
@@ -94,8 +95,8 @@ protected:
     void SetUp() override {
         set_screen_size(FRAME_WIDTH);
         const RuleCase& rc = GetParam();
-        build_test_font(screen.fonts[0], rc.font_height, [](int code) { return 1 + code % 9; }, mixed_coverage);
-        build_test_font(screen.fonts[1], 5, [](int code) { return code % 4; }, mixed_coverage, 200);
+        set_built_font(screen, 0, [&](Font& f) { build_test_font(f, rc.font_height, [](int code) { return 1 + code % 9; }, mixed_coverage); });
+        set_built_font(screen, 1, [&](Font& f) { build_test_font(f, 5, [](int code) { return code % 4; }, mixed_coverage, 200); });
         screen.set_window(WINDOW_TEXT, rc.win_x1, rc.win_y1, rc.win_x2, rc.win_y2, 0);
         if (rc.by_hand)
             with_frame_reaching(rc.win_x2, rc.win_y2, [&] {
@@ -156,9 +157,10 @@ TEST_P(GlyphRule, MatchesThePerRowRuleOnEveryPixel) { check_every_pixel(screen);
 TEST(GlyphBlend, TextViewInkMatchesBlendForEveryCoverageColourAndBackground) {
     set_screen_size(24);  // 24 x 18
     Screen screen;
-    build_test_font(screen.fonts[0], 17, [](int) { return 16; },
-                    [](int, int c, int r) { return uint8_t(r * 16 + c); }, 40);
-    ASSERT_TRUE(font_ink_fits(screen.fonts[0], ScreenWidth));
+    set_built_font(screen, 0, [](Font& f) {
+        build_test_font(f, 17, [](int) { return 16; }, [](int, int c, int r) { return uint8_t(r * 16 + c); }, 40);
+    });
+    ASSERT_TRUE(font_ink_fits(screen.font(0), ScreenWidth));
     const int32_t x0 = 3, y0 = 1;
     screen.set_window(WINDOW_TEXT, x0, y0, 23, 17, 0);
     fill_background(screen, 1, ScreenWidth, ScreenHeight, [](int, int) { return 0u; });

@@ -5,6 +5,7 @@
 
 #include "render/screen.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
     }
     // Font 0: cells `w` wide (code 65: 7 wide), `h` rows high.
     void font(int h, int w, const CoverageFn& coverage = full_coverage) {
-        build_test_font(screen.fonts[0], h, [w](int code) { return code == 65 ? 7 : w; }, coverage);
+        set_built_font(screen, 0, [&](Font& f) { build_test_font(f, h, [w](int code) { return code == 65 ? 7 : w; }, coverage); });
     }
     Screen screen;
 };
@@ -40,7 +41,7 @@ class GlyphMeasure : public GlyphTest, public ::testing::WithParamInterface<Meas
 TEST_P(GlyphMeasure, AdvanceAndHeight) {
     font(10, 3);
     // Font 1 has only 40 cells: code 65 has none and measures as width 0.
-    build_test_font(screen.fonts[1], 6, [](int) { return 2; }, full_coverage, 40);
+    set_built_font(screen, 1, [&](Font& f) { build_test_font(f, 6, [](int) { return 2; }, full_coverage, 40); });
     fill_picture(screen.page_to_fill().pictures[65], 5, 4, [](int, int) { return WHITE; });
     const MeasureCase& m = GetParam();
     GlyphSize size = screen.draw_glyph(m.code, 0, -1, -1, WHITE, m.flags, 0, m.extra, nullptr);

@@ -11,6 +11,7 @@
 #include "render/screen.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ class GoldenScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         set_screen_size(64);  // 64 x 48
-        build_test_font(screen.fonts[0], 7, [](int) { return 3; }, letter_coverage);
-        build_test_font(screen.fonts[1], 7, [](int) { return 4; }, letter_coverage);
+        set_built_font(screen, 0, [&](Font& f) { build_test_font(f, 7, [](int) { return 3; }, letter_coverage); });
+        set_built_font(screen, 1, [&](Font& f) { build_test_font(f, 7, [](int) { return 4; }, letter_coverage); });
         fill_background(screen, 0, 64, 48, default_with_buttons);
         fill_background(screen, 1, 64, 48, activated_back);
         // An 8 x 6 diamond with a soft rim.

@@ -8,6 +8,7 @@
 #include "render/screen.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ class ScreenDrawText : public ::testing::TestWithParam<TextCase> {};
 TEST_P(ScreenDrawText, AlignsByTheTruncatedMeasure) {
     set_screen_size(400);
     Screen screen;
-    build_test_font(screen.fonts[0], 4, [](int) { return 9; }, full_coverage);
+    set_built_font(screen, 0, [&](Font& f) { build_test_font(f, 4, [](int) { return 9; }, full_coverage); });
     const TextCase& c = GetParam();
     screen.set_window(c.window, 20, 5, 321, 20, c.align);
     GuardedFrame frame;
@@ -221,7 +222,7 @@ class ScreenDrawLongText : public ::testing::TestWithParam<LongTextCase> {};
 TEST_P(ScreenDrawLongText, IsCutAtItsWindow) {
     set_screen_size(400);
     Screen screen;
-    build_test_font(screen.fonts[0], 4, [](int) { return 255; }, full_coverage);
+    set_built_font(screen, 0, [&](Font& f) { build_test_font(f, 4, [](int) { return 255; }, full_coverage); });
     const LongTextCase& c = GetParam();
     screen.set_window(c.window, 20, 5, 321, 20, c.align);
     GuardedFrame frame;
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScreenDrawTextClear, ClearsTheWindowFirst) {
     set_screen_size(40);
     Screen screen;
-    build_test_font(screen.fonts[0], 4, [](int) { return 2; }, full_coverage);
+    set_built_font(screen, 0, [&](Font& f) { build_test_font(f, 4, [](int) { return 2; }, full_coverage); });
     fill_background(screen, 0, 40, 30, default_pixel);
     screen.set_window(WINDOW_TIME, 2, 2, 20, 8, 0);
     GuardedFrame frame(0x77777777u);

@@ -13,6 +13,7 @@
 #include "render/screen.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/page_cells.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ void expect_plain_order(Screen& screen) {
 
 // Both fonts and both backgrounds of the cases, for a frame FRAME_WIDTH wide.
 void prepare_screen(Screen& screen) {
-    build_test_font(screen.fonts[0], 9, [](int code) { return 3 + code % 3; }, patterned);
-    build_test_font(screen.fonts[1], 12, [](int) { return 4; }, patterned);
+    set_built_font(screen, 0, [&](Font& f) { build_test_font(f, 9, [](int code) { return 3 + code % 3; }, patterned); });
+    set_built_font(screen, 1, [&](Font& f) { build_test_font(f, 12, [](int) { return 4; }, patterned); });
     fill_background(screen, 0, FRAME_WIDTH, ScreenHeight, background);
     fill_background(screen, 1, FRAME_WIDTH, ScreenHeight, [](int, int) { return 0xFF000000u; });
 }

@@ -9,6 +9,7 @@
 #include "render/screen.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/page_cells.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         font(no_coverage);
     }
     void font(const CoverageFn& coverage) {
-        build_test_font(screen.fonts[0], 21, [](int) { return 3; }, coverage);
+        set_built_font(screen, 0, [&](Font& f) { build_test_font(f, 21, [](int) { return 3; }, coverage); });
     }
     // One line per top, each holding the single cell 'A' with target id
     // line index + 1.

@@ -30,6 +30,7 @@
 #include "tests/support/page_cells.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/uniform_font.h"
+#include "tests/support/screen_window.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ class HostileFiles : public ::testing::Test {
 public:
     void SetUp() override {
         set_screen_size(800);
-        build_uniform_font(screen.fonts[0], 7, 15);
-        build_uniform_font(screen.fonts[1], 6, 13);
+        set_built_font(screen, 0, [&](Font& f) { build_uniform_font(f, 7, 15); });
+        set_built_font(screen, 1, [&](Font& f) { build_uniform_font(f, 6, 13); });
         screen.set_window(WINDOW_TEXT, 100, 60, 700, 540, 0);
         for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.add_target(TARGET_BUTTON, BUTTON_KEYWORDS[k], "");
         frame.assign(size_t(ScreenWidth) * size_t(ScreenHeight), 0);
@@ -297,7 +298,7 @@ bool rows_outside_untouched(const std::vector<Pixel>& frame, const ScreenRect& w
 // A 9 MB page whose title is 9,000,000 characters, drawn in a font of
 // 255-pixel cells: the title is cut at its window, which it fills.
 void title_of_9_million_wide_glyphs(HostileFiles& t) {
-    build_uniform_font(t.screen.fonts[0], 255, 16);
+    set_built_font(t.screen, 0, [&](Font& f) { build_uniform_font(f, 255, 16); });
     t.screen.set_window(WINDOW_TITLE, 100, 10, 700, 40, ALIGN_CENTER);
     t.screen.set_color(COLOR_TITLE, 0xFFFFFF);
     ASSERT_EQ(t.load("title.htm", "<HTML><TITLE>" + std::string(9000000, 'W') + "</TITLE><BODY>x</BODY>"), PAGE_OK);

@@ -343,7 +343,7 @@ TEST_F(ReaderFixture, ScrollKeys) {
     EXPECT_EQ(screen.scroll_position(), 0.0f);
     send(WM_KEYDOWN, 34);  // Page Down
     float page = float(screen.window_rect(WINDOW_TEXT).y2 - screen.window_rect(WINDOW_TEXT).y1 -
-                       screen.fonts[0].picture.height);
+                       screen.font(0).picture.height);
     EXPECT_EQ(screen.scroll_position(), std::min(page, screen.scroll_range()));
     send(WM_KEYDOWN, 33);  // Page Up
     EXPECT_EQ(screen.scroll_position(), 0.0f);

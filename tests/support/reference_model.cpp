@@ -547,8 +547,8 @@ void reference_layout(Screen& screen, const std::vector<SourceLine>& source_line
     RefLayout L(screen, source_lines);
     L.N = int32_t(screen.page().chars.size());
     L.W = screen.window_rect(WINDOW_TEXT).x2 - screen.window_rect(WINDOW_TEXT).x1;
-    L.h0 = screen.fonts[0].picture.height;
-    L.h1 = screen.fonts[1].picture.height;
+    L.h0 = screen.font(0).picture.height;
+    L.h1 = screen.font(1).picture.height;
     std::vector<LineRecord>& lines = screen.page_to_fill().lines;
     int32_t i = 0, k = 0, j = 0, line_start = 0, x = 0, y = 0, tallest = 0, last_blank = 0, width_at_last_blank = 0;
     // Line 0 starts after the leading blanks of source line 0.

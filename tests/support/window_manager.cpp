@@ -27,14 +27,21 @@ bool announced(const std::string& display) {
 
 }  // namespace
 
-WindowManager::WindowManager(const std::string& display) {
+// The X server may still hold the selection of a window manager that has
+// just ended (its connection closes after its process): openbox is started
+// with --replace, and again when it gives up.
+WindowManager::WindowManager(const std::string& display) : display_(display) {
+    for (int attempt = 0; attempt < 5 && !running_; ++attempt) start(display);
+}
+
+void WindowManager::start(const std::string& display) {
     pid_ = fork();
     if (pid_ == 0) {
         setenv("DISPLAY", display.c_str(), 1);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        execlp("openbox", "openbox", "--sm-disable", "--replace", static_cast<char*>(nullptr));
         _exit(121);
     }
     if (pid_ < 0) return;
@@ -51,10 +58,13 @@ WindowManager::WindowManager(const std::string& display) {
     }
 }
 
+// Waits, too, until the X server has taken the announcement off the root
+// window, so that the next window manager's is its own.
 WindowManager::~WindowManager() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    for (int i = 0; i < 200 && announced(display_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 bool maximize_window(const std::string& display, unsigned long window) {

@@ -17,6 +17,8 @@ public:
     bool running() const { return running_; }
 
 private:
+    void start(const std::string& display);
+    std::string display_;
     pid_t pid_ = -1;
     bool running_ = false;
 };

@@ -226,6 +226,8 @@ void check_skin_file_names(Checker& c, const SkinTagRecord& tag) {
             std::string problem = module_problem(c.base + "/skins/" + value);
             if (!problem.empty())
                 c.skin_finding(tag.offset, FINDING_ERROR, "module-unplayable", "module \"" + value + "\" " + problem + ": it is not played");
+            std::string web = problem.empty() ? module_web_problem(c.base + "/skins/" + value, "module \"" + value + "\"") : "";
+            if (!web.empty()) c.skin_finding(tag.offset, FINDING_WARNING, "module-not-for-the-web", web);
             continue;
         }
         if (!names_file(tag.keyword, tag.names[k])) continue;
@@ -409,6 +411,8 @@ bool check_skin(Checker& c) {
         if (entry.empty() || !c.settings.play_all_modules) continue;
         std::string problem = module_problem(entry);
         if (!problem.empty()) c.add(entry, 1, FINDING_ERROR, "module-unplayable", "module " + problem + ": it is not played");
+        std::string web = problem.empty() ? module_web_problem(entry, "the module") : "";
+        if (!web.empty()) c.add(entry, 1, FINDING_WARNING, "module-not-for-the-web", web);
     }
     return true;
 }

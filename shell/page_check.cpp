@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "audio/module_codecs.h"
 #include "base/text.h"
 #include "image/image.h"
 #include "platform/files.h"
@@ -148,6 +149,16 @@ std::string module_problem(const std::string& path) {
     if (module == nullptr) return "is not a module libopenmpt can play";
     sound_reference_close(module);
     return std::string();
+}
+
+std::string module_web_problem(const std::string& path, const std::string& what) {
+    FileBuffer bytes;
+    if (!read_regular_file(resolve_magazine_path(path), bytes)) return std::string();
+    if (!mo3_has_coded_samples(bytes.data(), size_t(bytes.size())))
+        return std::string();
+    return what + " is an MO3 file with MP3 or Vorbis samples: it plays on the desktop, but not in a web browser "
+                  "(zinbrel-publish), whose libopenmpt has neither codec; save its samples uncompressed or as "
+                  "MO3's own lossless kind";
 }
 
 // ---------------------------------------------------------------------------
@@ -450,6 +461,8 @@ void check_links(const PageCheck& p) {
             std::string problem = module_problem(p.base + "/skins/" + address);
             if (!problem.empty())
                 p.add(note.offset, FINDING_ERROR, "music-link-unplayable", "music link \"" + address + "\": skins/" + address + " " + problem);
+            std::string web = problem.empty() ? module_web_problem(p.base + "/skins/" + address, "skins/" + address) : "";
+            if (!web.empty()) p.add(note.offset, FINDING_WARNING, "module-not-for-the-web", "music link \"" + address + "\": " + web);
             continue;
         }
         if (note.value != TARGET_PAGE) continue;

@@ -102,3 +102,6 @@ std::string truncation_problem(const std::string& name, const std::string& what 
 // Opens a module with libopenmpt as the reader's sound layer does. Empty when
 // it opens, else the reason.
 std::string module_problem(const std::string& path);
+// The warning for a module the web reader cannot play (an MO3 file with MP3
+// or Vorbis samples), empty for one it can: `what` names the module.
+std::string module_web_problem(const std::string& path, const std::string& what);

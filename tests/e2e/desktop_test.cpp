@@ -27,24 +27,12 @@
 #include <vector>
 
 #include "image/image.h"
+#include "tests/support/child_runs.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_manager.h"
 
 namespace {
-
-std::string shell_quote(const std::string& text) { return "'" + text + "'"; }
-
-std::string run_output(const std::string& command) {
-    std::string result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) result += buffer;
-    pclose(pipe);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
-    return result;
-}
 
 // The parent process id and state of a process from /proc; false when there
 // is no such process or it has ended (a zombie).
@@ -73,16 +61,6 @@ std::vector<pid_t> children_of(pid_t pid) {
     }
     closedir(proc);
     return found;
-}
-
-// Polls `done` every 50 ms for at most `seconds`.
-template <typename Condition>
-bool wait_until(double seconds, Condition done) {
-    for (int i = 0; i < int(seconds * 20); ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
 }
 
 class DesktopTest : public ::testing::Test {
@@ -161,17 +139,7 @@ protected:
 
     // Exit status of the reader once it ended within `seconds`: its exit
     // code, -2 when a signal killed it, -1 when it still runs.
-    int wait_for_exit(double seconds) {
-        int result = -1;
-        wait_until(seconds, [&] {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) != pid) return false;
-            pid = -1;
-            result = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            return true;
-        });
-        return result;
-    }
+    int wait_for_exit(double seconds) { return wait_for_child_exit(pid, seconds); }
 
     void xdotool(const std::string& arguments) {
         std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";

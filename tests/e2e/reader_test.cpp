@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "image/image.h"
+#include "tests/support/child_runs.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/fixture_writers.h"
 #include "tests/support/program_lines.h"
@@ -29,19 +30,6 @@
 #include "tests/support/window_manager.h"
 
 namespace {
-
-std::string shell_quote(const std::string& text) { return "'" + text + "'"; }
-
-std::string run_output(const std::string& command) {
-    std::string result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) result += buffer;
-    pclose(pipe);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
-    return result;
-}
 
 class ReaderTest : public ::testing::Test {
 protected:
@@ -90,17 +78,7 @@ protected:
     }
 
     // Exit status of the reader once it ended within `seconds`, -1 otherwise.
-    int wait_for_exit(double seconds) {
-        for (int i = 0; i < int(seconds * 20); ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
+    int wait_for_exit(double seconds) { return wait_for_child_exit(pid, seconds); }
 
     void xdotool(const std::string& arguments) {
         std::string command = "DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
@@ -129,17 +107,7 @@ protected:
     }
 
     static std::string first_difference(const Picture& a, const Picture& b) {
-        if (a.width != b.width || a.height != b.height)
-            return "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
-                   std::to_string(b.width) + "x" + std::to_string(b.height);
-        for (int i = 0; i < a.width * a.height; ++i)
-            if ((a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF)) {
-                char text[96];
-                std::snprintf(text, sizeof text, "pixel (%d, %d): window %06X, preview %06X", i % a.width,
-                              i / a.width, a.pixels[i] & 0xFFFFFF, b.pixels[i] & 0xFFFFFF);
-                return text;
-            }
-        return "";
+        return first_colour_difference(a, b, "window");
     }
 
     // Polls the window until it shows `expected` (the reader draws on its own

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "tests/support/child_runs.h"
 #include "tests/support/fixture_magazine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
@@ -38,19 +39,8 @@ namespace fs = std::filesystem;
 constexpr int OUTPUT_WIDTH = 1280;
 constexpr int OUTPUT_HEIGHT = 1024;
 
-std::string shell_quote(const std::string& text) { return "'" + text + "'"; }
-
 bool on_path(const char* program) {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-template <typename Condition>
-bool wait_until(double seconds, Condition done) {
-    for (int i = 0; i < int(seconds * 20); ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
 }
 
 // Everything readable and the folders enterable by anyone, so that the
@@ -281,17 +271,7 @@ protected:
     }
 
     static std::string first_difference(const Picture& a, const Picture& b) {
-        if (a.width != b.width || a.height != b.height)
-            return "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
-                   std::to_string(b.width) + "x" + std::to_string(b.height);
-        for (int i = 0; i < a.width * a.height; ++i)
-            if ((a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF)) {
-                char text[96];
-                std::snprintf(text, sizeof text, "pixel (%d, %d): screen %06X, expected %06X", i % a.width,
-                              i / a.width, a.pixels[i] & 0xFFFFFF, b.pixels[i] & 0xFFFFFF);
-                return text;
-            }
-        return "";
+        return first_colour_difference(a, b, "screen");
     }
 
     // Polls the output's rectangle until it shows `expected`, for at most
@@ -314,17 +294,7 @@ protected:
         return shows(expected, x, y, [] {});
     }
 
-    int wait_for_exit(double seconds) {
-        int result = -1;
-        wait_until(seconds, [&] {
-            int status = 0;
-            if (waitpid(reader, &status, WNOHANG) != reader) return false;
-            reader = -1;
-            result = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            return true;
-        });
-        return result;
-    }
+    int wait_for_exit(double seconds) { return wait_for_child_exit(reader, seconds); }
 
     // Linux key codes: F4 and F11.
     static constexpr int KEY_F4_CODE = 62;

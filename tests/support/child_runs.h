@@ -1,0 +1,36 @@
+// What the end-to-end tests share when they run programs and look at what
+// a window shows: shell quoting, a command's output, waiting for a state,
+// a child's exit, and the first pixel two pictures differ in.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <sys/types.h>
+
+#include "base/pixel.h"
+
+std::string shell_quote(const std::string& text);
+// The command's standard output, its line ends at the end taken off.
+std::string run_output(const std::string& command);
+
+// Polls `done` every 50 ms for at most `seconds`; the limit only ends a test
+// that would otherwise hang.
+template <typename Condition>
+bool wait_until(double seconds, Condition done) {
+    for (int i = 0; i < int(seconds * 20); ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// The exit code of child `pid` once it ended within `seconds` (pid becomes
+// -1 then), -2 when a signal killed it, -1 while it still runs.
+int wait_for_child_exit(pid_t& pid, double seconds);
+
+// "" when both pictures show the same colours (the top byte is not looked
+// at); otherwise their sizes or the first differing pixel, with `what` and
+// "expected" naming the two.
+std::string first_colour_difference(const Picture& shown, const Picture& expected, const char* what);

@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <csignal>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -439,6 +441,38 @@ TEST_F(WaylandScaledTest, WindowIsSharpAtTheOutputsScale) {
     });
     EXPECT_TRUE(same) << difference;
     end_on_f4();
+}
+
+// A compositor that offers no seat (weston's headless backend), where SDL
+// 2.26 would crash making its window: the reader takes X11 instead, and
+// without an X display says "Cannot open the display", exit 3, not signal 11.
+TEST(WaylandWithoutSeat, ReaderTakesX11Instead) {
+    if (!on_path("weston")) GTEST_SKIP() << "weston is not installed";
+    TempDir runtime, magazine;
+    chmod(runtime.path().c_str(), 0700);
+    write_fixture_magazine(magazine);
+    magazine.write("zinbrel.ini", "1\r\n800\r\n0\r\n0\r\n1\r\n1\r\nfixture.skn\r\ndata\r\n0\r\n");
+    pid_t weston = fork();
+    if (weston == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        if (!freopen(magazine.file("weston.log").c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(120);
+        execlp("weston", "weston", "--backend=headless-backend.so", "--socket=zinbrel-test", "--idle-time=0",
+               static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    ASSERT_TRUE(wait_until(20, [&] { return fs::exists(runtime.file("zinbrel-test")); })) << "weston did not start";
+    const std::string err = magazine.file("reader.err");
+    std::string command = "cd " + shell_quote(magazine.path()) + " && env -u DISPLAY XDG_RUNTIME_DIR=" +
+                          shell_quote(runtime.path()) + " WAYLAND_DISPLAY=zinbrel-test SDL_AUDIODRIVER=dummy timeout 20 " +
+                          shell_quote(ZINBREL_READER_PATH) + " >/dev/null 2>" + shell_quote(err);
+    int status = std::system(command.c_str());
+    kill(weston, SIGTERM);
+    waitpid(weston, nullptr, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died on a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::ifstream in(err);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Cannot open the display"), std::string::npos) << text;
 }
 
 }  // namespace

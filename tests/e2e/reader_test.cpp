@@ -114,14 +114,13 @@ protected:
     // time), for at most ten seconds.
     ::testing::AssertionResult shows(const Picture& expected, const std::string& what = "") {
         std::string difference = "no capture";
-        for (int i = 0; i < 40; ++i) {
+        bool same = wait_until(10, [&] {
             Picture shot;
-            if (capture(shot, what)) {
-                difference = first_difference(shot, expected);
-                if (difference.empty()) return ::testing::AssertionSuccess();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+            if (!capture(shot, what)) return false;
+            difference = first_difference(shot, expected);
+            return difference.empty();
+        });
+        if (same) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << difference;
     }
 
@@ -155,12 +154,12 @@ protected:
     // it is `expected`, for at most ten seconds.
     ::testing::AssertionResult geometry_becomes(const std::string& expected) {
         std::string now;
-        for (int i = 0; i < 100; ++i) {
+        bool there = wait_until(10, [&] {
             now = run_output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window +
                              " | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ {printf \"%s \", $2}' | sed 's/ $//'");
-            if (now == expected) return ::testing::AssertionSuccess();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+            return now == expected;
+        });
+        if (there) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "window at " << now << ", expected " << expected;
     }
 
@@ -338,11 +337,11 @@ TEST_F(FullScreenTest, F11SwitchesBetweenWindowAndFullScreen) {
     EXPECT_TRUE(shows(expected, "root"));
     xdotool("key F11");
     std::string size;
-    for (int i = 0; i < 40 && size != "64 48"; ++i) {
+    wait_until(4, [&] {
         size = run_output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window +
                           " | awk -F= '/WIDTH|HEIGHT/ {printf \"%s \", $2}' | sed 's/ $//'");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+        return size == "64 48";
+    });
     EXPECT_EQ(size, "64 48") << "back in a window of the frame's size";
     end_on("F4");
 }
@@ -441,23 +440,23 @@ protected:
     // The box SDL draws: its window is captioned "Error" and names no
     // process, so the window tree has it.
     std::string find_box() {
-        for (int i = 0; i < 80; ++i) {
-            std::string box = run_output("DISPLAY=" + display +
-                                         " xwininfo -root -tree 2>/dev/null | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'");
-            if (!box.empty()) return box;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return "";
+        std::string box;
+        wait_until(20, [&] {
+            box = run_output("DISPLAY=" + display +
+                             " xwininfo -root -tree 2>/dev/null | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'");
+            return !box.empty();
+        });
+        return box;
     }
 
     // Return on the box's OK button; waits until the box has gone.
     ::testing::AssertionResult close_box(const std::string& box) {
         xdotool("key --window " + box + " Return");
-        for (int i = 0; i < 80; ++i) {
+        bool gone = wait_until(20, [&] {
             std::string tree = run_output("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null");
-            if (tree.find(box + " \"Error\"") == std::string::npos) return ::testing::AssertionSuccess();
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+            return tree.find(box + " \"Error\"") == std::string::npos;
+        });
+        if (gone) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the box stays";
     }
 
@@ -544,11 +543,11 @@ TEST_F(IntroTest, PageDownEndsTheFinalWaitWithoutScrolling) {
     EXPECT_TRUE(shows(first_page));
     xdotool("key Next");
     std::string difference;
-    for (int i = 0; i < 40 && difference.empty(); ++i) {
+    wait_until(10, [&] {
         Picture shot;
         if (capture(shot)) difference = first_difference(shot, first_page);
-        if (difference.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
+        return !difference.empty();
+    });
     EXPECT_FALSE(difference.empty()) << "the second Page Down scrolls";
     end_on_f4();
 }
@@ -561,19 +560,19 @@ protected:
     // `rgb`, for at most ten seconds.
     ::testing::AssertionResult shows_colour(uint32_t rgb) {
         std::string seen = "no capture";
-        for (int i = 0; i < 40; ++i) {
+        bool shown = wait_until(10, [&] {
             Picture shot;
-            if (capture(shot)) {
-                int off = 0;
-                for (int p = 0; p < shot.width * shot.height; ++p) off += !near(shot.pixels[p], rgb);
-                if (off == 0 && shot.width * shot.height > 0) return ::testing::AssertionSuccess();
-                char text[96];
-                std::snprintf(text, sizeof text, "not %06X: %d of %d pixels, the first %06X", rgb, off,
-                              shot.width * shot.height, shot.pixels[0] & 0xFFFFFF);
-                seen = text;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+            if (!capture(shot)) return false;
+            int off = 0;
+            for (int p = 0; p < shot.width * shot.height; ++p) off += !near(shot.pixels[p], rgb);
+            if (off == 0 && shot.width * shot.height > 0) return true;
+            char text[96];
+            std::snprintf(text, sizeof text, "not %06X: %d of %d pixels, the first %06X", rgb, off,
+                          shot.width * shot.height, shot.pixels[0] & 0xFFFFFF);
+            seen = text;
+            return false;
+        });
+        if (shown) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << seen;
     }
 

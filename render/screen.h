@@ -185,6 +185,13 @@ inline int32_t truncate_position(float v) {
 }
 
 // The result of draw_glyph.
+// A cell's place in the frame, as Screen::cell_place gives it.
+struct CellPlace {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t height = 0;
+};
+
 struct GlyphSize {
     float advance = 0.0f;
     float height = 0.0f;
@@ -303,6 +310,11 @@ public:
     // Advances the auto-scroll, clamps, draws W_TEXT and W_SCROLL and
     // re-stamps the buttons.
     void draw_page(Pixel* frame);
+    // Where cell `cell` of the page stands as draw_page draws it at the
+    // present scroll position: its left x, the top y of its line and the
+    // line's height (to the next line's top; the default font's for the
+    // last). False when no line holds the cell.
+    bool cell_place(int32_t cell, CellPlace& place);
     // True when scroll_pos differs from drawn_pos or auto-scroll runs; then
     // drawn_pos := scroll_pos.
     bool has_changed();

@@ -183,6 +183,34 @@ void Screen::draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], Pix
     restore_to(int64_t(text.y2) + 1);
 }
 
+// The same x and y as draw_lines: the cells before `cell` on its line
+// measured as they are drawn (draw_cells_general without a frame only
+// measures), the line placed from the first visible line.
+bool Screen::cell_place(int32_t cell, CellPlace& place) {
+    const Page& page = current_page;
+    const std::vector<LineRecord>& lines = page.lines;
+    auto after = std::upper_bound(lines.begin(), lines.end(), cell,
+                                  [](int32_t c, const LineRecord& line) { return c < line.first; });
+    if (after == lines.begin()) return false;
+    size_t k = size_t(after - lines.begin()) - 1;
+    const LineRecord& line = lines[k];
+    const ScreenRect& text = windows[WINDOW_TEXT];
+    int32_t end = std::min(cell, int32_t(page.chars.size()));
+    float x = draw_cells_general(page, std::max(line.first, 0), end, float(int64_t(line.indent) + text.x1), 0,
+                                 CellRun{}, line.space_extra, nullptr);
+    size_t first = 0;
+    int64_t y = text.y1;
+    if (scroll_pos > 0.0f) {
+        first = size_t(first_visible_line());
+        y = truncate_position(float(text.y1) - (scroll_pos - float(lines[first].top)));
+    }
+    y += int64_t(line.top) - lines[first].top;
+    int32_t height = k + 1 < lines.size() ? lines[k + 1].top - line.top
+                                          : int32_t(draw_glyph(' ', WINDOW_TEXT, -1, 0, 0, 0, 0, 1.0f, nullptr).height);
+    place = {truncate_position(x), int32_t(std::clamp<int64_t>(y, INT32_MIN / 2, INT32_MAX / 2)), std::max(height, 1)};
+    return true;
+}
+
 // The thumb spans the visible part of the page in proportion to the bar's
 // length L, measured against the top of the last line T:
 //   start = trunc(L * scroll_pos / T + S)

@@ -3,9 +3,8 @@
 //
 // Contents
 //   1. Reading the page's report: marks, dead links, watched files
-//   2. Where a cell stands in the frame
-//   3. Drawing the marks
-//   4. The pass, the save and the URL text
+//   2. Drawing the marks (where a cell stands: Screen::cell_place)
+//   3. The pass, the save and the URL text
 #include "shell/author_view.h"
 
 #include <algorithm>
@@ -70,59 +69,7 @@ void take_report(AuthorView& view, const PageReport& report, const std::string& 
 }
 
 // ---------------------------------------------------------------------------
-// 2. Where a cell stands
-// ---------------------------------------------------------------------------
-
-struct CellPlace {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t height = 0;
-};
-
-// The line drawn first, as the text view picks it: the last line whose top
-// lies above the scroll position (the first and last lines always count).
-int32_t first_drawn_line(const Screen& screen) {
-    const std::vector<LineRecord>& lines = screen.page().lines;
-    if (lines.size() < 3) return 0;
-    auto above = [&screen](const LineRecord& line) { return float(line.top) < screen.scroll_position(); };
-    return int32_t(std::partition_point(lines.begin() + 1, lines.end() - 1, above) - lines.begin()) - 1;
-}
-
-// The cell's place as the text view draws it: x grows by each cell's advance
-// (spaces widened by the line's share), y follows the first drawn line.
-// False when no line holds the cell.
-bool place_of_cell(Screen& screen, int32_t cell, CellPlace& place) {
-    const Page& page = screen.page();
-    const std::vector<LineRecord>& lines = page.lines;
-    if (lines.empty()) return false;
-    auto after = std::upper_bound(lines.begin(), lines.end(), cell,
-                                  [](int32_t c, const LineRecord& line) { return c < line.first; });
-    if (after == lines.begin()) return false;
-    size_t k = size_t(after - lines.begin()) - 1;
-    const LineRecord& line = lines[k];
-    ScreenRect text = screen.window_rect(WINDOW_TEXT);
-    float x = float(int64_t(line.indent) + text.x1);
-    for (int32_t i = std::max(line.first, 0); i < cell && i < int32_t(page.chars.size()); ++i) {
-        const CharCell& c = page.chars[size_t(i)];
-        bool picture = (c.style & STYLE_PICTURE) != 0;
-        if (c.code < 32 && !picture) continue;
-        float extra = c.code == 32 && !picture ? line.space_extra + 1.0f : 1.0f;
-        x += screen.draw_glyph(c.code, WINDOW_TEXT, -1, 0, 0, c.style, 0, extra, nullptr).advance;
-    }
-    size_t first = size_t(first_drawn_line(screen));
-    int64_t y = text.y1;
-    if (screen.scroll_position() > 0.0f)
-        y = int64_t(float(text.y1) - (screen.scroll_position() - float(lines[first].top)));
-    y += int64_t(line.top) - lines[first].top;
-    int32_t height = k + 1 < lines.size()
-                         ? lines[k + 1].top - line.top
-                         : int32_t(screen.draw_glyph(' ', WINDOW_TEXT, -1, 0, 0, 0, 0, 1.0f, nullptr).height);
-    place = {int32_t(x), int32_t(std::clamp<int64_t>(y, INT32_MIN / 2, INT32_MAX / 2)), std::max(height, 1)};
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// 3. Drawing the marks
+// 2. Drawing the marks
 // ---------------------------------------------------------------------------
 
 // Paints x1 <= x < x2, y1 <= y < y2 red where it lies in the text window,
@@ -143,7 +90,7 @@ void draw_marks(Application& app) {
     ScreenRect text = screen.window_rect(WINDOW_TEXT);
     for (const MissingPictureMark& mark : app.author.missing_pictures) {
         CellPlace at;
-        if (!place_of_cell(screen, mark.cell, at)) continue;
+        if (!screen.cell_place(mark.cell, at)) continue;
         int64_t x = at.x, y = at.y;
         if (mark.width > 0 && mark.height > 0) {
             int64_t w = mark.width, h = mark.height;
@@ -180,7 +127,7 @@ void check_shown_page(Application& app) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// 4. The pass, the save and the URL text
+// 3. The pass, the save and the URL text
 // ---------------------------------------------------------------------------
 
 bool author_view_pass(Application& app) {

@@ -113,7 +113,7 @@ std::vector<std::string> linked_pages(const Screen& screen) {
     std::vector<std::string> pages;
     for (const Target& target : screen.targets()) {
         if (target.kind != TARGET_PAGE) continue;
-        std::string address = target.address.substr(0, target.address.find('#'));
+        std::string address = without_anchor(target.address);
         if (address.empty()) continue;
         pages.push_back(absolute_magazine_path(address));
     }

@@ -240,6 +240,8 @@ constexpr int32_t PAGE_OK = 0;
 constexpr int32_t PAGE_NOT_FOUND = -1;      // the directory or the file cannot be opened
 constexpr int32_t HISTORY_AT_END = -2;      // no entry before (back) or after (forward)
 
+// "[dir/]file[#anchor]" without its anchor: a "#" after the last "/".
+std::string without_anchor(const std::string& address);
 // Loads "[dir/]file[#anchor]" relative to the working directory: PAGE_OK or
 // PAGE_NOT_FOUND. Draws the title into W_TITLE; the caller redraws the text
 // view with draw_page.

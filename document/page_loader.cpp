@@ -77,16 +77,19 @@ int32_t load_page(Screen& screen, const std::string& path, Pixel* frame, PageRep
 // The current entry's page read again, its anchor left aside, then the
 // history as it was and the scroll position it had: the entry is replaced by
 // the fresh page, not followed by it.
+std::string without_anchor(const std::string& address) {
+    size_t slash = address.rfind('/');
+    size_t hash = address.rfind('#');
+    if (hash == std::string::npos || (slash != std::string::npos && hash < slash)) return address;
+    return address.substr(0, hash);
+}
+
 int32_t reload_page(Screen& screen, Pixel* frame, PageReport* report) {
     int32_t index = screen.history_index();
     if (index < 0 || index >= int32_t(screen.history_entries().size())) return HISTORY_AT_END;
     std::vector<HistoryEntry> history = screen.history_entries();
     float position = screen.scroll_position();
-    std::string path = screen.history_path(size_t(index));
-    size_t slash = path.rfind('/');
-    size_t hash = path.rfind('#');
-    if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) path.erase(hash);
-    int32_t result = load_page(screen, path, frame, report);
+    int32_t result = load_page(screen, without_anchor(screen.history_path(size_t(index))), frame, report);
     screen.restore_history(history, index);
     if (result != PAGE_OK) return result;
     screen.scroll_to_position(position);

@@ -24,11 +24,7 @@ namespace {
 
 // The current page's file: its history path without the anchor.
 std::string current_page_file(const Screen& screen) {
-    std::string path = screen.history_path(size_t(screen.history_index()));
-    size_t slash = path.rfind('/');
-    size_t hash = path.rfind('#');
-    if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) path.erase(hash);
-    return path;
+    return without_anchor(screen.history_path(size_t(screen.history_index())));
 }
 
 // The size a picture tag asks for, 0 when not given.
@@ -44,8 +40,6 @@ int32_t cell_after(const PageReport& report, int32_t offset) {
     auto it = std::upper_bound(report.cell_offsets.begin(), report.cell_offsets.end(), offset);
     return int32_t(it - report.cell_offsets.begin());
 }
-
-std::string without_anchor(const std::string& address) { return address.substr(0, address.find('#')); }
 
 // From the report of the page just read (the working directory is the
 // page's own): the marks, the dead links and the files to watch.

@@ -417,10 +417,8 @@ void check_reading(const PageCheck& p) {
 // The page a link names, resolved from the linking page's directory as
 // load_page would: false (with a finding) when it leads nowhere.
 bool resolve_link(const PageCheck& p, int32_t offset, const std::string& address, std::string& target) {
-    std::string name = address;
-    size_t hash = name.rfind('#');
+    std::string name = without_anchor(address);
     size_t slash = name.rfind('/');
-    if (hash != std::string::npos && (slash == std::string::npos || hash > slash)) name.erase(hash);
     std::string here = current_directory();
     bool found = true;
     bool as_written = true;

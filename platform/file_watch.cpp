@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/text.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -19,12 +21,8 @@ constexpr uint32_t SAVE_EVENTS = IN_CLOSE_WRITE | IN_MOVED_TO;
 bool same_name(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (upper_char(a[i]) != upper_char(b[i])) return false;
     return true;
 }
 

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "base/file_buffer.h"
 #include "config/settings.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -135,11 +135,10 @@ bool write_new_file(const std::string& path, const std::string& bytes, int& erro
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes) {
-    std::error_code ignored;
-    if (!fs::is_regular_file(path, ignored)) return false;
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    FileBuffer file;
+    if (!read_regular_file(path, file)) return false;
+    bytes.assign(reinterpret_cast<const char*>(file.data()), size_t(file.size()));
+    return true;
 }
 
 // A missing folder, or an empty one, can take the new magazine.

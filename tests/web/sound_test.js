@@ -127,8 +127,12 @@ const cases = [
     await playedMore(page, RATE / 5);
     const runs = sourceRuns(await d.evaluate(page, `heardRuns(${from})`));
     // Perhaps a last bit of the old queue, then the source from its start.
+    // Runs count phases modulo 4096, so an old tail that ends just at the
+    // end of a cycle joins the new source's run: then the run starts at the
+    // tail's phase and reaches phase 0 after 4096 - first frames.
     const last = runs[runs.length - 1];
-    assert.ok(runs.length <= 2 && last.first === 0 && last.count >= RATE / 5 - 4096, JSON.stringify(runs));
+    const tail = last.first === 0 ? 0 : 4096 - last.first;
+    assert.ok(runs.length <= 2 && last.count - tail >= RATE / 5 - 4096, JSON.stringify(runs));
   }],
 
   ['the gain node applies the volume', async (page) => {

@@ -87,6 +87,18 @@ const cases = [
     assert.ok(after.heard <= after.decoded / RATE);
   }],
 
+  ['between the worklet\'s reports the heard position keeps up with what the ear heard', async (page) => {
+    // The worklet reports every ~0.74 s; the position in between is counted
+    // on by the audio clock, so at any time it is within a few render quanta
+    // (and the ear's message delay) of the source frames heard.
+    for (let i = 0; i < 8; ++i) {
+      await audioTime(page, 0.11);
+      const [s, runs] = await d.evaluate(page, '[state(), heardRuns(0)]');
+      const heard = runs.reduce((sum, run) => sum + (run.kind === 'source' ? run.count : 0), 0) / RATE;
+      assert.ok(Math.abs(s.heard - heard) <= 0.1, `position ${s.heard} s, the ear heard ${heard} s`);
+    }
+  }],
+
   ['the queue fills to its length and outlasts a blocked main thread', async (page) => {
     await d.waitFor('a full queue', async () => (await state(page)).queued >= (QUEUE_SECONDS - 0.1) * RATE);
     const from = await d.evaluate(page, 'ear.quanta.length'), gaps = (await state(page)).report.gaps;

@@ -351,4 +351,83 @@ TEST_F(ScreenTest, ButtonsPastTheFrameOrBackgroundsWriteInsideBoth) {
     EXPECT_TRUE(frame.guard_intact());
 }
 
+// The pressed look is resampled only inside the buttons: at every frame size
+// the buttons show, in both states, exactly what a Screen given the whole
+// ACTIVATED background resampled at once shows, also after they move.
+struct ResampledButtonsCase {
+    const char* name;
+    int32_t width;  // of the frame; the backgrounds are 40 x 30
+};
+
+class ResampledButtons : public testing::TestWithParam<ResampledButtonsCase> {};
+
+// Shapes in blocks of 8 x 6, so that shrinking keeps some of them whole.
+Pixel blocks_pixel(int x, int y) {
+    return ((x / 8 + y / 6) % 2 == 0 ? 0u : 0xC0000000u) | 0x00300000u | Pixel((x * 5) << 8) | Pixel(y * 7);
+}
+
+// Odd rectangles, one reaching past the frame and one of a single pixel.
+void set_buttons(Screen& screen, int32_t w, int32_t h, int32_t shift) {
+    with_frame_reaching(w + 10, h + 10, [&] {
+        screen.set_button(BUTTON_END, 1 + shift, 1, w / 3 + shift, h / 4, 1);
+        screen.set_button(BUTTON_HELP, w / 2 - shift, h / 3, w / 2 + 7, h / 3 + 5 + shift, 2);
+        screen.set_button(BUTTON_LINE_PREV, w - 4 - shift, h - 3, w + 10, h + 10, 3);
+        screen.set_button(BUTTON_LINE_NEXT, 3 + shift, h / 2 + shift, 3 + shift, h / 2 + shift, 4);
+        screen.set_button(BUTTON_PAGE_PREV, 0, h - 6, w - 1, h - 1 - shift, 5);
+    });
+}
+
+void press_and_stamp(Screen& screen, GuardedFrame& frame) {
+    screen.draw_all_buttons(frame.data());
+    screen.draw_button(BUTTON_HELP, 1, frame.data());
+    screen.draw_button(BUTTON_LINE_PREV, 1, frame.data());
+    screen.draw_button(BUTTON_PAGE_PREV, 1, frame.data());
+    screen.stamp_buttons(frame.data());
+}
+
+testing::AssertionResult same_frames(GuardedFrame& got, GuardedFrame& want) {
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (got.at(x, y) != want.at(x, y))
+                return testing::AssertionFailure() << "pixel " << x << ", " << y << " is " << std::hex << got.at(x, y)
+                                                   << ", want " << want.at(x, y);
+    if (!got.guard_intact()) return testing::AssertionFailure() << "written past the frame";
+    return testing::AssertionSuccess();
+}
+
+TEST_P(ResampledButtons, ShowTheWholeResampledLook) {
+    int32_t w = GetParam().width, h = w * 3 / 4;
+    set_screen_size(w);
+    Screen parts, whole;
+    for (Screen* screen : {&parts, &whole}) {
+        fill_background(*screen, 0, 40, 30, default_pixel);
+        fill_background(*screen, 1, 40, 30, blocks_pixel);
+    }
+    parts.resize_backgrounds(w, h);
+    Picture pressed;
+    fill_picture(pressed, 40, 30, blocks_pixel);
+    scale_picture(pressed, w, h);
+    whole.resize_backgrounds(w, h);
+    whole.set_background(1, std::move(pressed));
+    for (int32_t shift : {0, 3}) {
+        set_buttons(parts, w, h, shift);
+        set_buttons(whole, w, h, shift);
+        GuardedFrame got(0x77777777u), want(0x77777777u);
+        press_and_stamp(parts, got);
+        press_and_stamp(whole, want);
+        EXPECT_TRUE(same_frames(got, want)) << "buttons moved by " << shift;
+        EXPECT_GT(got.changed(0x77777777u), 0);
+    }
+    EXPECT_EQ(parts.background(1).width, 40);  // kept as loaded
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResampledButtons,
+                         testing::Values(ResampledButtonsCase{"grow_odd", 97}, ResampledButtonsCase{"grow", 64},
+                                         ResampledButtonsCase{"shrink_by_less_than_two", 25},
+                                         ResampledButtonsCase{"shrink_by_three", 13},
+                                         ResampledButtonsCase{"same_size", 40}),
+                         [](const testing::TestParamInfo<ResampledButtonsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

@@ -385,40 +385,50 @@ void press_and_stamp(Screen& screen, GuardedFrame& frame) {
     screen.stamp_buttons(frame.data());
 }
 
-testing::AssertionResult same_frames(GuardedFrame& got, GuardedFrame& want) {
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (got.at(x, y) != want.at(x, y))
-                return testing::AssertionFailure() << "pixel " << x << ", " << y << " is " << std::hex << got.at(x, y)
-                                                   << ", want " << want.at(x, y);
-    if (!got.guard_intact()) return testing::AssertionFailure() << "written past the frame";
-    return testing::AssertionSuccess();
+// What the frame shows after press_and_stamp, worked out plainly from the two
+// backgrounds resampled whole: each pixel of a button's shape (alpha 0 in the
+// pressed picture) holds the look of the last button over it in its state,
+// with its id.
+Pixel expected_pixel(const Screen& screen, const Picture& normal, const Picture& pressed, int x, int y) {
+    Pixel p = 0x77777777u;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
+        const Button& b = screen.button(k);
+        if (x < b.rect.x1 || x > b.rect.x2 || y < b.rect.y1 || y > b.rect.y2) continue;
+        Pixel shape = pressed.pixels[size_t(y) * size_t(pressed.width) + size_t(x)];
+        if ((shape >> 24) != 0) continue;
+        const Picture& look = b.state == 1 ? pressed : normal;
+        p = look.pixels[size_t(y) * size_t(look.width) + size_t(x)] | (Pixel(b.id & 0xFF) << 24);
+    }
+    return p;
 }
 
 TEST_P(ResampledButtons, ShowTheWholeResampledLook) {
     int32_t w = GetParam().width, h = w * 3 / 4;
     set_screen_size(w);
-    Screen parts, whole;
-    for (Screen* screen : {&parts, &whole}) {
-        fill_background(*screen, 0, 40, 30, default_pixel);
-        fill_background(*screen, 1, 40, 30, blocks_pixel);
-    }
-    parts.resize_backgrounds(w, h);
-    Picture pressed;
+    Screen screen;
+    fill_background(screen, 0, 40, 30, default_pixel);
+    fill_background(screen, 1, 40, 30, blocks_pixel);
+    screen.resize_backgrounds(w, h);
+    Picture normal, pressed;
+    fill_picture(normal, 40, 30, default_pixel);
     fill_picture(pressed, 40, 30, blocks_pixel);
+    scale_picture(normal, w, h);
     scale_picture(pressed, w, h);
-    whole.resize_backgrounds(w, h);
-    whole.set_background(1, std::move(pressed));
-    for (int32_t shift : {0, 3}) {
-        set_buttons(parts, w, h, shift);
-        set_buttons(whole, w, h, shift);
-        GuardedFrame got(0x77777777u), want(0x77777777u);
-        press_and_stamp(parts, got);
-        press_and_stamp(whole, want);
-        EXPECT_TRUE(same_frames(got, want)) << "buttons moved by " << shift;
-        EXPECT_GT(got.changed(0x77777777u), 0);
+    for (int32_t shift : {0, 3, 5}) {
+        set_buttons(screen, w, h, shift);
+        GuardedFrame frame(0x77777777u);
+        press_and_stamp(screen, frame);
+        int shown = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Pixel want = expected_pixel(screen, normal, pressed, x, y);
+                shown += want != 0x77777777u;
+                ASSERT_EQ(frame.at(x, y), want) << "buttons moved by " << shift << ", pixel " << x << ", " << y;
+            }
+        EXPECT_GT(shown, 0);
+        EXPECT_TRUE(frame.guard_intact());
     }
-    EXPECT_EQ(parts.background(1).width, 40);  // kept as loaded
+    EXPECT_EQ(screen.background(1).width, 40);  // kept as loaded
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResampledButtons,

@@ -219,8 +219,9 @@ void begin_final_wait(Application& app, double until);
 // One pass of the final wait, as the intro's: one message polled and dropped.
 void run_final_wait_pass(Application& app);
 
-// The reading state entered: the whole frame shown, the first pass due at
-// once.
+// The reading state entered: the surface left to the console to hold where
+// the window shows it 1:1 (console_hold_surface), the whole frame shown, the
+// first pass due at once.
 void begin_reading(Application& app);
 // The loop ended by a close request before reading: the sound stopped.
 void end_frame_loop(Application& app);

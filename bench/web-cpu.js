@@ -232,6 +232,10 @@ async function chromiumCase(name, server, pulse) {
     if (name === 'reader') {
       const timed = await d.evaluate(page, 'window.mixTime');
       result.mixPerSecond = timed.ms / (timed.frames / 44100) / 1000 * 100;  // % of a core
+      // The gaps from a report made after the measurement (the worklet
+      // reports now and then).
+      const end = await d.evaluate(page, 'ZinbrelSound.reader.context.currentTime');
+      await d.waitFor('a report', async () => (await d.evaluate(page, 'ZinbrelSound.reader.report')).time > end);
       result.gaps = (await d.evaluate(page, 'ZinbrelSound.reader.report')).gaps;
     }
   } finally {

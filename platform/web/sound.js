@@ -26,6 +26,7 @@
 //   feed()    something plays now: mixes FIRST_SECONDS at once, so that it is
 //             heard within a few render quanta, then keeps the queue full
 //   queuedFrames()  frames queued and not yet played, for the heard position
+//   framesPlayed()  frames played since the start (for measurements and tests)
 var ZinbrelSound = (function () {
   'use strict';
   const RATE = 44100;
@@ -45,22 +46,24 @@ var ZinbrelSound = (function () {
 
     function post(message, transfer) { if (s.node) s.node.port.postMessage(message, transfer || []); }
 
-    // Frames the worklet has played of this generation: its last report,
-    // counted on by the audio clock while it played then (a report comes
-    // after every message to it, so a pause or a clear is in the next one).
-    function playedFrames() {
+    // Frames played since the worklet's last report: counted on by the audio
+    // clock while it played then, at most what it held (a report comes after
+    // every message to it, so a pause or a clear is in the next one).
+    function playedSinceReport() {
       const report = s.report;
-      if (report.generation !== s.generation) return 0;
-      let played = report.generationFrames;
-      if (!report.paused && report.queued > 0 && s.context) {
-        const since = (s.context.currentTime - report.time) * RATE - QUANTUM;
-        played += Math.min(report.queued, Math.max(0, Math.floor(since)));
-      }
-      return Math.min(played, s.sent);
+      if (report.paused || report.queued <= 0 || !s.context) return 0;
+      const since = (s.context.currentTime - report.time) * RATE - QUANTUM;
+      return Math.min(report.queued, Math.max(0, Math.floor(since)));
     }
 
     // Frames sent in this generation and not yet played.
-    s.queuedFrames = function () { return Math.max(0, s.sent - playedFrames()); };
+    s.queuedFrames = function () {
+      if (s.report.generation !== s.generation) return s.sent;
+      return Math.max(0, s.sent - s.report.generationFrames - playedSinceReport());
+    };
+
+    // Every frame played since the start, as the report's `frames` counted on.
+    s.framesPlayed = function () { return s.report.frames + playedSinceReport(); };
 
     // Mixes up to `frames` more and sends them as one message; stops at the
     // end of everything.

@@ -29,11 +29,12 @@ async function pressKey(page) {
   await page.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
 }
 
-// Waits until the worklet reports having played `frames` more frames than
-// now, and gives that report.
+// Waits until the ear has heard `frames` more frames than now (the worklet
+// reports only now and then), and gives the state's report.
 async function playedMore(page, frames) {
-  const from = (await state(page)).report.frames;
-  await d.waitFor(`${frames} more frames played`, async () => (await state(page)).report.frames >= from + frames);
+  const from = await d.evaluate(page, 'ear.quanta.length');
+  await d.waitFor(`${frames} more frames played`,
+    async () => (await d.evaluate(page, 'ear.quanta.length')) >= from + Math.ceil(frames / 128));
   return (await state(page)).report;
 }
 

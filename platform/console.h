@@ -49,9 +49,12 @@ inline PixelFormat format_create(int32_t bits, uint32_t red, uint32_t green, uin
 inline void format_destroy(PixelFormat&) {}
 
 // The off-screen frame: rows of exactly `width` pixels. Its content stays as
-// drawn between unlock and the next lock.
+// drawn between unlock and the next lock. While the console holds it in the
+// display's own buffer (console_hold_surface), `pixels` is empty and `held`
+// points there; a lock between passes may then return another place.
 struct Surface {
     std::vector<Pixel> pixels;
+    Pixel* held = nullptr;
     int32_t width = 0;
     int32_t height = 0;
 };
@@ -60,6 +63,8 @@ void surface_create(Surface& surface, int32_t width, int32_t height);
 void surface_destroy(Surface& surface);
 Pixel* surface_lock(Surface& surface);
 void surface_unlock(Surface& surface);
+// Where the frame's pixels are now: its own memory or the display's buffer.
+const Pixel* surface_pixels(const Surface& surface);
 
 // How the console reaches the display: SDL's window surface with only the
 // changed rectangles sent (cheap without a GPU), SDL's GPU renderer, or in a
@@ -97,6 +102,8 @@ struct Console {
     bool sixteen_bit = false;
     bool fullscreen_output = false;
     const Surface* source = nullptr;  // the surface last copied
+    Surface* holder = nullptr;        // the surface console_hold_surface named
+    bool window_surface_stale = false;  // resized: SDL makes a new window surface
     std::vector<Area> pending_areas;  // changed since the last present (frame pixels)
     Area pending{};                   // their bounding box
     bool has_pending = false;
@@ -112,6 +119,7 @@ struct Console {
     std::vector<Pixel> converted;  // a 16-bit console's row through 5-6-5
     std::vector<uint8_t> canvas_bytes;  // canvas path: the frame as RGBA bytes
     uint64_t presents = 0;       // frames handed to the display so far
+    std::vector<Area> shown_areas;  // what the last present sent, output coordinates
 };
 
 void console_create(Console& console);
@@ -143,6 +151,14 @@ void console_take_pending(Console& console);
 // console_due_time; any later update makes it.
 void console_update(Console& console);
 void console_update(Console& console, const Area& area);
+// Lets the console keep `surface` in SDL's window surface while the window
+// shows it 1:1 in 32-bit XRGB (whose top byte the display ignores, so the
+// target ids stay): drawing then lands where the display reads, and a present
+// sends the changed rectangles without a copy. From the next present on, the
+// frame moves in whenever the window surface fits and moves back into the
+// surface's own memory before SDL replaces the window surface (a resize, full
+// screen) or when another surface is presented. Elsewhere nothing changes.
+void console_hold_surface(Console& console, Surface& surface);
 // When a pending present becomes allowed (clock_now seconds); CLOCK_NEVER
 // when nothing is pending.
 double console_due_time(const Console& console);

@@ -17,17 +17,21 @@
 void surface_create(Surface& surface, int32_t width, int32_t height) {
     surface.width = width;
     surface.height = height;
+    surface.held = nullptr;
     surface.pixels.assign(size_t(width) * size_t(height), 0);
 }
 
 void surface_destroy(Surface& surface) {
     surface.pixels.clear();
     surface.pixels.shrink_to_fit();
+    surface.held = nullptr;
     surface.width = 0;
     surface.height = 0;
 }
 
-Pixel* surface_lock(Surface& surface) { return surface.pixels.data(); }
+Pixel* surface_lock(Surface& surface) { return surface.held ? surface.held : surface.pixels.data(); }
+
+const Pixel* surface_pixels(const Surface& surface) { return surface.held ? surface.held : surface.pixels.data(); }
 
 void surface_unlock(Surface&) {}
 

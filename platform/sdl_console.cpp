@@ -24,7 +24,25 @@
 
 void console_create(Console& console) { console = Console{}; }
 
+namespace {
+
+// SDL marks the window surface stale when the window's size changes and
+// frees it at the next SDL_GetWindowSurface; the event is sent as it is
+// marked, so a frame held there can still be moved out first.
+int watch_resizes(void* data, SDL_Event* event) {
+    Console& c = *static_cast<Console*>(data);
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED && c.window &&
+        event->window.windowID == SDL_GetWindowID(static_cast<SDL_Window*>(c.window)))
+        c.window_surface_stale = true;
+    return 1;
+}
+
+}  // namespace
+
 void console_destroy(Console& console) {
+    // The window may already be gone: a held frame is let go, not copied.
+    if (console.holder) console.holder->held = nullptr;
+    if (console.path == CONSOLE_PATH_WINDOW_SURFACE) SDL_DelEventWatch(watch_resizes, &console);
     if (console.texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(console.texture));
     if (console.renderer) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(console.renderer));
     console = Console{};
@@ -122,6 +140,10 @@ bool console_open(Console& console, WindowHost& host, int32_t width, int32_t hei
     }
     console.window = window;
     console.host = &host;
+    if (console.path == CONSOLE_PATH_WINDOW_SURFACE) {
+        SDL_DelEventWatch(watch_resizes, &console);
+        SDL_AddEventWatch(watch_resizes, &console);
+    }
     console.frame_interval = refresh_interval(window);
     console.repaint = true;
     return true;
@@ -190,7 +212,7 @@ inline Pixel blend(Pixel a, Pixel b, uint32_t w) {
 // Frame row y as the console shows it: the surface's own row, whose top
 // byte the scaling drops, or on a 16-bit console the row through 5-6-5.
 const Pixel* shown_row(Console& c, int32_t y) {
-    const Pixel* row = c.source->pixels.data() + size_t(y) * size_t(c.source->width);
+    const Pixel* row = surface_pixels(*c.source) + size_t(y) * size_t(c.source->width);
     if (!c.sixteen_bit) return row;
     c.converted.resize(size_t(c.width));
     console_row(c, row, c.converted.data(), c.width);
@@ -218,7 +240,7 @@ void scale_nearest(Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, P
 // The viewport shows the frame 1:1: rows straight from the surface.
 void copy_unscaled(const Console& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, Pixel* out, size_t pitch) {
     for (int32_t y = y0; y < y1; ++y) {
-        const Pixel* row = c.source->pixels.data() + size_t(y) * size_t(c.source->width) + size_t(x0);
+        const Pixel* row = surface_pixels(*c.source) + size_t(y) * size_t(c.source->width) + size_t(x0);
         console_row(c, row, out + size_t(y - y0) * pitch, x1 - x0);
     }
 }
@@ -307,17 +329,53 @@ SDL_Rect output_rect(const Console& c, const Area& a) {
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-void present_window_surface(Console& c) {
+// The frame held in the window surface: the window shows it 1:1 from a
+// buffer of exactly its rows in 32-bit XRGB, which SDL lets be written
+// without a lock.
+bool can_hold(const Console& c, const SDL_Surface* target) {
+    return !c.sixteen_bit && target->format->format == SDL_PIXELFORMAT_RGB888 && target->w == c.width &&
+           target->h == c.height && size_t(target->pitch) == size_t(c.width) * sizeof(Pixel) && !SDL_MUSTLOCK(target);
+}
+
+// The held frame back into its surface's own memory, read from the window
+// surface while SDL still has it.
+void release_frame(Console& c) {
+    Surface& s = *c.holder;
+    s.pixels.assign(s.held, s.held + size_t(s.width) * size_t(s.height));
+    s.held = nullptr;
+}
+
+// The frame moved into the window surface, its own memory freed; the whole
+// window is shown once.
+void hold_frame(Console& c, SDL_Surface* target) {
+    Surface& s = *c.holder;
+    size_t count = size_t(s.width) * size_t(s.height);
+    if (s.pixels.size() != count || s.width != c.width || s.height != c.height) return;
+    Pixel* pixels = static_cast<Pixel*>(target->pixels);
+    std::memcpy(pixels, s.pixels.data(), count * sizeof(Pixel));
+    s.pixels.clear();
+    s.pixels.shrink_to_fit();
+    s.held = pixels;
+    c.repaint = true;
+}
+
+// Before SDL_GetWindowSurface: the frame leaves a window surface SDL is about
+// to replace, or one another surface is about to be drawn into.
+void leave_window_surface(Console& c) {
+    if (c.holder == nullptr || c.holder->held == nullptr) return;
     SDL_Window* window = static_cast<SDL_Window*>(c.window);
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (!target) return;
-    follow_output(c, target->w, target->h);
-    if (c.viewport.width <= 0 || c.viewport.height <= 0) return;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    SDL_Rect rects[CONSOLE_PENDING_AREAS];
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (c.window_surface_stale || w != c.width || h != c.height || c.source != c.holder) release_frame(c);
+}
+
+// The areas to send, output coordinates; drawn into the window surface
+// unless the frame is held there.
+int present_rects(Console& c, SDL_Surface* target, SDL_Rect rects[CONSOLE_PENDING_AREAS]) {
+    bool held = c.holder != nullptr && c.holder->held != nullptr && c.source == c.holder;
     int count = 0;
     if (c.repaint) {
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        if (!held) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         if (c.source) rects[count++] = SDL_Rect{0, 0, c.viewport.width, c.viewport.height};
     } else if (c.source) {
         for (const Area& a : c.pending_areas) {
@@ -325,16 +383,35 @@ void present_window_surface(Console& c) {
             if (r.w > 0 && r.h > 0 && count < int(CONSOLE_PENDING_AREAS)) rects[count++] = r;
         }
     }
-    for (int i = 0; i < count; ++i) draw_scaled(c, target, rects[i]);
+    if (!held)
+        for (int i = 0; i < count; ++i) draw_scaled(c, target, rects[i]);
+    return count;
+}
+
+void present_window_surface(Console& c) {
+    SDL_Window* window = static_cast<SDL_Window*>(c.window);
+    leave_window_surface(c);
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    c.window_surface_stale = false;
+    if (!target) return;
+    follow_output(c, target->w, target->h);
+    if (c.viewport.width <= 0 || c.viewport.height <= 0) return;
+    if (c.holder && !c.holder->held && c.source == c.holder && can_hold(c, target)) hold_frame(c, target);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    SDL_Rect rects[CONSOLE_PENDING_AREAS];
+    int count = present_rects(c, target, rects);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    c.shown_areas.clear();
     if (c.repaint) {
         SDL_UpdateWindowSurface(window);
+        c.shown_areas.push_back(Area{0, 0, target->w, target->h});
         return;
     }
     if (count == 0) return;
     for (int i = 0; i < count; ++i) {
         rects[i].x += c.viewport.x;
         rects[i].y += c.viewport.y;
+        c.shown_areas.push_back(Area{rects[i].x, rects[i].y, rects[i].x + rects[i].w, rects[i].y + rects[i].h});
     }
     SDL_UpdateWindowSurfaceRects(window, rects, count);
 }
@@ -399,3 +476,8 @@ void console_update(Console& console) {
 // Only the changed pixels are sent, so the area adds nothing to what the
 // copies already recorded.
 void console_update(Console& console, const Area&) { console_update(console); }
+
+void console_hold_surface(Console& console, Surface& surface) {
+    if (console.holder && console.holder != &surface && console.holder->held) release_frame(console);
+    console.holder = &surface;
+}

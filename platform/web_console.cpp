@@ -21,7 +21,7 @@ void convert_rect(Console& c, const Area& a) {
     c.scratch.resize(size_t(c.width));
     Pixel* row = c.scratch.data();
     for (int32_t y = a.top; y < a.bottom; ++y) {
-        const Pixel* in = c.source->pixels.data() + size_t(y) * size_t(c.source->width);
+        const Pixel* in = surface_pixels(*c.source) + size_t(y) * size_t(c.source->width);
         console_row(c, in + a.left, row + a.left, a.right - a.left);
         uint32_t* out = words + size_t(y) * size_t(c.width);
         for (int32_t x = a.left; x < a.right; ++x) {
@@ -35,6 +35,7 @@ void present(Console& c) {
     Area a = c.repaint ? Area{0, 0, c.width, c.height} : c.pending;
     if (c.source) convert_rect(c, a);
     js_present(c.canvas_bytes.data(), c.width, c.height, a.left, a.top, a.right - a.left, a.bottom - a.top);
+    c.shown_areas.assign(1, a);
     console_take_pending(c);
     c.repaint = false;
     c.last_present = clock_now();
@@ -82,3 +83,6 @@ void console_update(Console& console) {
 }
 
 void console_update(Console& console, const Area&) { console_update(console); }
+
+// The canvas is the page's own; the frame stays in the surface.
+void console_hold_surface(Console&, Surface&) {}

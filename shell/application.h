@@ -141,8 +141,8 @@ int32_t chosen_screen_width(const Settings& settings, int32_t background_width);
 // Background, windows and buttons into the frame.
 void assemble_screen(Application& app);
 // Into the data directory and the test the first page's load makes:
-// "index.htm" found without regard to case and read whole; a missing or
-// empty file fails. The reader makes it before the window and the intro.
+// "index.htm" found without regard to case, opened as a regular file and
+// holding at least one byte; a missing or empty file fails. The reader makes it before the window and the intro.
 StartUpResult find_first_page(const Application& app);
 // find_first_page, then "index.htm" loaded and drawn, the pointer drawn.
 // Stops at the first failure, which ends the reader.
@@ -219,8 +219,9 @@ void begin_final_wait(Application& app, double until);
 // One pass of the final wait, as the intro's: one message polled and dropped.
 void run_final_wait_pass(Application& app);
 
-// The reading state entered: the whole frame shown, the first pass due at
-// once.
+// The reading state entered: the surface left to the console to hold where
+// the window shows it 1:1 (console_hold_surface), the whole frame shown, the
+// first pass due at once.
 void begin_reading(Application& app);
 // The loop ended by a close request before reading: the sound stopped.
 void end_frame_loop(Application& app);

@@ -234,6 +234,7 @@ double reading_pass_time(const Application& app) {
 }  // namespace
 
 void begin_reading(Application& app) {
+    console_hold_surface(app.console, app.surface);
     show_whole_surface(app);
     surface_destroy(app.intro.surface);
     app.loop_state = LoopState::READING;

@@ -1,14 +1,18 @@
 // The frame loop presents only the rectangles that its drawing recorded: the
 // in-process reader on the fixture magazine, its console opened on a window
-// of SDL's dummy driver, shown 1:1 and scaled twice. After every pass of each
-// kind of change (scroll, hover with its URL text, pointer move, button press
-// and release, page load, auto-scroll, play time) the window surface must
-// show exactly the frame, so a rectangle drawn but not recorded shows as the
-// pixel it left stale.
+// of SDL's dummy driver, shown 1:1 (where the frame lives in the window
+// surface itself) and scaled twice. The test keeps what a display would show:
+// after each present, the rectangles the console sent, read from the window
+// surface. After every pass of each kind of change (scroll, hover with its
+// URL text, pointer move, button press and release, page load, auto-scroll,
+// play time, the window resized) that must be exactly the frame, so a
+// rectangle drawn but not recorded or not sent shows as the pixel it left
+// stale.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -54,20 +58,57 @@ protected:
         while (host.next_message(m)) {
         }
         surface_unlock(app->surface);
-        show_whole_surface(*app);
+        begin_reading(*app);
+        take_shown();
         flush();
+    }
+
+    // What the display shows after a present: the areas the console sent,
+    // from the window surface as it was then.
+    void take_shown() {
+        if (app->console.presents == seen_presents) return;
+        seen_presents = app->console.presents;
+        SDL_Surface* s = SDL_GetWindowSurface(static_cast<SDL_Window*>(host.window));
+        if (s->w != display_width || s->h != display_height) {
+            display_width = s->w;
+            display_height = s->h;
+            display.assign(size_t(s->w) * size_t(s->h), 0xFF000000u);  // nothing shown yet
+        }
+        for (const Area& a : app->console.shown_areas)
+            for (int32_t y = std::max(a.top, 0); y < std::min(a.bottom, s->h); ++y) {
+                const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) +
+                                                                    size_t(y) * size_t(s->pitch));
+                for (int32_t x = std::max(a.left, 0); x < std::min(a.right, s->w); ++x) {
+                    Uint8 r, g, b;
+                    SDL_GetRGB(row[x], s->format, &r, &g, &b);
+                    display[size_t(y) * size_t(s->w) + size_t(x)] = Pixel(r) << 16 | Pixel(g) << 8 | b;
+                }
+            }
     }
 
     // Makes a pending present happen.
     void flush() {
         clock_advance(1.0);
         console_update(app->console);
+        take_shown();
     }
 
-    // One reading pass over the messages posted, then its present.
+    // One reading pass over the messages posted, then its present. The
+    // display is followed one present at a time.
     void pass() {
+        uint64_t before = app->console.presents;
         ASSERT_TRUE(run_main_loop_pass(*app));
+        ASSERT_LE(app->console.presents, before + 1);
+        take_shown();
         flush();
+    }
+
+    // The window made `factor` times the frame, as a resize or full screen
+    // does, then a pass.
+    void resize(int32_t factor) {
+        scale = factor;
+        SDL_SetWindowSize(static_cast<SDL_Window*>(host.window), ScreenWidth * factor, ScreenHeight * factor);
+        pass();
     }
 
     // Events as the window system gives them, which the host translates in
@@ -110,23 +151,20 @@ protected:
     bool find_target_pixel(int32_t id, int32_t& x, int32_t& y) {
         for (y = 0; y < ScreenHeight; ++y)
             for (x = 0; x < ScreenWidth; ++x)
-                if (int32_t(app->surface.pixels[size_t(y) * size_t(ScreenWidth) + size_t(x)] >> 24) == id) return true;
+                if (int32_t(surface_pixels(app->surface)[size_t(y) * size_t(ScreenWidth) + size_t(x)] >> 24) == id)
+                    return true;
         return false;
     }
 
-    // Every pixel of the window surface against the frame pixel it shows.
+    // Every pixel the display shows against the frame pixel it stands for.
     ::testing::AssertionResult window_shows_frame() {
-        SDL_Surface* s = SDL_GetWindowSurface(static_cast<SDL_Window*>(host.window));
-        int32_t scale = GetParam();
+        if (display_width != ScreenWidth * scale || display_height != ScreenHeight * scale)
+            return ::testing::AssertionFailure() << "the display is " << display_width << " x " << display_height;
+        const Pixel* pixels = surface_pixels(app->surface);
         for (int32_t y = 0; y < ScreenHeight * scale; ++y) {
-            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) +
-                                                                size_t(y) * size_t(s->pitch));
             for (int32_t x = 0; x < ScreenWidth * scale; ++x) {
-                Uint8 r, g, b;
-                SDL_GetRGB(row[x], s->format, &r, &g, &b);
-                Pixel shown = Pixel(r) << 16 | Pixel(g) << 8 | b;
-                Pixel frame = app->surface.pixels[size_t(y / scale) * size_t(ScreenWidth) + size_t(x / scale)] &
-                              0x00FFFFFFu;
+                Pixel shown = display[size_t(y) * size_t(display_width) + size_t(x)];
+                Pixel frame = pixels[size_t(y / scale) * size_t(ScreenWidth) + size_t(x / scale)] & 0x00FFFFFFu;
                 if (shown != frame) {
                     std::ostringstream text;
                     text << "window pixel (" << x << ", " << y << ") shows " << std::hex << shown << ", the frame has "
@@ -137,6 +175,12 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
+
+    int32_t scale = GetParam();
+    std::vector<Pixel> display;  // what the display shows, 0x00RRGGBB
+    int32_t display_width = 0;
+    int32_t display_height = 0;
+    uint64_t seen_presents = 0;
 };
 
 TEST_P(PresentTest, ScrollingByKeysShowsEachPosition) {
@@ -217,6 +261,30 @@ TEST_P(PresentTest, PlayTimeOfAMusicDisk) {
         ASSERT_TRUE(window_shows_frame()) << "second " << i;
     }
     app->skin.music_disk = false;
+}
+
+// Resized to the other scale and back, with a scroll at each: shown 1:1 the
+// frame lives in the window surface, scaled in its own memory, and no
+// resize loses a pixel of it.
+TEST_P(PresentTest, ResizingMovesTheFrameWithoutLosingIt) {
+    ASSERT_TRUE(window_shows_frame());
+    EXPECT_EQ(app->surface.held != nullptr, GetParam() == 1) << "held in the window surface only 1:1";
+    std::vector<Pixel> before(surface_pixels(app->surface),
+                              surface_pixels(app->surface) + size_t(ScreenWidth) * size_t(ScreenHeight));
+    const int32_t factors[] = {3 - GetParam(), GetParam(), 3 - GetParam(), GetParam()};
+    for (int32_t factor : factors) {
+        resize(factor);
+        EXPECT_EQ(app->surface.held != nullptr, factor == 1) << "at " << factor;
+        ASSERT_TRUE(window_shows_frame()) << "resized to " << factor;
+        key(SDL_SCANCODE_DOWN);
+        pass();
+        ASSERT_TRUE(window_shows_frame()) << "scrolled at " << factor;
+        key(SDL_SCANCODE_HOME);
+        pass();
+    }
+    std::vector<Pixel> after(surface_pixels(app->surface),
+                             surface_pixels(app->surface) + size_t(ScreenWidth) * size_t(ScreenHeight));
+    EXPECT_TRUE(before == after) << "the frame after the resizes, target ids included";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PresentTest, testing::Values(1, 2),

@@ -155,28 +155,58 @@ std::string absolute_from(const std::string& start, const std::string& name) {
     return start + "/" + name;
 }
 
+// Text for stdout gathered in a small buffer that is written whenever it
+// fills: a page of a million characters has tens of thousands of lines, and
+// one buffer reused is touched once, where a string of the whole text would
+// touch fresh memory all along.
+struct TextOut {
+    char buffer[16384];
+    size_t used = 0;
+};
+
+void flush_text(TextOut& out) {
+    std::fwrite(out.buffer, 1, out.used, stdout);
+    out.used = 0;
+}
+
+// Room for `count` characters at the end of the buffer (count <= its size).
+char* text_room(TextOut& out, size_t count) {
+    if (sizeof out.buffer - out.used < count) flush_text(out);
+    return out.buffer + out.used;
+}
+
+void put_text(TextOut& out, std::string_view text) {
+    if (text.size() > sizeof out.buffer) {
+        flush_text(out);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return;
+    }
+    std::memcpy(text_room(out, text.size()), text.data(), text.size());
+    out.used += text.size();
+}
+
+// The four numbers, the share and their blanks of one line.
+constexpr size_t LINE_NUMBERS_MAX_CHARS = 4 * 12 + FIXED_2_MAX_CHARS + 1;
+
 // One line per LineRecord: "first end top indent space_extra anchor", the
-// anchor "-" when there is none. Formatted into one buffer and written at
-// once: a page of a million characters has tens of thousands of lines.
+// anchor "-" when there is none.
 void print_lines(const Screen& screen) {
-    std::string out;
-    out.reserve(screen.page().lines.size() * 48);
+    TextOut out;
     for (const LineRecord& line : screen.page().lines) {
-        // The four numbers are formatted on the stack and appended at once.
-        char numbers[4 * 12];
-        char* end = numbers;
+        char* start = text_room(out, LINE_NUMBERS_MAX_CHARS);
+        char* end = start;
         for (int32_t v : {line.first, line.end, line.top, line.indent}) {
-            end = std::to_chars(end, numbers + sizeof numbers, v).ptr;
+            end = std::to_chars(end, end + 11, v).ptr;
             *end++ = ' ';
         }
-        out.append(numbers, end);
-        append_fixed_2(out, line.space_extra);
-        out.push_back(' ');
+        end = put_fixed_2(end, line.space_extra);
+        *end++ = ' ';
+        out.used += size_t(end - start);
         std::string_view anchor = screen.page().anchor_name(line.anchor);
-        out.append(anchor.empty() ? std::string_view("-") : anchor);
-        out.push_back('\n');
+        put_text(out, anchor.empty() ? std::string_view("-") : anchor);
+        put_text(out, "\n");
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    flush_text(out);
 }
 
 void print_targets(const Screen& screen) {

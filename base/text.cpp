@@ -2,6 +2,7 @@
 // tools' text output.
 #include "base/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -50,18 +51,22 @@ void append_decimal(std::string& out, long long value) {
 // product to a whole number, ties to even, is printf's exact rounding of the
 // value to two decimals. Values printf writes otherwise (NaN, infinities,
 // 1e15 and more) go through snprintf itself.
-void append_fixed_2(std::string& out, float value) {
+char* put_fixed_2(char* out, float value) {
     double v = double(value);
     if (!std::isfinite(v) || std::fabs(v) >= 1e15) {
-        char text[400];
-        int n = std::snprintf(text, sizeof text, "%.2f", v);
-        out.append(text, size_t(n > 0 ? n : 0));
-        return;
+        int n = std::snprintf(out, FIXED_2_MAX_CHARS, "%.2f", v);
+        return out + (n > 0 ? std::min(size_t(n), FIXED_2_MAX_CHARS - 1) : 0);
     }
     long long hundredths = (long long)std::nearbyint(std::fabs(v) * 100.0);
-    if (std::signbit(v)) out.push_back('-');
-    append_decimal(out, hundredths / 100);
-    out.push_back('.');
-    out.push_back(char('0' + hundredths % 100 / 10));
-    out.push_back(char('0' + hundredths % 10));
+    if (std::signbit(v)) *out++ = '-';
+    out = std::to_chars(out, out + 24, hundredths / 100).ptr;
+    *out++ = '.';
+    *out++ = char('0' + hundredths % 100 / 10);
+    *out++ = char('0' + hundredths % 10);
+    return out;
+}
+
+void append_fixed_2(std::string& out, float value) {
+    char text[FIXED_2_MAX_CHARS];
+    out.append(text, put_fixed_2(text, value));
 }

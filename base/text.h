@@ -3,6 +3,7 @@
 // number formatting of the tools' text output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,3 +24,10 @@ void append_decimal(std::string& out, long long value);
 // Appends exactly what printf's "%.2f" writes for the value: 0.125 gives
 // "0.12", 0.375 "0.38", -0.001 "-0.00".
 void append_fixed_2(std::string& out, float value);
+// The most characters put_fixed_2 writes: "-" and the 39 digits of the
+// largest float, ".00", or "-nan".
+constexpr size_t FIXED_2_MAX_CHARS = 48;
+// append_fixed_2 into `out`, which has room for FIXED_2_MAX_CHARS; returns
+// the end of what it wrote. For output written in bulk, without a string's
+// checks per character.
+char* put_fixed_2(char* out, float value);

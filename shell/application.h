@@ -141,8 +141,8 @@ int32_t chosen_screen_width(const Settings& settings, int32_t background_width);
 // Background, windows and buttons into the frame.
 void assemble_screen(Application& app);
 // Into the data directory and the test the first page's load makes:
-// "index.htm" found without regard to case and read whole; a missing or
-// empty file fails. The reader makes it before the window and the intro.
+// "index.htm" found without regard to case, opened as a regular file and
+// holding at least one byte; a missing or empty file fails. The reader makes it before the window and the intro.
 StartUpResult find_first_page(const Application& app);
 // find_first_page, then "index.htm" loaded and drawn, the pointer drawn.
 // Stops at the first failure, which ends the reader.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,19 @@ TEST(FixedTwoSweep, FloatsOfEveryMagnitudeMatchPrintf) {
     for (float v : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                     std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max(), 1e15f, -1e15f})
         EXPECT_EQ(ours(v), printf_fixed_2(v));
+}
+
+TEST(FixedTwoBulk, TheLongestValuesStayInsideTheirRoom) {
+    const float max = std::numeric_limits<float>::max();
+    for (float v : {-max, max, -std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+                    -1e15f, -999999999999999.0f, -0.001f}) {
+        char room[FIXED_2_MAX_CHARS + 1];
+        std::memset(room, '#', sizeof room);
+        char* end = put_fixed_2(room, v);
+        ASSERT_LE(end - room, std::ptrdiff_t(FIXED_2_MAX_CHARS)) << "value " << v;
+        EXPECT_EQ(room[FIXED_2_MAX_CHARS], '#') << "value " << v;
+        EXPECT_EQ(std::string(room, end), printf_fixed_2(v));
+    }
 }
 
 TEST(Decimal, WritesWhatPrintfWrites) {

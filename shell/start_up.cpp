@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/file_buffer.h"
 #include "document/document.h"
 #include "image/image.h"
 #include "platform/files.h"
@@ -213,13 +214,14 @@ void assemble_screen(Application& app) {
 // 4. find_first_page and open_first_page
 // ---------------------------------------------------------------------------
 
-// The file opens as the page load opens it and holds a byte: a page without
-// a single byte is no first page either. Only that byte is read here; the
-// load reads the file whole, and a read that fails then fails the load.
+// The file opens as the page load opens it, has a length the load can hold
+// and holds a byte: a page without a single byte is no first page either.
+// Only that byte is read here; the load reads the file whole, and a read
+// that fails then fails the load.
 StartUpResult find_first_page(const Application& app) {
     if (!change_directory(app.settings.data_dir)) return {EXIT_FATAL_DIRECTORY, "Cannot find data directory"};
     FILE* file = open_regular_file(resolve_magazine_path("index.htm"));
-    bool has_byte = file && std::fgetc(file) != EOF;
+    bool has_byte = file && FileBuffer::readable_length(file) > 0 && std::fgetc(file) != EOF;
     if (file) std::fclose(file);
     if (!has_byte) return {EXIT_FATAL_INDEX, "Cannot load \"index.htm\""};
     return {};

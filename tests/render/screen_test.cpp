@@ -351,4 +351,93 @@ TEST_F(ScreenTest, ButtonsPastTheFrameOrBackgroundsWriteInsideBoth) {
     EXPECT_TRUE(frame.guard_intact());
 }
 
+// The pressed look is resampled only inside the buttons: at every frame size
+// the buttons show, in both states, exactly what a Screen given the whole
+// ACTIVATED background resampled at once shows, also after they move.
+struct ResampledButtonsCase {
+    const char* name;
+    int32_t width;  // of the frame; the backgrounds are 40 x 30
+};
+
+class ResampledButtons : public testing::TestWithParam<ResampledButtonsCase> {};
+
+// Shapes in blocks of 8 x 6, so that shrinking keeps some of them whole.
+Pixel blocks_pixel(int x, int y) {
+    return ((x / 8 + y / 6) % 2 == 0 ? 0u : 0xC0000000u) | 0x00300000u | Pixel((x * 5) << 8) | Pixel(y * 7);
+}
+
+// Odd rectangles, one reaching past the frame and one of a single pixel.
+void set_buttons(Screen& screen, int32_t w, int32_t h, int32_t shift) {
+    with_frame_reaching(w + 10, h + 10, [&] {
+        screen.set_button(BUTTON_END, 1 + shift, 1, w / 3 + shift, h / 4, 1);
+        screen.set_button(BUTTON_HELP, w / 2 - shift, h / 3, w / 2 + 7, h / 3 + 5 + shift, 2);
+        screen.set_button(BUTTON_LINE_PREV, w - 4 - shift, h - 3, w + 10, h + 10, 3);
+        screen.set_button(BUTTON_LINE_NEXT, 3 + shift, h / 2 + shift, 3 + shift, h / 2 + shift, 4);
+        screen.set_button(BUTTON_PAGE_PREV, 0, h - 6, w - 1, h - 1 - shift, 5);
+    });
+}
+
+void press_and_stamp(Screen& screen, GuardedFrame& frame) {
+    screen.draw_all_buttons(frame.data());
+    screen.draw_button(BUTTON_HELP, 1, frame.data());
+    screen.draw_button(BUTTON_LINE_PREV, 1, frame.data());
+    screen.draw_button(BUTTON_PAGE_PREV, 1, frame.data());
+    screen.stamp_buttons(frame.data());
+}
+
+// What the frame shows after press_and_stamp, worked out plainly from the two
+// backgrounds resampled whole: each pixel of a button's shape (alpha 0 in the
+// pressed picture) holds the look of the last button over it in its state,
+// with its id.
+Pixel expected_pixel(const Screen& screen, const Picture& normal, const Picture& pressed, int x, int y) {
+    Pixel p = 0x77777777u;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
+        const Button& b = screen.button(k);
+        if (x < b.rect.x1 || x > b.rect.x2 || y < b.rect.y1 || y > b.rect.y2) continue;
+        Pixel shape = pressed.pixels[size_t(y) * size_t(pressed.width) + size_t(x)];
+        if ((shape >> 24) != 0) continue;
+        const Picture& look = b.state == 1 ? pressed : normal;
+        p = look.pixels[size_t(y) * size_t(look.width) + size_t(x)] | (Pixel(b.id & 0xFF) << 24);
+    }
+    return p;
+}
+
+TEST_P(ResampledButtons, ShowTheWholeResampledLook) {
+    int32_t w = GetParam().width, h = w * 3 / 4;
+    set_screen_size(w);
+    Screen screen;
+    fill_background(screen, 0, 40, 30, default_pixel);
+    fill_background(screen, 1, 40, 30, blocks_pixel);
+    screen.resize_backgrounds(w, h);
+    Picture normal, pressed;
+    fill_picture(normal, 40, 30, default_pixel);
+    fill_picture(pressed, 40, 30, blocks_pixel);
+    scale_picture(normal, w, h);
+    scale_picture(pressed, w, h);
+    for (int32_t shift : {0, 3, 5}) {
+        set_buttons(screen, w, h, shift);
+        GuardedFrame frame(0x77777777u);
+        press_and_stamp(screen, frame);
+        int shown = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Pixel want = expected_pixel(screen, normal, pressed, x, y);
+                shown += want != 0x77777777u;
+                ASSERT_EQ(frame.at(x, y), want) << "buttons moved by " << shift << ", pixel " << x << ", " << y;
+            }
+        EXPECT_GT(shown, 0);
+        EXPECT_TRUE(frame.guard_intact());
+    }
+    EXPECT_EQ(screen.background(1).width, 40);  // kept as loaded
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResampledButtons,
+                         testing::Values(ResampledButtonsCase{"grow_odd", 97}, ResampledButtonsCase{"grow", 64},
+                                         ResampledButtonsCase{"shrink_by_less_than_two", 25},
+                                         ResampledButtonsCase{"shrink_by_three", 13},
+                                         ResampledButtonsCase{"same_size", 40}),
+                         [](const testing::TestParamInfo<ResampledButtonsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

@@ -107,6 +107,10 @@ void Screen::draw_background(Pixel* frame) {
 void Screen::note_changed(const ScreenRect& r) {
     ScreenRect c = clip_to(r, nullptr, nullptr);
     if (rect_empty(c)) return;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
+        const ScreenRect& b = buttons[k].rect;
+        if (b.x1 <= c.x2 && c.x1 <= b.x2 && b.y1 <= c.y2 && c.y1 <= b.y2) buttons_to_stamp |= 1u << k;
+    }
     for (const ScreenRect& k : changed_rects)
         if (c.x1 >= k.x1 && c.y1 >= k.y1 && c.x2 <= k.x2 && c.y2 <= k.y2) return;
     changed_rects.push_back(c);
@@ -134,6 +138,7 @@ void Screen::set_font(int index, Font&& font) {
 void Screen::set_background(int i, Picture&& picture) {
     if (i != 0 && i != 1) return;
     backgrounds[i] = std::move(picture);
+    buttons_to_stamp = ~0u;
     if (i == 1) pressed_as_loaded();
 }
 
@@ -267,16 +272,31 @@ void Screen::set_button(int k, int32_t xa, int32_t ya, int32_t xb, int32_t yb, i
     buttons[k].rect = make_screen_rect(xa, ya, xb, yb);
     buttons[k].id = id;
     buttons[k].state = 1;
+    buttons_to_stamp = ~0u;  // the buttons over its old place too
 }
 
 void Screen::draw_button(int k, int s, Pixel* frame) {
     if (k < 0 || k >= SCREEN_BUTTONS) return;
-    if (buttons[k].state != s) paint_button(k, s, frame);
+    if (buttons[k].state != s) {
+        paint_button(k, s, frame);
+        if (frame) buttons_to_stamp &= ~(1u << k);
+    }
     buttons[k].state = uint8_t(s);
 }
 
 void Screen::stamp_buttons(Pixel* frame) {
     for (int k = 0; k < SCREEN_BUTTONS; ++k) paint_button(k, buttons[k].state, frame);
+    if (frame) buttons_to_stamp = 0;
+}
+
+// A button painted marks the later ones it overlaps, which the same loop then
+// paints over it, so every pixel ends with the look of the last button
+// covering it, as when all eleven are stamped.
+void Screen::stamp_covered_buttons(Pixel* frame) {
+    if (!frame) return;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k)
+        if (buttons_to_stamp & (1u << k)) paint_button(k, buttons[k].state, frame);
+    buttons_to_stamp = 0;
 }
 
 // B_M_CD (the last slot) is left to the CD command: the pointer never

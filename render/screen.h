@@ -290,6 +290,12 @@ public:
     void draw_button(int k, int s, Pixel* frame);
     // Re-stamps all eleven buttons in their current states.
     void stamp_buttons(Pixel* frame);
+    // The frame as stamp_buttons would leave it, stamping only the buttons
+    // this Screen drew over since they were last painted (the rectangles it
+    // recorded), moved, or whose backgrounds changed: a stamp depends on the
+    // shape and the look alone. Drawing the Screen did not record (another
+    // frame, pixels written from outside) is not seen.
+    void stamp_covered_buttons(Pixel* frame);
     // draw_button(k, s) for buttons 0 to 9 whose rectangle contains (x, y).
     void highlight_buttons_at(int32_t x, int32_t y, int s, Pixel* frame);
     // draw_button(k, 0) for buttons 0 to 9 in state 1.
@@ -445,10 +451,13 @@ private:
     int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
     Timer view_timer;
     std::vector<ScreenRect> changed_rects;
+    // Bit k: button k may not show its look (drawn over, moved, a new
+    // background); stamp_covered_buttons paints these.
+    uint32_t buttons_to_stamp = ~0u;
 
     // Records r, clipped to the frame, unless it is empty or inside one
     // already recorded; past SCREEN_CHANGED_RECTS rectangles they become
-    // their bounding box.
+    // their bounding box. The buttons r overlaps are due for stamping.
     void note_changed(const ScreenRect& r);
 
     // Background 1 is shown at its own size from now on.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "image/image.h"
 #include "render/screen.h"
@@ -350,6 +351,88 @@ TEST_F(ScreenTest, ButtonsPastTheFrameOrBackgroundsWriteInsideBoth) {
     EXPECT_EQ(frame.changed(0x77777777u), 10 * 10);  // even columns of the 20 x 10 shape
     EXPECT_TRUE(frame.guard_intact());
 }
+
+// stamp_covered_buttons leaves the frame as stamp_buttons would after each
+// kind of drawing, stamping only what was drawn over: END (slot 0) and HELP
+// (slot 1) overlap in columns 4 to 7, HELP on top. A marker pixel written from
+// outside into END's shape stays exactly where END was not stamped again.
+struct CoveredCase {
+    const char* name;
+    void (*draw)(Screen& screen, Pixel* frame);
+    bool end_stamped;
+};
+
+const CoveredCase COVERED_CASES[] = {
+    {"nothing_drawn", [](Screen&, Pixel*) {}, false},
+    {"window_away_from_the_buttons",
+     [](Screen& s, Pixel* f) {
+         s.set_window(WINDOW_URL, 20, 20, 30, 25, 0);
+         s.clear_window(WINDOW_URL, f);
+     },
+     false},
+    {"window_over_end_alone",
+     [](Screen& s, Pixel* f) {
+         s.set_window(WINDOW_URL, 0, 0, 1, 1, 0);
+         s.clear_window(WINDOW_URL, f);
+     },
+     true},
+    {"window_over_help_alone",
+     [](Screen& s, Pixel* f) {
+         s.set_window(WINDOW_URL, 10, 4, 11, 5, 0);
+         s.clear_window(WINDOW_URL, f);
+     },
+     false},
+    {"end_highlighted",
+     [](Screen& s, Pixel* f) { s.draw_button(BUTTON_END, 1, f); },
+     true},
+    {"help_moved", [](Screen& s, Pixel*) { s.set_button(BUTTON_HELP, 6, 1, 13, 6, 2); }, true},
+    {"new_activated_background",
+     [](Screen& s, Pixel*) {
+         fill_background(s, 1, 40, 30, [](int x, int y) { return activated_pixel(x, y) ^ 0x00030303u; });
+     },
+     true},
+    {"whole_background",
+     [](Screen& s, Pixel* f) { s.draw_background(f); },
+     true},
+};
+
+class CoveredButtons : public ::testing::TestWithParam<CoveredCase> {
+protected:
+    void SetUp() override {
+        set_screen_size(40);
+        fill_background(screen, 0, 40, 30, default_pixel);
+        fill_background(screen, 1, 40, 30, activated_pixel);
+        screen.set_button(BUTTON_END, 0, 0, 7, 3, 1);
+        screen.set_button(BUTTON_HELP, 4, 2, 11, 5, 2);
+        screen.draw_background(frame.data());
+        screen.draw_all_buttons(frame.data());
+        screen.draw_button(BUTTON_HELP, 1, frame.data());
+        screen.stamp_buttons(frame.data());
+    }
+    Screen screen;
+    GuardedFrame frame;
+};
+
+TEST_P(CoveredButtons, LeaveTheFrameAsStampingAll) {
+    const CoveredCase& c = GetParam();
+    const Pixel marker = 0x00ABCDEFu;
+    frame.at(2, 0) = marker;  // END's shape (even column), outside HELP
+    c.draw(screen, frame.data());
+    std::vector<Pixel> all = frame.storage;
+    screen.stamp_covered_buttons(frame.data());
+    bool end_stamped = frame.at(2, 0) != marker;
+    EXPECT_EQ(end_stamped, c.end_stamped);
+    // With the marker put back as stamping would have painted it, the frame
+    // is the one stamping all eleven gives.
+    std::swap(frame.storage, all);
+    screen.stamp_buttons(frame.data());
+    if (!c.end_stamped) frame.at(2, 0) = marker;
+    EXPECT_TRUE(frame.storage == all);
+    EXPECT_TRUE(frame.guard_intact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoveredButtons, ::testing::ValuesIn(COVERED_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The pressed look is resampled only inside the buttons: at every frame size
 // the buttons show, in both states, exactly what a Screen given the whole

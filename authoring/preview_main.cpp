@@ -5,7 +5,8 @@
 // usage: zinbrel-render [--page ADDRESS] [--scroll PIXELS] [--pointer X,Y]
 //                       [--ids FILE.png] [--lines] [--targets] BASE_DIR [OUT.png]
 //        zinbrel-render --all OUT_DIR BASE_DIR
-// (OUT.png may be left out with --lines or --targets: their text alone)
+// (OUT.png may be left out with --lines or --targets: their text alone,
+// for which the pages are loaded and laid out but nothing of them is drawn)
 // (--help describes each option and the formats of --lines, --targets and
 // --ids). The pointer is drawn only with --pointer, so a preview shows the
 // page alone.
@@ -282,6 +283,18 @@ int render_all(Application& app, const std::string& out_dir, const std::string& 
     return status;
 }
 
+// The page of --page for the printed text alone: loaded and laid out, not
+// drawn (scrolling and the pointer change nothing printed). False when it
+// does not load.
+bool load_asked_page(Application& app, const PreviewOptions& options) {
+    return !options.has_page || load_page(*app.screen, options.page, nullptr) == PAGE_OK;
+}
+
+// Whether anything is drawn: a picture is written, or printed text alone.
+bool draws_pictures(const PreviewOptions& options) {
+    return options.has_out_file || !options.ids_file.empty() || !options.all_dir.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,12 +313,13 @@ int main(int argc, char** argv) {
         return EXIT_TOOL_FAILED;
     }
     Application app;
-    app.pressed_look_wanted = options.has_pointer || !options.ids_file.empty() || !options.all_dir.empty();
+    bool draws = draws_pictures(options);
+    app.pressed_look_wanted = draws && (options.has_pointer || !options.ids_file.empty() || !options.all_dir.empty());
     end_on_failure(prepare_reader(app));
     surface_create(app.surface, ScreenWidth, ScreenHeight);
     assemble_screen(app);
-    end_on_failure(open_first_page(app));
-    if (!apply_actions(app, options)) {
+    end_on_failure(draws ? open_first_page(app) : load_first_page(app));
+    if (!(draws ? apply_actions(app, options) : load_asked_page(app, options))) {
         // Like a first page that does not load: exit status 4.
         std::fprintf(stderr, "%s: cannot load page %s\n", line.program.c_str(), options.page.c_str());
         return EXIT_FATAL_INDEX;

@@ -169,6 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TextAloneCase{"scrolled_under_the_pointer", "--scroll 12 --pointer 58,42 --targets --lines"}),
     [](const ::testing::TestParamInfo<TextAloneCase>& info) { return std::string(info.param.name); });
 
+// Printed text alone fails as the picture does: a first page or a --page
+// that does not load ends with status 4 and the same message.
+TEST_F(PreviewTest, TextAloneFailsAsThePictureDoes) {
+    EXPECT_EQ(run("--lines --page missing.htm '" + base + "'"), 4);
+    EXPECT_NE(err_text.find("zinbrel-render: cannot load page missing.htm"), std::string::npos) << err_text;
+    EXPECT_EQ(out_text, "");
+    std::ofstream(base + "/data/index.htm", std::ios::binary | std::ios::trunc).flush();
+    EXPECT_EQ(run("--targets '" + base + "'"), 4);
+    EXPECT_NE(err_text.find("Error: Cannot load \"index.htm\""), std::string::npos) << err_text;
+}
+
 // --ids still writes the ids picture it names, the same as beside OUT.png.
 TEST_F(PreviewTest, IdsWithoutThePictureAreTheIdsBesideIt) {
     const std::string options = "--page two.htm --pointer 58,42 --lines --ids ";

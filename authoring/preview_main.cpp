@@ -287,6 +287,7 @@ int main(int argc, char** argv) {
         return EXIT_TOOL_FAILED;
     }
     Application app;
+    app.pressed_look_wanted = options.has_pointer || !options.ids_file.empty() || !options.all_dir.empty();
     end_on_failure(prepare_reader(app));
     surface_create(app.surface, ScreenWidth, ScreenHeight);
     assemble_screen(app);

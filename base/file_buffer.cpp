@@ -5,11 +5,7 @@
 
 #include "base/file_buffer.h"
 
-namespace {
-
-// The size of an open file, or -1 when it cannot be told or does not fit the
-// 32-bit size a buffer keeps.
-int64_t file_length(FILE* file) {
+int64_t FileBuffer::readable_length(FILE* file) {
     if (std::fseek(file, 0, SEEK_END) != 0) return -1;
     long length = std::ftell(file);
     if (length < 0 || int64_t(length) > int64_t(INT32_MAX)) return -1;
@@ -17,11 +13,9 @@ int64_t file_length(FILE* file) {
     return int64_t(length);
 }
 
-}  // namespace
-
 bool FileBuffer::read_from(FILE* file) {
     release();
-    int64_t length = file_length(file);
+    int64_t length = readable_length(file);
     bool read_all = length >= 0;
     if (read_all && length > 0) {
         data_.reset(new uint8_t[size_t(length)]);

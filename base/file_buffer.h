@@ -18,6 +18,9 @@ public:
     // which lets only regular files through, so this folder needs nothing of
     // the platform layer.
     bool read_from(FILE* file);
+    // The length read_from would read from an open file, which is left at
+    // its start; -1 when read_from would fail for the length alone.
+    static int64_t readable_length(FILE* file);
     // Holds the given bytes as if they had been read from a file.
     void assign(const uint8_t* bytes, size_t count);
     // Takes over `count` bytes at the start of `bytes` (count <= INT32_MAX)

@@ -109,6 +109,12 @@ PictureLength picture_length(const char* file_name);
 
 // scale_width(w) then scale_height(h).
 void scale_picture(Picture& picture, int32_t w, int32_t h);
+// The pixels inside `part` (inclusive, clipped to w x h) of what
+// scale_picture(w, h) makes of `source`, into `out` (released first): the
+// same pixels, while only the outputs of the rectangle are computed. `out`
+// is left empty where scale_picture would leave nothing there (an empty
+// source, a size out of range, a rectangle outside the picture).
+void scale_picture_part(const Picture& source, int32_t w, int32_t h, const ScreenRect& part, Picture& out);
 // Resamples every row to n pixels: an area average when shrinking, a linear
 // interpolation when growing. n equal to the width changes nothing and
 // allocates nothing; n = 0 leaves width 0 and the height as it was. A

@@ -9,6 +9,7 @@
 //   3. Applying a plan along a row, and to whole rows
 //   4. The fast case: every output from at most two neighbouring samples
 //   5. The two passes
+//   6. One rectangle of a resampled picture
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -456,4 +457,99 @@ void scale_picture(Picture& picture, int32_t w, int32_t h) {
     if (scale_picture_pairs(picture, w, h)) return;
     scale_width(picture, w);
     scale_height(picture, h);
+}
+
+// ---------------------------------------------------------------------------
+// 6. One rectangle of a resampled picture
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The taps of outputs from .. to (inclusive) of a plan, with its divisor.
+LinePlan slice_plan(const LinePlan& plan, int32_t from, int32_t to) {
+    LinePlan part;
+    part.divisor = plan.divisor;
+    part.taps.assign(plan.taps.begin() + from, plan.taps.begin() + to + 1);
+    return part;
+}
+
+// Gives `out` w x h pixels (contents undefined) and the alpha flag.
+void begin_part(Picture& out, int32_t w, int32_t h, bool has_alpha) {
+    out.allocate(w, h);
+    out.width = w;
+    out.height = h;
+    out.has_alpha = has_alpha;
+}
+
+// The fast case of scale_picture_pairs, for the outputs of `part` only: the
+// same row blends over the sliced plans.
+void scale_part_pairs(const Picture& source, const LinePlan& across, const LinePlan& down, const ScreenRect& part,
+                      Picture& out) {
+    LinePlan columns = slice_plan(across, part.x1, part.x2);
+    LinePlan rows_wanted = slice_plan(down, part.y1, part.y2);
+    PairLine line = pair_line(columns);
+    begin_part(out, part.x2 - part.x1 + 1, part.y2 - part.y1 + 1, source.has_alpha);
+    PairRows rows(line, source);
+    (down.divisor == 1.0f ? blend_picture_as<true> : blend_picture_as<false>)(rows_wanted, rows, size_t(out.width),
+                                                                                out.pixels);
+}
+
+// Source rows from .. to resampled along their length to the columns of
+// `part` (copied when the width stays), as scale_width gives them.
+void width_pass_part(const Picture& source, int32_t w, const ScreenRect& part, int32_t from, int32_t to,
+                     Picture& rows) {
+    int32_t n = part.x2 - part.x1 + 1;
+    begin_part(rows, n, to - from + 1, source.has_alpha);
+    LinePlan columns;
+    if (w != source.width) columns = slice_plan(plan_line(source.width, w), part.x1, part.x2);
+    for (int32_t y = from; y <= to; ++y) {
+        const Pixel* s = source.pixels + size_t(y) * size_t(source.width);
+        Pixel* d = rows.pixels + size_t(y - from) * size_t(n);
+        if (w == source.width) std::copy(s + part.x1, s + part.x2 + 1, d);
+        else resample_row(columns, s, d);
+    }
+}
+
+// scale_width then scale_height, for the outputs of `part` only: the width
+// pass over the source rows the wanted output rows read, then the height
+// pass over those.
+void scale_part_passes(const Picture& source, int32_t w, int32_t h, const ScreenRect& part, Picture& out) {
+    if (h == source.height) {
+        width_pass_part(source, w, part, part.y1, part.y2, out);
+        return;
+    }
+    LinePlan down = slice_plan(plan_line(source.height, h), part.y1, part.y2);
+    int32_t from = down.taps.front().first;
+    int32_t to = from;
+    for (const Tap& tap : down.taps)
+        to = std::max(to, tap.copy ? tap.first : tap.first + tap.middle + (tap.has_last ? 1 : 0));
+    to = std::min(to, source.height - 1);
+    Picture rows;
+    width_pass_part(source, w, part, from, to, rows);
+    begin_part(out, rows.width, part.y2 - part.y1 + 1, source.has_alpha);
+    std::vector<Channels> sums(size_t(rows.width));
+    for (size_t i = 0; i < down.taps.size(); ++i) {
+        Tap tap = down.taps[i];
+        tap.first -= from;
+        resample_rows(tap, rows.pixels, size_t(rows.width), down.divisor, sums, out.pixels + i * size_t(rows.width));
+    }
+}
+
+}  // namespace
+
+void scale_picture_part(const Picture& source, int32_t w, int32_t h, const ScreenRect& part, Picture& out) {
+    out.release();
+    if (source.empty() || source.width <= 0 || source.height <= 0 || w <= 0 || h <= 0) return;
+    if (!picture_size_ok(w, source.height) || !picture_size_ok(w, h)) return;
+    ScreenRect c{std::max(part.x1, 0), std::max(part.y1, 0), std::min(part.x2, w - 1), std::min(part.y2, h - 1)};
+    if (c.x1 > c.x2 || c.y1 > c.y2) return;
+    if (w != source.width && h != source.height) {
+        LinePlan across = plan_line(source.width, w);
+        LinePlan down = plan_line(source.height, h);
+        if (is_pair_line(across) && is_pair_line(down)) {
+            scale_part_pairs(source, across, down, c, out);
+            return;
+        }
+    }
+    scale_part_passes(source, w, h, c, out);
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <utility>
 
+#include "image/image.h"
 #include "render/screen.h"
 
 const char* const BUTTON_KEYWORDS[SCREEN_BUTTONS] = {
@@ -106,6 +107,10 @@ void Screen::draw_background(Pixel* frame) {
 void Screen::note_changed(const ScreenRect& r) {
     ScreenRect c = clip_to(r, nullptr, nullptr);
     if (rect_empty(c)) return;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
+        const ScreenRect& b = buttons[k].rect;
+        if (b.x1 <= c.x2 && c.x1 <= b.x2 && b.y1 <= c.y2 && c.y1 <= b.y2) buttons_to_stamp |= 1u << k;
+    }
     for (const ScreenRect& k : changed_rects)
         if (c.x1 >= k.x1 && c.y1 >= k.y1 && c.x2 <= k.x2 && c.y2 <= k.y2) return;
     changed_rects.push_back(c);
@@ -133,6 +138,14 @@ void Screen::set_font(int index, Font&& font) {
 void Screen::set_background(int i, Picture&& picture) {
     if (i != 0 && i != 1) return;
     backgrounds[i] = std::move(picture);
+    buttons_to_stamp = ~0u;
+    if (i == 1) pressed_as_loaded();
+}
+
+void Screen::pressed_as_loaded() {
+    pressed_width = backgrounds[1].width;
+    pressed_height = backgrounds[1].height;
+    if (++pressed_serial == 0) pressed_serial = 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -217,19 +230,40 @@ void stamp_row(Pixel* __restrict dst, const Pixel* __restrict mask, const Pixel*
     }
 }
 
+bool same_rect(const ScreenRect& a, const ScreenRect& b) {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
 }  // namespace
+
+const ButtonLook& Screen::button_look(int k) {
+    ButtonLook& look = button_looks[k];
+    ScreenRect r = buttons[k].rect;
+    r.x1 = std::max(r.x1, 0);
+    r.y1 = std::max(r.y1, 0);
+    r.x2 = std::min({r.x2, ScreenWidth - 1, pressed_width - 1});
+    r.y2 = std::min({r.y2, ScreenHeight - 1, pressed_height - 1});
+    if (look.serial == pressed_serial && same_rect(look.rect, r)) return look;
+    look.rect = r;
+    look.serial = pressed_serial;
+    look.pixels.release();
+    if (!rect_empty(r)) scale_picture_part(backgrounds[1], pressed_width, pressed_height, r, look.pixels);
+    return look;
+}
 
 void Screen::paint_button(int k, int s, Pixel* frame) {
     if (!frame) return;
-    const Button& button = buttons[k];
-    const Picture& shape = backgrounds[1];
-    const Picture& look = s == 1 ? backgrounds[1] : backgrounds[0];
-    ScreenRect c = clip_to(button.rect, &shape, &look);
-    uint32_t id = uint32_t(button.id) & 0xFFu;
+    const ButtonLook& shape = button_look(k);
+    if (shape.pixels.empty()) return;
+    const Picture& normal = backgrounds[0];
+    ScreenRect c = clip_to(shape.rect, s == 1 ? nullptr : &normal, nullptr);
+    uint32_t id = uint32_t(buttons[k].id) & 0xFFu;
     note_changed(c);
     for (int32_t y = c.y1; y <= c.y2; ++y) {
-        stamp_row(frame + int64_t(y) * ScreenWidth + c.x1, shape.pixels + int64_t(y) * shape.width + c.x1,
-                  look.pixels + int64_t(y) * look.width + c.x1, c.x2 - c.x1 + 1, id);
+        const Pixel* mask =
+            shape.pixels.pixels + int64_t(y - shape.rect.y1) * shape.pixels.width + (c.x1 - shape.rect.x1);
+        const Pixel* look = s == 1 ? mask : normal.pixels + int64_t(y) * normal.width + c.x1;
+        stamp_row(frame + int64_t(y) * ScreenWidth + c.x1, mask, look, c.x2 - c.x1 + 1, id);
     }
 }
 
@@ -238,16 +272,31 @@ void Screen::set_button(int k, int32_t xa, int32_t ya, int32_t xb, int32_t yb, i
     buttons[k].rect = make_screen_rect(xa, ya, xb, yb);
     buttons[k].id = id;
     buttons[k].state = 1;
+    buttons_to_stamp = ~0u;  // the buttons over its old place too
 }
 
 void Screen::draw_button(int k, int s, Pixel* frame) {
     if (k < 0 || k >= SCREEN_BUTTONS) return;
-    if (buttons[k].state != s) paint_button(k, s, frame);
+    if (buttons[k].state != s) {
+        paint_button(k, s, frame);
+        if (frame) buttons_to_stamp &= ~(1u << k);
+    }
     buttons[k].state = uint8_t(s);
 }
 
 void Screen::stamp_buttons(Pixel* frame) {
     for (int k = 0; k < SCREEN_BUTTONS; ++k) paint_button(k, buttons[k].state, frame);
+    if (frame) buttons_to_stamp = 0;
+}
+
+// A button painted marks the later ones it overlaps, which the same loop then
+// paints over it, so every pixel ends with the look of the last button
+// covering it, as when all eleven are stamped.
+void Screen::stamp_covered_buttons(Pixel* frame) {
+    if (!frame) return;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k)
+        if (buttons_to_stamp & (1u << k)) paint_button(k, buttons[k].state, frame);
+    buttons_to_stamp = 0;
 }
 
 // B_M_CD (the last slot) is left to the CD command: the pointer never

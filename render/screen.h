@@ -148,6 +148,17 @@ struct Button {
     uint8_t state = 1;  // 0 normal look, 1 pressed look (also before the first drawing)
 };
 
+// The ACTIVATED background inside one button, at the size the backgrounds
+// are shown: it gives the button's shape in either state and its pressed
+// look, and it is read nowhere else, so the picture is never resampled
+// whole. `pixels` covers `rect` of the frame (inclusive); made for the
+// Screen's pressed_serial `serial` (0: never made).
+struct ButtonLook {
+    ScreenRect rect;
+    uint32_t serial = 0;
+    Picture pixels;
+};
+
 // ---------------------------------------------------------------------------
 // The target table
 // ---------------------------------------------------------------------------
@@ -231,14 +242,18 @@ public:
     void set_color(int i, uint32_t value);
 
     // load_picture of the file into background i (0 DEFAULT, 1 ACTIVATED);
-    // returns its result, or BACKGROUND_NO_SLOT for any other i.
+    // returns its result, or BACKGROUND_NO_SLOT for any other i. Background
+    // 1 is then shown at its own size.
     int load_background(int i, const char* file_name);
     // Background i (0 or 1) becomes `picture`, made elsewhere; other i are
-    // left alone.
+    // left alone. Background 1 is then shown at its own size.
     void set_background(int i, Picture&& picture);
-    // Background i: 0 DEFAULT, any other i 1 ACTIVATED.
+    // Background i: 0 DEFAULT, any other i 1 ACTIVATED, as loaded or set
+    // (background 1 at its own size also after resize_backgrounds).
     const Picture& background(int i) const { return backgrounds[i == 0 ? 0 : 1]; }
-    // scale_picture of both backgrounds to w x h.
+    // scale_picture of background 0 to w x h; background 1 is shown at
+    // w x h from then on, resampled only inside the buttons as they are
+    // painted (the same pixels there as scale_picture of it whole).
     void resize_backgrounds(int32_t w, int32_t h);
     // Copies background 0 into the frame with `copy`, as far as both reach.
     void draw_background(Pixel* frame);
@@ -275,6 +290,12 @@ public:
     void draw_button(int k, int s, Pixel* frame);
     // Re-stamps all eleven buttons in their current states.
     void stamp_buttons(Pixel* frame);
+    // The frame as stamp_buttons would leave it, stamping only the buttons
+    // this Screen drew over since they were last painted (the rectangles it
+    // recorded), moved, or whose backgrounds changed: a stamp depends on the
+    // shape and the look alone. Drawing the Screen did not record (another
+    // frame, pixels written from outside) is not seen.
+    void stamp_covered_buttons(Pixel* frame);
     // draw_button(k, s) for buttons 0 to 9 whose rectangle contains (x, y).
     void highlight_buttons_at(int32_t x, int32_t y, int s, Pixel* frame);
     // draw_button(k, 0) for buttons 0 to 9 in state 1.
@@ -408,8 +429,14 @@ private:
     int32_t current_visit = HISTORY_NONE;
     std::vector<std::string> visited_paths;
     Picture backgrounds[2];
+    // The size background 1 is shown at, and a count that changes with it
+    // and with the picture, which the buttons' looks are made for.
+    int32_t pressed_width = 0;
+    int32_t pressed_height = 0;
+    uint32_t pressed_serial = 1;
     ScreenRect windows[SCREEN_WINDOWS];
     Button buttons[SCREEN_BUTTONS];
+    ButtonLook button_looks[SCREEN_BUTTONS];
     float scroll_pos = 0.0f;
     float bar_thumb_offset = 0.0f;
     float bar_thumb_room = 0.0f;
@@ -424,12 +451,21 @@ private:
     int32_t autoscroll = 0;  // -1 up, 0 still, +1 down
     Timer view_timer;
     std::vector<ScreenRect> changed_rects;
+    // Bit k: button k may not show its look (drawn over, moved, a new
+    // background); stamp_covered_buttons paints these.
+    uint32_t buttons_to_stamp = ~0u;
 
     // Records r, clipped to the frame, unless it is empty or inside one
     // already recorded; past SCREEN_CHANGED_RECTS rectangles they become
-    // their bounding box.
+    // their bounding box. The buttons r overlaps are due for stamping.
     void note_changed(const ScreenRect& r);
 
+    // Background 1 is shown at its own size from now on.
+    void pressed_as_loaded();
+    // Button k's look, made anew unless it is the one for its rectangle
+    // (clipped to the frame and the pressed look's size) and the present
+    // background 1.
+    const ButtonLook& button_look(int k);
     // Stamps button k's shape with the look of state s (1 ACTIVATED, else
     // DEFAULT); the state is not changed.
     void paint_button(int k, int s, Pixel* frame);

@@ -6,9 +6,16 @@
 int Screen::load_background(int i, const char* file_name) {
     if (i != 0 && i != 1) return BACKGROUND_NO_SLOT;
     backgrounds[i].release();
-    return load_picture(backgrounds[i], file_name);
+    int result = load_picture(backgrounds[i], file_name);
+    buttons_to_stamp = ~0u;
+    if (i == 1) pressed_as_loaded();
+    return result;
 }
 
 void Screen::resize_backgrounds(int32_t w, int32_t h) {
-    for (Picture& background : backgrounds) scale_picture(background, w, h);
+    scale_picture(backgrounds[0], w, h);
+    buttons_to_stamp = ~0u;
+    pressed_width = w;
+    pressed_height = h;
+    if (++pressed_serial == 0) pressed_serial = 1;
 }

@@ -280,7 +280,7 @@ void Screen::draw_page(Pixel* frame) {
     note_changed(windows[WINDOW_TEXT]);
     draw_lines(current_page, ink_fits, frame);
     draw_scroll_bar(frame);
-    stamp_buttons(frame);
+    stamp_covered_buttons(frame);
 }
 
 // ---------------------------------------------------------------------------

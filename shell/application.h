@@ -99,6 +99,11 @@ struct Application {
     uint32_t hover_page = 0;  // the Screen's page_serial() when the URL window was drawn
     Settings settings;
     Skin skin;
+    // False where nothing shown depends on the buttons' pressed look or ids
+    // (zinbrel-render without --pointer, --ids or --all): the ACTIVATED
+    // background is then only checked by its header, unless a window meets
+    // a button, whose normal look is stamped over the window's text.
+    bool pressed_look_wanted = true;
     AuthorView author;  // zinbrel --author
     LoopState loop_state = LoopState::READING;
     bool pass_due = false;  // the next pass is due at once (the first of the reading state)

@@ -133,6 +133,54 @@ TEST_F(PreviewTest, LinesOfSecondPage) {
                         "10 14 15 31 0.00 -\n");
 }
 
+// Without --pointer, --ids or --all the tool decodes the activated picture
+// only where a window meets a button (the button's normal look is stamped
+// over the window's text there); either way the picture is the one a run
+// with --ids, which decodes it, writes.
+struct PressedLookCase {
+    const char* name;
+    const char* skin_from;  // a line of the fixture skin replaced, or ""
+    const char* skin_to;
+    const char* settings;   // zinbrel.ini, or "" for the fixture's
+    const char* arguments;
+};
+
+class PreviewPressedLookTest : public PreviewTest, public ::testing::WithParamInterface<PressedLookCase> {};
+
+TEST_P(PreviewPressedLookTest, PictureIsTheSameAsWithIds) {
+    const PressedLookCase& c = GetParam();
+    if (*c.skin_from) {
+        std::string skin = slurp(base + "/skins/fixture.skn");
+        size_t at = skin.find(c.skin_from);
+        ASSERT_NE(at, std::string::npos);
+        skin.replace(at, std::string(c.skin_from).size(), c.skin_to);
+        dir.write("skins/fixture.skn", skin);
+    }
+    if (*c.settings) dir.write("zinbrel.ini", c.settings);
+    std::string tail = std::string(c.arguments) + " '" + base + "' '";
+    ASSERT_EQ(run("--ids '" + dir.file("ids.png") + "' " + tail + dir.file("with.png") + "'"), 0) << err_text;
+    ASSERT_EQ(run(tail + dir.file("without.png") + "'"), 0) << err_text;
+    std::string with = slurp(dir.file("with.png")), without = slurp(dir.file("without.png"));
+    ASSERT_FALSE(with.empty());
+    EXPECT_TRUE(with == without);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, PreviewPressedLookTest,
+    ::testing::Values(
+        PressedLookCase{"apart", "", "", "", ""},
+        PressedLookCase{"apart_second_page", "", "", "", "--page two.htm --scroll 3"},
+        PressedLookCase{"title_over_the_button", "<W_TITLE X1=2 Y1=2 X2=62 Y2=8 ALIGN=CENTER>",
+                        "<W_TITLE X1=2 Y1=40 X2=62 Y2=46 ALIGN=RIGHT>", "", ""},
+        PressedLookCase{"text_over_the_button", "<W_TEXT X1=2 Y1=10 X2=50 Y2=38>", "<W_TEXT X1=2 Y1=10 X2=62 Y2=47>",
+                        "", ""},
+        PressedLookCase{"scaled_title_over_the_button", "<W_TITLE X1=2 Y1=2 X2=62 Y2=8 ALIGN=CENTER>",
+                        "<W_TITLE X1=2 Y1=40 X2=62 Y2=46 ALIGN=RIGHT>",
+                        "0\r\n200\r\n0\r\n0\r\n0\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n", ""},
+        PressedLookCase{"scaled_apart", "", "", "0\r\n200\r\n0\r\n0\r\n0\r\n0\r\nfixture.skn\r\ndata\r\n0\r\n",
+                        ""}),
+    [](const ::testing::TestParamInfo<PressedLookCase>& info) { return std::string(info.param.name); });
+
 struct FatalCase {
     const char* name;
     const char* damage;  // what the test breaks in the fixture

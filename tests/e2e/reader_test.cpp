@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -684,7 +685,7 @@ INSTANTIATE_TEST_SUITE_P(
 // intro: without a display, a magazine whose "index.htm" cannot be loaded
 // ends with its own message and code, not with the display's (3), which
 // only a first page that is found gets to.
-enum class FirstPageChange { REMOVED, EMPTIED, A_FOLDER, UPPER_CASE, NO_DATA_FOLDER };
+enum class FirstPageChange { REMOVED, EMPTIED, A_FOLDER, TOO_LONG, UPPER_CASE, NO_DATA_FOLDER };
 
 struct FirstPageCase {
     const char* name;
@@ -711,6 +712,10 @@ TEST_P(FirstPageTest, IsFoundBeforeTheWindowOrTheIntro) {
             std::remove(index.c_str());
             ASSERT_EQ(mkdir(index.c_str(), 0755), 0);
             break;
+        case FirstPageChange::TOO_LONG:
+            // Longer than a page buffer holds (sparse: no disk is used).
+            ASSERT_EQ(truncate(index.c_str(), int64_t(INT32_MAX) + 2), 0);
+            break;
         case FirstPageChange::UPPER_CASE:
             ASSERT_EQ(std::rename(index.c_str(), dir.file("data/INDEX.HTM").c_str()), 0);
             break;
@@ -729,6 +734,7 @@ INSTANTIATE_TEST_SUITE_P(
         FirstPageCase{"missing", FirstPageChange::REMOVED, 4, "Error: Cannot load \"index.htm\"\n"},
         FirstPageCase{"empty", FirstPageChange::EMPTIED, 4, "Error: Cannot load \"index.htm\"\n"},
         FirstPageCase{"a_folder", FirstPageChange::A_FOLDER, 4, "Error: Cannot load \"index.htm\"\n"},
+        FirstPageCase{"longer_than_a_page_holds", FirstPageChange::TOO_LONG, 4, "Error: Cannot load \"index.htm\"\n"},
         FirstPageCase{"upper_case_name_is_found", FirstPageChange::UPPER_CASE, 3,
                       "Error: Cannot open the display\n"},
         FirstPageCase{"no_data_folder", FirstPageChange::NO_DATA_FOLDER, 1, "Error: Cannot find data directory\n"}),

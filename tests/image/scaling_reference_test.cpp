@@ -2,6 +2,7 @@
 // on a set of pictures and sizes every pixel must be the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -179,5 +180,127 @@ const SkinCase SKIN_CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Skins, SkinAgainstReference, testing::ValuesIn(SKIN_CASES),
                          [](const testing::TestParamInfo<SkinCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// One rectangle of a resampled picture against the same rectangle of the whole
+// ---------------------------------------------------------------------------
+
+// The rectangle r (inclusive, already inside the picture) cut out of `whole`.
+void cut(const Picture& whole, const ScreenRect& r, Picture& out) {
+    out.allocate(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+    out.width = r.x2 - r.x1 + 1;
+    out.height = r.y2 - r.y1 + 1;
+    out.has_alpha = whole.has_alpha;
+    for (int32_t y = r.y1; y <= r.y2; ++y)
+        for (int32_t x = r.x1; x <= r.x2; ++x)
+            out.pixels[size_t(y - r.y1) * size_t(out.width) + size_t(x - r.x1)] =
+                whole.pixels[size_t(y) * size_t(whole.width) + size_t(x)];
+}
+
+struct PartCase {
+    const char* name;
+    int32_t width;
+    int32_t height;
+    int32_t to_width;
+    int32_t to_height;
+};
+
+// Corners, edges, single pixels, odd offsets and the whole, each within a
+// w x h picture.
+std::vector<ScreenRect> rects_within(int32_t w, int32_t h) {
+    std::vector<ScreenRect> rects = {
+        {0, 0, w - 1, h - 1},     {0, 0, 0, 0},           {w - 1, h - 1, w - 1, h - 1},
+        {w / 3, h / 5, w / 3, h / 2}, {1, 1, w / 2, 2},      {w / 7 + 3, h / 3 + 1, w - 2, h - 3},
+        {w - 5, 0, w - 1, h - 1}, {0, h - 4, w / 2 + 1, h - 1}, {w / 2, h / 2, w / 2 + 13, h / 2 + 9},
+    };
+    std::vector<ScreenRect> inside;
+    for (ScreenRect r : rects) {
+        r.x1 = std::max(r.x1, 0);
+        r.y1 = std::max(r.y1, 0);
+        r.x2 = std::min(r.x2, w - 1);
+        r.y2 = std::min(r.y2, h - 1);
+        if (r.x1 <= r.x2 && r.y1 <= r.y2) inside.push_back(r);
+    }
+    return inside;
+}
+
+class PartAgainstWhole : public testing::TestWithParam<PartCase> {};
+
+TEST_P(PartAgainstWhole, EveryRectangleIsTheSameAsInTheWhole) {
+    const PartCase& c = GetParam();
+    Picture source, whole;
+    fill(source, c.width, c.height);
+    fill(whole, c.width, c.height);
+    source.has_alpha = whole.has_alpha = true;
+    scale_picture(whole, c.to_width, c.to_height);
+    ASSERT_EQ(whole.width, c.to_width);
+    for (const ScreenRect& r : rects_within(c.to_width, c.to_height)) {
+        Picture got, want;
+        scale_picture_part(source, c.to_width, c.to_height, r, got);
+        cut(whole, r, want);
+        EXPECT_TRUE(same_pictures(got, want)) << r.x1 << "," << r.y1 << " to " << r.x2 << "," << r.y2;
+    }
+}
+
+// A rectangle reaching past the picture gives the part inside it; one wholly
+// outside, an empty source or an unusable size give nothing.
+TEST_P(PartAgainstWhole, RectanglesAreClippedToThePicture) {
+    const PartCase& c = GetParam();
+    Picture source, whole;
+    fill(source, c.width, c.height);
+    fill(whole, c.width, c.height);
+    scale_picture(whole, c.to_width, c.to_height);
+    Picture got, want;
+    scale_picture_part(source, c.to_width, c.to_height, {-3, -2, c.to_width / 2, c.to_height + 40}, got);
+    cut(whole, {0, 0, c.to_width / 2, c.to_height - 1}, want);
+    EXPECT_TRUE(same_pictures(got, want));
+    scale_picture_part(source, c.to_width, c.to_height, {c.to_width, 0, c.to_width + 9, 5}, got);
+    EXPECT_TRUE(got.empty());
+    scale_picture_part(source, -1, c.to_height, {0, 0, 3, 3}, got);
+    EXPECT_TRUE(got.empty());
+    Picture none;
+    scale_picture_part(none, c.to_width, c.to_height, {0, 0, 3, 3}, got);
+    EXPECT_TRUE(got.empty());
+}
+
+// Growing and shrinking by less than two take the fast case of both lines at
+// once; shrinking by more, or one line kept, the two passes.
+const PartCase PART_CASES[] = {
+    {"grow_to_1280", 800, 600, 1280, 960},
+    {"grow_odd", 37, 29, 101, 83},
+    {"shrink_by_less_than_two", 200, 150, 131, 97},
+    {"shrink_by_three", 300, 200, 100, 66},
+    {"grow_wide_shrink_tall", 50, 300, 333, 41},
+    {"shrink_wide_grow_tall", 400, 20, 57, 145},
+    {"same_width", 64, 48, 64, 97},
+    {"same_height", 64, 48, 23, 48},
+    {"same_size", 31, 17, 31, 17},
+    {"large_factor", 3, 2, 1000, 751},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PartAgainstWhole, testing::ValuesIn(PART_CASES),
+                         [](const testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
+
+// The demo's pressed looks, inside rectangles at odd places, at the widths the
+// reader is run at.
+TEST(PartAgainstWhole, SkinPressedLooksAreTheSame) {
+    for (const char* file : {"psychedelic_pressed.png", "musicdisk_pressed.png"}) {
+        std::string path = std::string(ZINBREL_SOURCE_DIR) + "/demo/skins/" + file;
+        Picture source;
+        ASSERT_EQ(load_picture(source, path.c_str()), PICTURE_OK) << path;
+        for (int32_t width : {640, 1280, 1921, 5000}) {
+            Picture whole;
+            ASSERT_EQ(load_picture(whole, path.c_str()), PICTURE_OK) << path;
+            scale_picture(whole, width, width * 3 / 4);
+            for (const ScreenRect& r : rects_within(width, width * 3 / 4)) {
+                Picture got, want;
+                scale_picture_part(source, width, width * 3 / 4, r, got);
+                cut(whole, r, want);
+                EXPECT_TRUE(same_pictures(got, want)) << file << " at " << width << ": " << r.x1 << "," << r.y1
+                                                      << " to " << r.x2 << "," << r.y2;
+            }
+        }
+    }
+}
 
 }  // namespace

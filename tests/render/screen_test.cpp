@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "image/image.h"
 #include "render/screen.h"
@@ -350,5 +351,176 @@ TEST_F(ScreenTest, ButtonsPastTheFrameOrBackgroundsWriteInsideBoth) {
     EXPECT_EQ(frame.changed(0x77777777u), 10 * 10);  // even columns of the 20 x 10 shape
     EXPECT_TRUE(frame.guard_intact());
 }
+
+// stamp_covered_buttons leaves the frame as stamp_buttons would after each
+// kind of drawing, stamping only what was drawn over: END (slot 0) and HELP
+// (slot 1) overlap in columns 4 to 7, HELP on top. A marker pixel written from
+// outside into END's shape stays exactly where END was not stamped again.
+struct CoveredCase {
+    const char* name;
+    void (*draw)(Screen& screen, Pixel* frame);
+    bool end_stamped;
+};
+
+const CoveredCase COVERED_CASES[] = {
+    {"nothing_drawn", [](Screen&, Pixel*) {}, false},
+    {"window_away_from_the_buttons",
+     [](Screen& s, Pixel* f) {
+         s.set_window(WINDOW_URL, 20, 20, 30, 25, 0);
+         s.clear_window(WINDOW_URL, f);
+     },
+     false},
+    {"window_over_end_alone",
+     [](Screen& s, Pixel* f) {
+         s.set_window(WINDOW_URL, 0, 0, 1, 1, 0);
+         s.clear_window(WINDOW_URL, f);
+     },
+     true},
+    {"window_over_help_alone",
+     [](Screen& s, Pixel* f) {
+         s.set_window(WINDOW_URL, 10, 4, 11, 5, 0);
+         s.clear_window(WINDOW_URL, f);
+     },
+     false},
+    {"end_highlighted",
+     [](Screen& s, Pixel* f) { s.draw_button(BUTTON_END, 1, f); },
+     true},
+    {"help_moved", [](Screen& s, Pixel*) { s.set_button(BUTTON_HELP, 6, 1, 13, 6, 2); }, true},
+    {"new_activated_background",
+     [](Screen& s, Pixel*) {
+         fill_background(s, 1, 40, 30, [](int x, int y) { return activated_pixel(x, y) ^ 0x00030303u; });
+     },
+     true},
+    {"whole_background",
+     [](Screen& s, Pixel* f) { s.draw_background(f); },
+     true},
+};
+
+class CoveredButtons : public ::testing::TestWithParam<CoveredCase> {
+protected:
+    void SetUp() override {
+        set_screen_size(40);
+        fill_background(screen, 0, 40, 30, default_pixel);
+        fill_background(screen, 1, 40, 30, activated_pixel);
+        screen.set_button(BUTTON_END, 0, 0, 7, 3, 1);
+        screen.set_button(BUTTON_HELP, 4, 2, 11, 5, 2);
+        screen.draw_background(frame.data());
+        screen.draw_all_buttons(frame.data());
+        screen.draw_button(BUTTON_HELP, 1, frame.data());
+        screen.stamp_buttons(frame.data());
+    }
+    Screen screen;
+    GuardedFrame frame;
+};
+
+TEST_P(CoveredButtons, LeaveTheFrameAsStampingAll) {
+    const CoveredCase& c = GetParam();
+    const Pixel marker = 0x00ABCDEFu;
+    frame.at(2, 0) = marker;  // END's shape (even column), outside HELP
+    c.draw(screen, frame.data());
+    std::vector<Pixel> all = frame.storage;
+    screen.stamp_covered_buttons(frame.data());
+    bool end_stamped = frame.at(2, 0) != marker;
+    EXPECT_EQ(end_stamped, c.end_stamped);
+    // With the marker put back as stamping would have painted it, the frame
+    // is the one stamping all eleven gives.
+    std::swap(frame.storage, all);
+    screen.stamp_buttons(frame.data());
+    if (!c.end_stamped) frame.at(2, 0) = marker;
+    EXPECT_TRUE(frame.storage == all);
+    EXPECT_TRUE(frame.guard_intact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoveredButtons, ::testing::ValuesIn(COVERED_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The pressed look is resampled only inside the buttons: at every frame size
+// the buttons show, in both states, exactly what a Screen given the whole
+// ACTIVATED background resampled at once shows, also after they move.
+struct ResampledButtonsCase {
+    const char* name;
+    int32_t width;  // of the frame; the backgrounds are 40 x 30
+};
+
+class ResampledButtons : public testing::TestWithParam<ResampledButtonsCase> {};
+
+// Shapes in blocks of 8 x 6, so that shrinking keeps some of them whole.
+Pixel blocks_pixel(int x, int y) {
+    return ((x / 8 + y / 6) % 2 == 0 ? 0u : 0xC0000000u) | 0x00300000u | Pixel((x * 5) << 8) | Pixel(y * 7);
+}
+
+// Odd rectangles, one reaching past the frame and one of a single pixel.
+void set_buttons(Screen& screen, int32_t w, int32_t h, int32_t shift) {
+    with_frame_reaching(w + 10, h + 10, [&] {
+        screen.set_button(BUTTON_END, 1 + shift, 1, w / 3 + shift, h / 4, 1);
+        screen.set_button(BUTTON_HELP, w / 2 - shift, h / 3, w / 2 + 7, h / 3 + 5 + shift, 2);
+        screen.set_button(BUTTON_LINE_PREV, w - 4 - shift, h - 3, w + 10, h + 10, 3);
+        screen.set_button(BUTTON_LINE_NEXT, 3 + shift, h / 2 + shift, 3 + shift, h / 2 + shift, 4);
+        screen.set_button(BUTTON_PAGE_PREV, 0, h - 6, w - 1, h - 1 - shift, 5);
+    });
+}
+
+void press_and_stamp(Screen& screen, GuardedFrame& frame) {
+    screen.draw_all_buttons(frame.data());
+    screen.draw_button(BUTTON_HELP, 1, frame.data());
+    screen.draw_button(BUTTON_LINE_PREV, 1, frame.data());
+    screen.draw_button(BUTTON_PAGE_PREV, 1, frame.data());
+    screen.stamp_buttons(frame.data());
+}
+
+// What the frame shows after press_and_stamp, worked out plainly from the two
+// backgrounds resampled whole: each pixel of a button's shape (alpha 0 in the
+// pressed picture) holds the look of the last button over it in its state,
+// with its id.
+Pixel expected_pixel(const Screen& screen, const Picture& normal, const Picture& pressed, int x, int y) {
+    Pixel p = 0x77777777u;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
+        const Button& b = screen.button(k);
+        if (x < b.rect.x1 || x > b.rect.x2 || y < b.rect.y1 || y > b.rect.y2) continue;
+        Pixel shape = pressed.pixels[size_t(y) * size_t(pressed.width) + size_t(x)];
+        if ((shape >> 24) != 0) continue;
+        const Picture& look = b.state == 1 ? pressed : normal;
+        p = look.pixels[size_t(y) * size_t(look.width) + size_t(x)] | (Pixel(b.id & 0xFF) << 24);
+    }
+    return p;
+}
+
+TEST_P(ResampledButtons, ShowTheWholeResampledLook) {
+    int32_t w = GetParam().width, h = w * 3 / 4;
+    set_screen_size(w);
+    Screen screen;
+    fill_background(screen, 0, 40, 30, default_pixel);
+    fill_background(screen, 1, 40, 30, blocks_pixel);
+    screen.resize_backgrounds(w, h);
+    Picture normal, pressed;
+    fill_picture(normal, 40, 30, default_pixel);
+    fill_picture(pressed, 40, 30, blocks_pixel);
+    scale_picture(normal, w, h);
+    scale_picture(pressed, w, h);
+    for (int32_t shift : {0, 3, 5}) {
+        set_buttons(screen, w, h, shift);
+        GuardedFrame frame(0x77777777u);
+        press_and_stamp(screen, frame);
+        int shown = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Pixel want = expected_pixel(screen, normal, pressed, x, y);
+                shown += want != 0x77777777u;
+                ASSERT_EQ(frame.at(x, y), want) << "buttons moved by " << shift << ", pixel " << x << ", " << y;
+            }
+        EXPECT_GT(shown, 0);
+        EXPECT_TRUE(frame.guard_intact());
+    }
+    EXPECT_EQ(screen.background(1).width, 40);  // kept as loaded
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResampledButtons,
+                         testing::Values(ResampledButtonsCase{"grow_odd", 97}, ResampledButtonsCase{"grow", 64},
+                                         ResampledButtonsCase{"shrink_by_less_than_two", 25},
+                                         ResampledButtonsCase{"shrink_by_three", 13},
+                                         ResampledButtonsCase{"same_size", 40}),
+                         [](const testing::TestParamInfo<ResampledButtonsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

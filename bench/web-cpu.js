@@ -17,6 +17,7 @@
 //   queue     the reader's sound.js and worklet fed with silence, made by
 //             JavaScript, from a first key on: our queue without decoding
 //   reader    the web reader on the demo, its music playing after a key
+//   reader-before  the same with an earlier build (ZINBREL_WEB_BEFORE)
 // Desktop cases (the reader on a private Xvfb):
 //   dummy     SDL's dummy audio driver (mixes at the real pace, outputs nothing)
 //   pulse     SDL's PulseAudio output into a null sink of a PulseAudio server
@@ -27,10 +28,19 @@
 // output) and with PULSE_SERVER set, playing into the same null sink.
 //
 // It also times the decoding: the tab's main-thread time inside the
-// reader's mix calls per second of music, beside libopenmpt's native
-// rendering of the same module (bench_sound_decode).
+// reader's mix calls per second of music while it plays, and 30 s of music
+// mixed at once at the end, beside libopenmpt's native rendering of the
+// same module (bench_sound_decode).
+//
+// Variants of a Chromium case as NAME@QUERY: floor@rate=48000 (the context's
+// rate; 0: the device's own), floor@latency=0.3 (a latency hint in seconds
+// instead of 'playback'), queue@shared (the mix gives a view of one array, as
+// the reader's gives of its WebAssembly buffer, instead of a new array).
 //
 // usage: NODE_PATH=/usr/share/nodejs node bench/web-cpu.js [BUILD_DIR] [RUNS]
+//   ZINBREL_CASES=blank,reader,dummy,floor@latency=0.3  only these cases
+//   ZINBREL_WEB_DIR=DIR     publish with another build of the web reader
+//   ZINBREL_WEB_SOURCE=DIR  the sound.js and worklet of the queue case
 'use strict';
 const childProcess = require('child_process');
 const fs = require('fs');
@@ -41,13 +51,18 @@ const d = require('../tests/web/devtools.js');
 const root = path.resolve(__dirname, '..');
 const build = path.resolve(process.argv[2] || path.join(root, 'build'));
 const RUNS = Number(process.argv[3] || 3);
-const webDir = path.join(build, 'web-build', 'web');
+// ZINBREL_WEB_DIR: another build of the web reader to publish with.
+const webDir = process.env.ZINBREL_WEB_DIR || path.join(build, 'web-build', 'web');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zinbrel-web-cpu-'));
 const SECONDS = 10;
 const HZ = 100;  // USER_HZ of /proc/PID/stat on Linux
+// ZINBREL_WEB_BEFORE=DIR: an earlier build of the web reader, measured as
+// the case reader-before beside the reader.
+const WEB_BEFORE = process.env.ZINBREL_WEB_BEFORE || '';
 // ZINBREL_CASES=reader,dummy (for instance) runs only those cases.
 const ONLY = process.env.ZINBREL_CASES ? process.env.ZINBREL_CASES.split(',') : null;
-const CHROMIUM_CASES = ['blank', 'floor', 'queue', 'reader'].filter((c) => !ONLY || ONLY.includes(c))
+const CHROMIUM_CASES = ['blank', 'floor', 'queue', 'reader', ...(WEB_BEFORE ? ['reader-before'] : [])]
+  .filter((c) => !ONLY || ONLY.includes(c))
   .concat(ONLY ? ONLY.filter((c) => c.includes('@')) : []);
 const DESKTOP_CASES = ['dummy', 'pulse'].filter((c) => !ONLY || ONLY.includes(c));
 
@@ -146,7 +161,12 @@ function makeMagazine() {
   fs.writeFileSync(ini, lines.join('\n'), 'latin1');
   const site = path.join(work, 'site');
   childProcess.execFileSync(path.join(build, 'bin', 'zinbrel-publish'), ['--web-dir', webDir, magazine, site]);
-  return {magazine, site};
+  let before = null;
+  if (WEB_BEFORE) {
+    before = path.join(work, 'site-before');
+    childProcess.execFileSync(path.join(build, 'bin', 'zinbrel-publish'), ['--web-dir', WEB_BEFORE, magazine, before]);
+  }
+  return {magazine, site, before};
 }
 
 // The floor page and its worklet (silence, nothing else), and the queue page:
@@ -164,7 +184,8 @@ registerProcessor('silence', Silence);
 // The reader's 44100 Hz, or ?rate=N (0: the output device's own rate).
 const asked = new URLSearchParams(location.search).get('rate');
 const rate = asked === null ? 44100 : Number(asked) || undefined;
-const context = new AudioContext({sampleRate: rate, latencyHint: 'playback'});
+const latency = new URLSearchParams(location.search).get('latency');
+const context = new AudioContext({sampleRate: rate, latencyHint: latency === null ? 'playback' : Number(latency)});
 window.ready = false;
 context.audioWorklet.addModule('silence.js').then(() => {
   const node = new AudioWorkletNode(context, 'silence', {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
@@ -174,11 +195,14 @@ context.audioWorklet.addModule('silence.js').then(() => {
 addEventListener('keydown', () => context.resume(), true);
 window.running = () => context.state === 'running' && context.currentTime > 0.5;
 </script>`);
+  // ?shared: the mix gives a view of one array, as the reader's does of its
+  // WebAssembly buffer, instead of a new array per call.
   fs.writeFileSync(path.join(pages, 'queue.html'), `<!DOCTYPE html><title>queue</title>
 <script src="/web/sound.js"></script><script>
 'use strict';
+const shared = new URLSearchParams(location.search).has('shared') ? new Float32Array(2 * 44100) : null;
 const sound = ZinbrelSound.create({workletUrl: '/web/sound_worklet.js', queueSeconds: 2,
-  mix: (frames) => new Float32Array(2 * frames)});
+  mix: (frames) => (shared ? shared.subarray(0, 2 * Math.min(frames, 44100)) : new Float32Array(2 * frames))});
 sound.listenForFirstGesture(window);
 window.running = () => sound.started && sound.queuedFrames() > 1.9 * 44100;
 </script>`);
@@ -207,6 +231,17 @@ const TIME_MIX = `(() => {
   return true;
 })()`;
 
+const DECODE_FAST = `(() => {
+  const start = performance.now();
+  let frames = 0;
+  while (frames < 30 * 44100) {
+    const got = Module._zinbrel_web_sound_mix(4096);
+    if (got === 0) break;
+    frames += got;
+  }
+  return {ms: performance.now() - start, frames};
+})()`;
+
 async function chromiumCase(name, server, pulse) {
   const saved = process.env.PULSE_SERVER;
   if (pulse) process.env.PULSE_SERVER = pulse.server;
@@ -217,24 +252,26 @@ async function chromiumCase(name, server, pulse) {
   const base = `http://127.0.0.1:${server.address().port}`;
   const result = {};
   try {
-    if (name === 'reader') {
-      await d.open(page, base + '/site/');
+    if (name.startsWith('reader')) {
+      await d.open(page, base + (name === 'reader' ? '/site/' : '/site-before/'));
       await d.key(page, 'Home');  // the first key: it starts the music and moves nothing
       await d.waitFor('a full queue', () => d.evaluate(page, 'ZinbrelSound.reader.queuedFrames() > 1.9 * 44100'));
       await d.evaluate(page, TIME_MIX);
     } else if (name !== 'blank') {
       const [file, query] = name.split('@');
-      await page.send('Page.navigate', {url: `${base}/pages/${file}.html` + (query ? '?rate=' + query : '')});
+      await page.send('Page.navigate', {url: `${base}/pages/${file}.html` + (query ? '?' + query : '')});
       await d.waitFor('the page', () => d.evaluate(page, 'typeof window.running === "function"'));
       await firstKey(page);
       await d.waitFor('sound running', () => d.evaluate(page, 'window.running()'));
+      result.latency = await d.evaluate(page, 'typeof context === "undefined" ? null : ' +
+        '[context.sampleRate, context.baseLatency, context.outputLatency]');
     }
     await sleep(1000);  // start-up work of the case settles
     const before = groupSample(chromium.child.pid), serverBefore = pulse ? processTicks(pulse.child.pid) : 0;
     await sleep(SECONDS * 1000);
     Object.assign(result, groupPercent(before, groupSample(chromium.child.pid)));
     if (pulse) result.server = (processTicks(pulse.child.pid) - serverBefore) / HZ / SECONDS * 100;
-    if (name === 'reader') {
+    if (name.startsWith('reader')) {
       const timed = await d.evaluate(page, 'window.mixTime');
       result.mixPerSecond = timed.ms / (timed.frames / 44100) / 1000 * 100;  // % of a core
       // The gaps from a report made after the measurement (the worklet
@@ -242,6 +279,10 @@ async function chromiumCase(name, server, pulse) {
       const end = await d.evaluate(page, 'ZinbrelSound.reader.context.currentTime');
       await d.waitFor('a report', async () => (await d.evaluate(page, 'ZinbrelSound.reader.report')).time > end);
       result.gaps = (await d.evaluate(page, 'ZinbrelSound.reader.report')).gaps;
+      // The WebAssembly's decoding alone, at full speed: 30 s of music mixed
+      // in the calls the timer makes, beside bench_sound_decode's native 60 s.
+      const fast = await d.evaluate(page, DECODE_FAST);
+      result.decodePerSecond = fast.ms / (fast.frames / 44100) / 1000 * 100;
     }
   } finally {
     await d.stopChromium(chromium);
@@ -317,9 +358,10 @@ function nativeDecode(magazine) {
 
 // --- The rounds ----------------------------------------------------------------------
 async function main() {
-  const {magazine, site} = makeMagazine();
+  const {magazine, site, before} = makeMagazine();
   const pages = makePages();
-  const server = await d.serve({site, pages, web: process.env.ZINBREL_WEB_SOURCE || path.join(root, 'platform', 'web')});
+  const server = await d.serve({site, 'site-before': before, pages,
+    web: process.env.ZINBREL_WEB_SOURCE || path.join(root, 'platform', 'web')});
   const x = await startXvfb();
   const pulse = await startPulse();
   const results = {};
@@ -339,6 +381,7 @@ async function main() {
     server.close();
   }
   report(results, magazine);
+  fs.rmSync(work, {recursive: true, force: true});
 }
 
 function fmt(value) { return value === undefined || Number.isNaN(value) ? '-' : value.toFixed(2); }
@@ -359,24 +402,32 @@ function report(results, magazine) {
   console.log(['case', 'Chromium', ...kinds, ...[...threads].map((t) => 'renderer ' + t), 'PulseAudio'].join(' | '));
   for (const name of chromiumCases) {
     console.log([name, fmt(med(name, (r) => r.total)), ...[...kinds].map((k) => fmt(med(name, (r) => r.processes[k] || 0))),
-      ...[...threads].map((t) => fmt(med(name, (r) => r.threads[t] || 0))), fmt(med(name, (r) => r.server))].join(' | '));
+      ...[...threads].map((t) => fmt(med(name, (r) => r.threads[t] || 0))), fmt(med(name, (r) => r.server)),
+      results[name][0].latency ? 'rate, base and output latency ' + JSON.stringify(results[name][0].latency) : ''].join(' | '));
   }
   for (const name of DESKTOP_CASES)
     console.log(`desktop ${name}: reader ${fmt(med(name, (r) => r.total))}, PulseAudio server ${fmt(med(name, (r) => r.server))}`);
   if (has('reader')) {
     console.log(`decoding: the tab's mix calls ${fmt(med('reader', (r) => r.mixPerSecond))} (fake output) / ` +
-      `${fmt(med('reader+pulse', (r) => r.mixPerSecond))} (null sink) % of a core per second of music; ` +
-      `native libopenmpt ${fmt(nativeDecode(magazine))}`);
+      `${fmt(med('reader+pulse', (r) => r.mixPerSecond))} (null sink) % of a core per second of music, ` +
+      `${fmt(med('reader', (r) => r.decodePerSecond))} mixing 30 s at once; native libopenmpt ` +
+      `${fmt(nativeDecode(magazine))}`);
     console.log(`gaps while measuring: ${results.reader.map((r) => r.gaps).join(', ')} / ` +
       `${results['reader+pulse'].map((r) => r.gaps).join(', ')}`);
   }
   const less = (name, base) => med(name, (r) => r.total) - med(base, (r) => r.total);
   const dummy = med('dummy', (r) => r.total), sink = med('pulse', (r) => r.total);
-  for (const name of ['floor', 'queue', 'reader']) {
+  for (const name of ['floor', 'queue', 'reader', 'reader-before']) {
     if (!has(name) || !has('blank')) continue;
     const fake = less(name, 'blank'), pulse = less(name + '+pulse', 'blank+pulse');
     console.log(`${name} less blank: ${fmt(fake)} (fake output) = ${fmt(fake / dummy)} x the desktop's dummy; ` +
       `${fmt(pulse)} (null sink) = ${fmt(pulse / sink)} x the desktop's into the sink`);
+  }
+  if (has('reader+pulse') && has('pulse')) {
+    const withServer = (name) => med(name, (r) => r.total + r.server);
+    const tab = withServer('reader+pulse') - withServer('blank+pulse'), desktop = withServer('pulse');
+    console.log(`with the PulseAudio server's own CPU counted on both sides: the tab ${fmt(tab)}, the desktop ` +
+      `reader ${fmt(desktop)}: ${fmt(tab / desktop)} x`);
   }
   console.log('goal: the tab (reader less blank) <= 2 x the desktop reader');
 }

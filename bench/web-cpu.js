@@ -18,6 +18,8 @@
 //             JavaScript, from a first key on: our queue without decoding
 //   reader    the web reader on the demo, its music playing after a key
 //   reader-before  the same with an earlier build (ZINBREL_WEB_BEFORE)
+//   reader-profile the reader under DevTools' CPU profiler (its main thread
+//             by function; only when named in ZINBREL_CASES)
 // Desktop cases (the reader on a private Xvfb):
 //   dummy     SDL's dummy audio driver (mixes at the real pace, outputs nothing)
 //   pulse     SDL's PulseAudio output into a null sink of a PulseAudio server
@@ -63,6 +65,7 @@ const WEB_BEFORE = process.env.ZINBREL_WEB_BEFORE || '';
 const ONLY = process.env.ZINBREL_CASES ? process.env.ZINBREL_CASES.split(',') : null;
 const CHROMIUM_CASES = ['blank', 'floor', 'queue', 'reader', ...(WEB_BEFORE ? ['reader-before'] : [])]
   .filter((c) => !ONLY || ONLY.includes(c))
+  .concat(ONLY && ONLY.includes('reader-profile') ? ['reader-profile'] : [])
   .concat(ONLY ? ONLY.filter((c) => c.includes('@')) : []);
 const DESKTOP_CASES = ['dummy', 'pulse'].filter((c) => !ONLY || ONLY.includes(c));
 
@@ -242,6 +245,27 @@ const DECODE_FAST = `(() => {
   return {ms: performance.now() - start, frames};
 })()`;
 
+// The main thread's time by function from a DevTools CPU profile: % of one
+// core per function (its own time), the largest first.
+const PROFILE_INTERVAL_US = 200;
+function profileShares(profile) {
+  const byName = new Map();
+  const seconds = (profile.endTime - profile.startTime) / 1e6;
+  const step = new Map();
+  for (let i = 0; i < profile.samples.length; ++i) {
+    const id = profile.samples[i];
+    step.set(id, (step.get(id) || 0) + (profile.timeDeltas[i + 1] || 0));
+  }
+  for (const node of profile.nodes) {
+    const frame = node.callFrame;
+    const file = frame.url ? path.basename(frame.url) : '';
+    const key = (frame.functionName || '(anonymous)') + (file ? ' ' + file : '');
+    byName.set(key, (byName.get(key) || 0) + (step.get(node.id) || 0));
+  }
+  return [...byName].filter(([key]) => key !== '(idle)').map(([key, us]) => [key, us / 1e6 / seconds * 100])
+    .sort((a, b) => b[1] - a[1]).slice(0, 12);
+}
+
 async function chromiumCase(name, server, pulse) {
   const saved = process.env.PULSE_SERVER;
   if (pulse) process.env.PULSE_SERVER = pulse.server;
@@ -253,7 +277,7 @@ async function chromiumCase(name, server, pulse) {
   const result = {};
   try {
     if (name.startsWith('reader')) {
-      await d.open(page, base + (name === 'reader' ? '/site/' : '/site-before/'));
+      await d.open(page, base + (name === 'reader-before' ? '/site-before/' : '/site/'));
       await d.key(page, 'Home');  // the first key: it starts the music and moves nothing
       await d.waitFor('a full queue', () => d.evaluate(page, 'ZinbrelSound.reader.queuedFrames() > 1.9 * 44100'));
       await d.evaluate(page, TIME_MIX);
@@ -267,8 +291,14 @@ async function chromiumCase(name, server, pulse) {
         '[context.sampleRate, context.baseLatency, context.outputLatency]');
     }
     await sleep(1000);  // start-up work of the case settles
+    if (name === 'reader-profile') {
+      await page.send('Profiler.enable');
+      await page.send('Profiler.setSamplingInterval', {interval: PROFILE_INTERVAL_US});
+      await page.send('Profiler.start');
+    }
     const before = groupSample(chromium.child.pid), serverBefore = pulse ? processTicks(pulse.child.pid) : 0;
     await sleep(SECONDS * 1000);
+    if (name === 'reader-profile') result.profile = profileShares((await page.send('Profiler.stop')).profile);
     Object.assign(result, groupPercent(before, groupSample(chromium.child.pid)));
     if (pulse) result.server = (processTicks(pulse.child.pid) - serverBefore) / HZ / SECONDS * 100;
     if (name.startsWith('reader')) {
@@ -428,6 +458,10 @@ function report(results, magazine) {
     const tab = withServer('reader+pulse') - withServer('blank+pulse'), desktop = withServer('pulse');
     console.log(`with the PulseAudio server's own CPU counted on both sides: the tab ${fmt(tab)}, the desktop ` +
       `reader ${fmt(desktop)}: ${fmt(tab / desktop)} x`);
+  }
+  if (has('reader-profile')) {
+    console.log("the reader's main thread by DevTools' profiler (first run, without a server), % of one core:");
+    for (const [key, share] of results['reader-profile'][0].profile) console.log(`  ${share.toFixed(3)}  ${key}`);
   }
   console.log('goal: the tab (reader less blank) <= 2 x the desktop reader');
 }

@@ -42,7 +42,7 @@ function firstModule(magazine) {
 const STATE = `(() => {
   const sound = ZinbrelSound.reader;
   return {heard: Module._zinbrel_web_sound_position(), context: sound.context.state, report: sound.report,
-    volume: sound.volume, started: sound.started};
+    played: sound.framesPlayed(), volume: sound.volume, started: sound.started};
 })()`;
 async function state(page) { return d.evaluate(page, STATE); }
 
@@ -135,8 +135,11 @@ async function main() {
       const s = await state(page);
       console.log(`  position 0 ${Date.now() - sent} ms after the key was sent`);
       assert.strictEqual(s.heard, 0);
-      const frames = s.report.frames;
-      await d.waitFor('the worklet paused', async () => (await state(page)).report.time > s.report.time + 0.1);
+      const frames = s.played;
+      await d.waitFor('the worklet paused', async () => {
+        const now = await state(page);
+        return now.report.paused && now.report.time > s.report.time + 0.1;
+      });
       const paused = await state(page);
       assert.ok(paused.report.frames - frames <= 2048, `${paused.report.frames - frames} frames after the stop`);
       assert.strictEqual(paused.heard, 0);

@@ -113,6 +113,10 @@ async function browserFigures(magazine, site) {
       if (i === 9) break;
       await d.key(page, 'Escape');
     }
+    // The worklet reports now and then: the gaps are read from a report made
+    // after the loads.
+    const end = await d.evaluate(page, 'ZinbrelSound.reader.context.currentTime');
+    await d.waitFor('a report after the loads', async () => (await d.evaluate(page, report)).time > end);
     const after = await d.evaluate(page, report);
     const title = await d.screenshot(page);
     fs.writeFileSync(path.join(work, 'last.png'), title.bytes);

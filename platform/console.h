@@ -67,12 +67,15 @@ void surface_unlock(Surface& surface);
 const Pixel* surface_pixels(const Surface& surface);
 
 // How the console reaches the display: SDL's window surface with only the
-// changed rectangles sent (cheap without a GPU), SDL's GPU renderer, or in a
-// web browser a canvas that receives the changed rectangle (putImageData).
+// changed rectangles sent (cheap without a GPU), SDL's GPU renderer, in a
+// web browser a canvas that receives the changed rectangle (putImageData),
+// or on Wayland shared-memory buffers on SDL's surface with only the changed
+// rectangles drawn and damaged (platform/wayland_buffers.h).
 constexpr int32_t CONSOLE_PATH_NONE = 0;
 constexpr int32_t CONSOLE_PATH_WINDOW_SURFACE = 1;
 constexpr int32_t CONSOLE_PATH_RENDERER = 2;
 constexpr int32_t CONSOLE_PATH_CANVAS = 3;
+constexpr int32_t CONSOLE_PATH_WAYLAND_BUFFERS = 4;
 
 // One axis of the scaling from the frame to the viewport: for every output
 // column (or row), the two frame columns it samples and the weight of the
@@ -95,6 +98,8 @@ struct Console {
     void* window = nullptr;    // the display library's objects, opaque here
     void* renderer = nullptr;  // renderer path only
     void* texture = nullptr;
+    void* wayland = nullptr;   // Wayland path: its WaylandBuffers
+    uint32_t window_id = 0;    // to know whether the window still exists
     WindowHost* host = nullptr;
     int32_t path = CONSOLE_PATH_NONE;
     int32_t width = 0;
@@ -109,6 +114,7 @@ struct Console {
     bool has_pending = false;
     bool repaint = false;      // the whole output must be drawn again
     double last_present = -CLOCK_NEVER;
+    double retry_at = -CLOCK_NEVER;  // a present the display could not take yet
     double frame_interval = 1.0 / 60.0;  // one display refresh
     Viewport viewport;
     int32_t output_width = 0;

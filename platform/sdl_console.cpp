@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/wayland_buffers.h"
 #include "platform/window.h"
 
 // ---------------------------------------------------------------------------
@@ -39,9 +40,20 @@ int watch_resizes(void* data, SDL_Event* event) {
 
 }  // namespace
 
+// The Wayland buffers' protocol objects go with the window's display: when
+// the window is gone they are left to it.
+void close_wayland(Console& console) {
+    auto* buffers = static_cast<WaylandBuffers*>(console.wayland);
+    if (buffers == nullptr) return;
+    if (SDL_GetWindowFromID(console.window_id) != nullptr) wayland_buffers_close(*buffers);
+    delete buffers;
+    console.wayland = nullptr;
+}
+
 void console_destroy(Console& console) {
     // The window may already be gone: a held frame is let go, not copied.
     if (console.holder) console.holder->held = nullptr;
+    close_wayland(console);
     if (console.path == CONSOLE_PATH_WINDOW_SURFACE) SDL_DelEventWatch(watch_resizes, &console);
     if (console.texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(console.texture));
     if (console.renderer) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(console.renderer));
@@ -74,8 +86,10 @@ bool x11_direct_rendering(SDL_Window* window) {
 
 // SDL_FRAMEBUFFER_ACCELERATION set by the user decides ("0": the window
 // surface). Otherwise X11 gets the window surface unless OpenGL runs in
-// hardware; SDL's dummy and offscreen drivers have only the surface; other
-// drivers (Wayland, KMS) draw a window surface through a renderer anyway.
+// hardware; SDL's dummy and offscreen drivers have only the surface; Wayland
+// gets shared-memory buffers of the console's own (SDL would draw a window
+// surface through OpenGL); other drivers (KMS) draw a window surface through
+// a renderer anyway.
 int32_t choose_path(SDL_Window* window) {
     const char* asked = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (asked != nullptr && asked[0] != '\0')
@@ -86,7 +100,21 @@ int32_t choose_path(SDL_Window* window) {
         return CONSOLE_PATH_WINDOW_SURFACE;
     if (std::strcmp(driver, "x11") == 0)
         return x11_direct_rendering(window) ? CONSOLE_PATH_RENDERER : CONSOLE_PATH_WINDOW_SURFACE;
+    if (std::strcmp(driver, "wayland") == 0) return CONSOLE_PATH_WAYLAND_BUFFERS;
     return CONSOLE_PATH_RENDERER;
+}
+
+bool open_wayland(Console& console, SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+    auto* buffers = new WaylandBuffers;
+    if (!wayland_buffers_open(*buffers, info.info.wl.display, info.info.wl.surface)) {
+        delete buffers;
+        return false;
+    }
+    console.wayland = buffers;
+    return true;
 }
 
 bool open_renderer(Console& console, SDL_Window* window) {
@@ -129,7 +157,13 @@ bool console_open(Console& console, WindowHost& host, int32_t width, int32_t hei
     console.height = height;
     console.sixteen_bit = format.bits == 16;
     console.path = choose_path(window);
-    bool opened = console.path == CONSOLE_PATH_RENDERER ? open_renderer(console, window) : false;
+    console.window_id = SDL_GetWindowID(window);
+    bool opened = false;
+    if (console.path == CONSOLE_PATH_WAYLAND_BUFFERS) {
+        opened = open_wayland(console, window);
+        if (!opened) console.path = CONSOLE_PATH_RENDERER;
+    }
+    if (!opened && console.path == CONSOLE_PATH_RENDERER) opened = open_renderer(console, window);
     if (!opened) {
         console.path = CONSOLE_PATH_WINDOW_SURFACE;
         opened = open_window_surface(window);
@@ -369,6 +403,17 @@ void leave_window_surface(Console& c) {
     if (c.window_surface_stale || w != c.width || h != c.height || c.source != c.holder) release_frame(c);
 }
 
+// The pending areas as output rectangles (viewport coordinates).
+int pending_rects(const Console& c, SDL_Rect rects[CONSOLE_PENDING_AREAS]) {
+    int count = 0;
+    if (!c.source) return 0;
+    for (const Area& a : c.pending_areas) {
+        SDL_Rect r = unscaled(c) ? SDL_Rect{a.left, a.top, a.right - a.left, a.bottom - a.top} : output_rect(c, a);
+        if (r.w > 0 && r.h > 0 && count < int(CONSOLE_PENDING_AREAS)) rects[count++] = r;
+    }
+    return count;
+}
+
 // The areas to send, output coordinates; drawn into the window surface
 // unless the frame is held there.
 int present_rects(Console& c, SDL_Surface* target, SDL_Rect rects[CONSOLE_PENDING_AREAS]) {
@@ -377,11 +422,8 @@ int present_rects(Console& c, SDL_Surface* target, SDL_Rect rects[CONSOLE_PENDIN
     if (c.repaint) {
         if (!held) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         if (c.source) rects[count++] = SDL_Rect{0, 0, c.viewport.width, c.viewport.height};
-    } else if (c.source) {
-        for (const Area& a : c.pending_areas) {
-            SDL_Rect r = unscaled(c) ? SDL_Rect{a.left, a.top, a.right - a.left, a.bottom - a.top} : output_rect(c, a);
-            if (r.w > 0 && r.h > 0 && count < int(CONSOLE_PENDING_AREAS)) rects[count++] = r;
-        }
+    } else {
+        count = pending_rects(c, rects);
     }
     if (!held)
         for (int i = 0; i < count; ++i) draw_scaled(c, target, rects[i]);
@@ -448,9 +490,68 @@ void present_renderer(Console& c) {
     SDL_RenderPresent(renderer);
 }
 
+// Draws into a Wayland buffer what it lacks: all of it when it is new or
+// lacks too much, else the rectangles of the frames sent since it was last
+// drawn (buffer pixels, the viewport unchanged since) and this frame's.
+void draw_into_buffer(Console& c, SDL_Surface* target, const WaylandBuffer& buffer, const SDL_Rect* changed,
+                      int count) {
+    if (c.repaint || buffer.whole) {
+        bool repaint = c.repaint;
+        c.repaint = true;
+        SDL_Rect all[CONSOLE_PENDING_AREAS];
+        present_rects(c, target, all);
+        c.repaint = repaint;
+        return;
+    }
+    for (const BufferRect& m : buffer.missing)
+        draw_scaled(c, target, SDL_Rect{m.left - c.viewport.x, m.top - c.viewport.y, m.right - m.left, m.bottom - m.top});
+    for (int i = 0; i < count; ++i) draw_scaled(c, target, changed[i]);
+}
+
+// Draws the frame's changes into a free buffer and sends it with them
+// damaged, once the compositor has shown the last frame; false while it
+// may not be sent.
+bool present_wayland(Console& c) {
+    auto& buffers = *static_cast<WaylandBuffers*>(c.wayland);
+    if (!wayland_buffers_ready(buffers)) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(c.window), &width, &height);
+    follow_output(c, width, height);
+    WaylandBuffer* buffer = wayland_buffers_next(buffers, width, height);
+    if (buffer == nullptr) return false;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(buffer->pixels, width, height, 32, width * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+    if (target == nullptr) return false;
+    bool drawable = c.viewport.width > 0 && c.viewport.height > 0;
+    SDL_Rect changed[CONSOLE_PENDING_AREAS];
+    int count = c.repaint || !drawable ? 0 : pending_rects(c, changed);
+    if (drawable) draw_into_buffer(c, target, *buffer, changed, count);
+    SDL_FreeSurface(target);
+    BufferRect sent[CONSOLE_PENDING_AREAS];
+    c.shown_areas.clear();
+    for (int i = 0; i < count; ++i) {
+        int32_t x = changed[i].x + c.viewport.x, y = changed[i].y + c.viewport.y;
+        sent[i] = BufferRect{x, y, x + changed[i].w, y + changed[i].h};
+        c.shown_areas.push_back(Area{x, y, x + changed[i].w, y + changed[i].h});
+    }
+    if (c.repaint) c.shown_areas.assign(1, Area{0, 0, width, height});
+    if (c.repaint || count > 0) wayland_buffers_send(buffers, *buffer, sent, size_t(count), c.repaint);
+    return true;
+}
+
 void present(Console& c) {
-    if (c.path == CONSOLE_PATH_RENDERER) present_renderer(c);
-    else present_window_surface(c);
+    if (c.path == CONSOLE_PATH_WAYLAND_BUFFERS) {
+        // Not before the compositor has shown the last frame: asked again
+        // after a refresh.
+        if (!present_wayland(c)) {
+            c.retry_at = clock_now() + c.frame_interval;
+            return;
+        }
+    } else if (c.path == CONSOLE_PATH_RENDERER) {
+        present_renderer(c);
+    } else {
+        present_window_surface(c);
+    }
     console_take_pending(c);
     c.repaint = false;
     c.last_present = clock_now();
@@ -462,7 +563,7 @@ void present(Console& c) {
 double console_due_time(const Console& console) {
     if (console.path == CONSOLE_PATH_NONE) return CLOCK_NEVER;
     if (!console.has_pending && !console.repaint) return CLOCK_NEVER;
-    return console.last_present + console.frame_interval;
+    return std::max(console.last_present + console.frame_interval, console.retry_at);
 }
 
 void console_update(Console& console) {

@@ -99,6 +99,11 @@ struct Application {
     uint32_t hover_page = 0;  // the Screen's page_serial() when the URL window was drawn
     Settings settings;
     Skin skin;
+    // False where nothing shown depends on the buttons' pressed look or ids
+    // (zinbrel-render without --pointer, --ids or --all): the ACTIVATED
+    // background is then only checked by its header, unless a window meets
+    // a button, whose normal look is stamped over the window's text.
+    bool pressed_look_wanted = true;
     AuthorView author;  // zinbrel --author
     LoopState loop_state = LoopState::READING;
     bool pass_due = false;  // the next pass is due at once (the first of the reading state)
@@ -144,6 +149,9 @@ void assemble_screen(Application& app);
 // "index.htm" found without regard to case, opened as a regular file and
 // holding at least one byte; a missing or empty file fails. The reader makes it before the window and the intro.
 StartUpResult find_first_page(const Application& app);
+// find_first_page, then "index.htm" loaded and laid out, nothing drawn: for
+// zinbrel-render's printed text without a picture.
+StartUpResult load_first_page(Application& app);
 // find_first_page, then "index.htm" loaded and drawn, the pointer drawn.
 // Stops at the first failure, which ends the reader.
 StartUpResult open_first_page(Application& app);

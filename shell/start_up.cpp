@@ -5,7 +5,9 @@
 //   1. Construction, destruction and fatal errors
 //   2. prepare_reader: settings, skin, Screen and fonts, backgrounds, screen size
 //   3. assemble_screen: background, windows and buttons into the frame
-//   4. find_first_page and open_first_page: "index.htm" and the first pointer
+//   4. find_first_page, load_first_page and open_first_page: "index.htm" and
+//      the first pointer
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -119,11 +121,41 @@ bool backgrounds_fit(const Application& app) {
     return held <= 2 * frame + SKIN_SMALL_PICTURES_MAX;
 }
 
+// Two rectangles given by corners in either order share a pixel; a part
+// outside the frame counts too, so that the answer errs only towards
+// "they meet".
+bool rects_meet(const SkinRect& a, const SkinRect& b) {
+    return std::min(a.x1, a.x2) <= std::max(b.x1, b.x2) && std::min(b.x1, b.x2) <= std::max(a.x1, a.x2) &&
+           std::min(a.y1, a.y2) <= std::max(b.y1, b.y2) && std::min(b.y1, b.y2) <= std::max(a.y1, a.y2);
+}
+
+// Whether a button's rectangle meets a window's in the frame of `width`
+// (the skin's rectangles scaled as fix_screen_size scales them).
+bool buttons_meet_windows(const Application& app, int32_t width, int32_t background_width) {
+    Skin scaled = app.skin;
+    if (width != background_width) scale_skin_rects(scaled, skin_scale_factor(width, background_width));
+    const SkinRect* windows[] = {&scaled.text_window, &scaled.scroll_window, &scaled.title_window, &scaled.url_window,
+                                 &scaled.time_window};
+    for (const SkinRect& button : scaled.buttons)
+        for (const SkinRect* window : windows)
+            if (rects_meet(button, *window)) return true;
+    return false;
+}
+
+// The ACTIVATED background is decoded unless nothing shown needs it; it is
+// then only judged by its header.
+bool pressed_look_needed(const Application& app) {
+    if (app.pressed_look_wanted) return true;
+    int32_t background_width = app.screen->background(0).width;
+    return buttons_meet_windows(app, chosen_screen_width(app.settings, background_width), background_width);
+}
+
 StartUpResult load_backgrounds(Application& app) {
     if (!backgrounds_fit(app) || app.screen->load_background(0, app.skin.background_file.c_str()) != 0)
         return {EXIT_FATAL_DIRECTORY, "Cannot load background image!"};
-    if (app.screen->load_background(1, app.skin.activated_file.c_str()) != 0)
-        return {EXIT_FATAL_DIRECTORY, "Cannot load background image (with activated buttons)"};
+    bool loads = pressed_look_needed(app) ? app.screen->load_background(1, app.skin.activated_file.c_str()) == 0
+                                          : declared_pixels(app.skin.activated_file) >= 0;
+    if (!loads) return {EXIT_FATAL_DIRECTORY, "Cannot load background image (with activated buttons)"};
     return {};
 }
 
@@ -211,7 +243,7 @@ void assemble_screen(Application& app) {
 }
 
 // ---------------------------------------------------------------------------
-// 4. find_first_page and open_first_page
+// 4. find_first_page, load_first_page and open_first_page
 // ---------------------------------------------------------------------------
 
 // The file opens as the page load opens it, has a length the load can hold
@@ -227,13 +259,26 @@ StartUpResult find_first_page(const Application& app) {
     return {};
 }
 
+namespace {
+
+StartUpResult first_page_failed() { return {EXIT_FATAL_INDEX, "Cannot load \"index.htm\""}; }
+
+}  // namespace
+
+StartUpResult load_first_page(Application& app) {
+    StartUpResult found = find_first_page(app);
+    if (found.exit_code != 0) return found;
+    if (load_page(*app.screen, "index.htm", nullptr) != PAGE_OK) return first_page_failed();
+    return {};
+}
+
 StartUpResult open_first_page(Application& app) {
     StartUpResult found = find_first_page(app);
     if (found.exit_code != 0) return found;
     app.frame = surface_lock(app.surface);
     if (load_page(*app.screen, "index.htm", app.frame) != PAGE_OK) {
         surface_unlock(app.surface);
-        return {EXIT_FATAL_INDEX, "Cannot load \"index.htm\""};
+        return first_page_failed();
     }
     app.screen->draw_page(app.frame);
     surface_unlock(app.surface);

@@ -4,7 +4,16 @@
 // keeps more than `queueSeconds` of mixed samples queued, asking `mix` for
 // them: `mix(frames)` gives a Float32Array of interleaved stereo frames, at
 // most `frames` of them, fewer when everything stopped at its end, and an
-// empty one or null when nothing plays.
+// empty one or null when nothing plays. The array may be a view that the
+// next call overwrites (the WebAssembly's own buffer): it is copied at once.
+//
+// What costs CPU here is counted per event, not per sample: each timer call
+// and each message between the threads. So the timer runs every TICK_MS and
+// fills the queue to `queueSeconds` plus what one timer period plays, so that
+// it never holds less than `queueSeconds`, and each call sends what it mixed
+// as one message. The worklet reports what it played rarely (and after every
+// message to it); in between the played frames are counted on from the
+// report by the audio clock.
 //
 // Browsers start audio only after a key or click: nothing is mixed before
 // start(), which the page calls from its first key or button handler (see
@@ -17,13 +26,15 @@
 //   feed()    something plays now: mixes FIRST_SECONDS at once, so that it is
 //             heard within a few render quanta, then keeps the queue full
 //   queuedFrames()  frames queued and not yet played, for the heard position
+//   framesPlayed()  frames played since the start (for measurements and tests)
 var ZinbrelSound = (function () {
   'use strict';
   const RATE = 44100;
   const FIRST_SECONDS = 0.05;
-  const TICK_MS = 100;
-  const BLOCK_FRAMES = 4096;        // frames in one message
-  const MOST_PER_TICK = RATE / 2;   // keeps each timer call short
+  const TICK_MS = 500;
+  const TICK_FRAMES = RATE * TICK_MS / 1000;
+  const MOST_PER_TICK = RATE;       // keeps each timer call short, and fills an empty queue in a few
+  const QUANTUM = 128;              // frames in one render quantum
 
   function create(options) {
     const s = {
@@ -35,33 +46,46 @@ var ZinbrelSound = (function () {
 
     function post(message, transfer) { if (s.node) s.node.port.postMessage(message, transfer || []); }
 
-    // Frames sent in this generation that the worklet has not yet said it
-    // played (its reports lag by at most a few render quanta).
+    // Frames played since the worklet's last report: counted on by the audio
+    // clock while it played then, at most what it held (a report comes after
+    // every message to it, so a pause or a clear is in the next one).
+    function playedSinceReport() {
+      const report = s.report;
+      if (report.paused || report.queued <= 0 || !s.context) return 0;
+      const since = (s.context.currentTime - report.time) * RATE - QUANTUM;
+      return Math.min(report.queued, Math.max(0, Math.floor(since)));
+    }
+
+    // Frames sent in this generation and not yet played.
     s.queuedFrames = function () {
-      const played = s.report.generation === s.generation ? s.report.generationFrames : 0;
-      return Math.max(0, s.sent - played);
+      if (s.report.generation !== s.generation) return s.sent;
+      return Math.max(0, s.sent - s.report.generationFrames - playedSinceReport());
     };
 
-    function send(frames) {
-      const samples = s.mix(frames);
-      const got = samples ? samples.length >> 1 : 0;
+    // Every frame played since the start, as the report's `frames` counted on.
+    s.framesPlayed = function () { return s.report.frames + playedSinceReport(); };
+
+    // Mixes up to `frames` more and sends them as one message; stops at the
+    // end of everything.
+    function mixFrames(frames) {
+      if (frames <= 0 || s.idle) return;
+      const block = new Float32Array(2 * frames);
+      let got = 0;
+      while (got < frames) {
+        const samples = s.mix(frames - got);
+        const count = samples ? Math.min(samples.length >> 1, frames - got) : 0;
+        if (count === 0) break;
+        block.set(count === samples.length >> 1 ? samples : samples.subarray(0, 2 * count), 2 * got);
+        got += count;
+      }
       if (got > 0) {
+        const samples = got === frames ? block : block.slice(0, 2 * got);
         s.node.port.postMessage({type: 'samples', generation: s.generation, samples}, [samples.buffer]);
         s.sent += got;
       }
-      return got;
-    }
-
-    // Mixes up to `frames` more in blocks; stops at the end of everything.
-    function mixFrames(frames) {
-      while (frames > 0 && !s.idle) {
-        const want = Math.min(frames, BLOCK_FRAMES);
-        const got = send(want);
-        frames -= got;
-        if (got < want) {
-          s.idle = true;
-          post({type: 'idle'});
-        }
+      if (got < frames) {
+        s.idle = true;
+        post({type: 'idle'});
       }
     }
 
@@ -72,7 +96,7 @@ var ZinbrelSound = (function () {
         stopTimer();
         return;
       }
-      mixFrames(Math.min(s.queueFrames - s.queuedFrames(), MOST_PER_TICK));
+      mixFrames(Math.min(s.queueFrames + TICK_FRAMES - s.queuedFrames(), MOST_PER_TICK));
     }
 
     function stopTimer() {
@@ -172,7 +196,7 @@ var ZinbrelSound = (function () {
     const sound = create({workletUrl: 'zinbrel-worklet.js', queueSeconds, mix: function (frames) {
       const got = Module._zinbrel_web_sound_mix(frames);
       const at = Module._zinbrel_web_sound_buffer() >> 2;
-      return HEAPF32.slice(at, at + 2 * got);
+      return HEAPF32.subarray(at, at + 2 * got);
     }});
     if (!sound.context) return false;
     sound.listenForFirstGesture(window);

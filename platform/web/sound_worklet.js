@@ -12,7 +12,8 @@
 //   idle     nothing more comes for now: an empty queue is not a gap until
 //            the next `samples`.
 // Messages out: `played` {generation, frames, generationFrames, start, gaps,
-// queued, time} after every REPORT_QUANTA render quanta and after each
+// queued, paused, time} after every REPORT_QUANTA render quanta (about 0.74 s:
+// the main thread counts on from a report by the audio clock) and after each
 // message in, and `cleared` {generation} after a clear. `frames` counts every
 // frame played from the queue since the start, `generationFrames` those of
 // the current generation, `start` is the audio time (currentTime) of the
@@ -21,7 +22,7 @@
 // were due.
 'use strict';
 
-const REPORT_QUANTA = 16;
+const REPORT_QUANTA = 256;
 
 class ZinbrelSoundProcessor extends AudioWorkletProcessor {
   constructor() {
@@ -66,7 +67,8 @@ class ZinbrelSoundProcessor extends AudioWorkletProcessor {
 
   report() {
     this.port.postMessage({type: 'played', generation: this.generation, frames: this.frames,
-      generationFrames: this.generationFrames, start: this.start, gaps: this.gaps, queued: this.queued, time: currentTime});
+      generationFrames: this.generationFrames, start: this.start, gaps: this.gaps, queued: this.queued,
+      paused: this.paused, time: currentTime});
   }
 
   // Copies up to `count` frames from the queue into the channels from frame

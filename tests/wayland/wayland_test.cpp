@@ -409,6 +409,23 @@ TEST_F(WaylandTest, ClickOnLinkFollowsIt) {
     end_on_sigterm();
 }
 
+// The pointer moved from place to place, each shown before the next: the
+// frames, drawn into the two buffers in turn with only the pointer's
+// rectangles damaged, leave no old pointer on the output.
+TEST_F(WaylandTest, PointerMovesLeaveNoTrail) {
+    start_reader();
+    ASSERT_TRUE(place_becomes(FIXTURE_WIDTH, FIXTURE_HEIGHT, 0));
+    const int spots[][2] = {{2, 2}, {40, 6}, {50, 30}, {8, 36}, {30, 20}, {31, 21}};
+    for (const auto& spot : spots) {
+        std::string at = std::to_string(spot[0]) + "," + std::to_string(spot[1]);
+        Picture expected;
+        ASSERT_TRUE(render("--pointer " + at, expected));
+        move_pointer(place.x + spot[0], place.y + spot[1]);
+        EXPECT_TRUE(shows(expected, place.x, place.y)) << "the pointer at " << at;
+    }
+    end_on_f4();
+}
+
 // On an output of scale 2 the window has the frame's size in logical pixels
 // and twice that in device pixels, the frame drawn sharp at twice its size.
 // GDK_SCALE, an X11 setting, changes nothing here.

@@ -29,11 +29,12 @@ async function pressKey(page) {
   await page.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
 }
 
-// Waits until the worklet reports having played `frames` more frames than
-// now, and gives that report.
+// Waits until the ear has heard `frames` more frames than now (the worklet
+// reports only now and then), and gives the state's report.
 async function playedMore(page, frames) {
-  const from = (await state(page)).report.frames;
-  await d.waitFor(`${frames} more frames played`, async () => (await state(page)).report.frames >= from + frames);
+  const from = await d.evaluate(page, 'ear.quanta.length');
+  await d.waitFor(`${frames} more frames played`,
+    async () => (await d.evaluate(page, 'ear.quanta.length')) >= from + Math.ceil(frames / 128));
   return (await state(page)).report;
 }
 
@@ -85,6 +86,18 @@ const cases = [
     const rate = (after.heard - before.heard) / wall;
     assert.ok(rate >= 0.9, `heard ${after.heard - before.heard} s in ${wall} s`);
     assert.ok(after.heard <= after.decoded / RATE);
+  }],
+
+  ['between the worklet\'s reports the heard position keeps up with what the ear heard', async (page) => {
+    // The worklet reports every ~0.74 s; the position in between is counted
+    // on by the audio clock, so at any time it is within a few render quanta
+    // (and the ear's message delay) of the source frames heard.
+    for (let i = 0; i < 8; ++i) {
+      await audioTime(page, 0.11);
+      const [s, runs] = await d.evaluate(page, '[state(), heardRuns(0)]');
+      const heard = runs.reduce((sum, run) => sum + (run.kind === 'source' ? run.count : 0), 0) / RATE;
+      assert.ok(Math.abs(s.heard - heard) <= 0.1, `position ${s.heard} s, the ear heard ${heard} s`);
+    }
   }],
 
   ['the queue fills to its length and outlasts a blocked main thread', async (page) => {

@@ -3,8 +3,10 @@
 // console, sound or intro.
 //
 // usage: zinbrel-render [--page ADDRESS] [--scroll PIXELS] [--pointer X,Y]
-//                       [--ids FILE.png] [--lines] [--targets] BASE_DIR OUT.png
+//                       [--ids FILE.png] [--lines] [--targets] BASE_DIR [OUT.png]
 //        zinbrel-render --all OUT_DIR BASE_DIR
+// (OUT.png may be left out with --lines or --targets: their text alone,
+// for which the pages are loaded and laid out but nothing of them is drawn)
 // (--help describes each option and the formats of --lines, --targets and
 // --ids). The pointer is drawn only with --pointer, so a preview shows the
 // page alone.
@@ -40,6 +42,7 @@ struct PreviewOptions {
     bool print_targets = false;
     std::string base_dir;
     std::string out_file;
+    bool has_out_file = false;  // false: printed text alone
     std::string all_dir;  // --all: the folder of every page's picture
 };
 
@@ -91,12 +94,13 @@ const CommandSyntax PREVIEW_COMMAND = {
          "page long (at most 32768 rows), and OUT_DIR/index.html\n"
          "showing them all: zinbrel-render --all OUT_DIR BASE_DIR"},
     },
-    "BASE_DIR OUT.png",
+    "BASE_DIR [OUT.png]",
     1,
     2,
     "Renders what the reader shows for the magazine in BASE_DIR into OUT.png:\n"
     "index.htm of the data directory, or ADDRESS (a link address relative to the\n"
-    "data directory, with an optional #anchor), scrolled PIXELS down.",
+    "data directory, with an optional #anchor), scrolled PIXELS down. With\n"
+    "--lines or --targets OUT.png may be left out: their text alone, no picture.",
 };
 
 bool parse_pointer(const std::string& text, PreviewOptions& options) {
@@ -121,6 +125,13 @@ bool parse_scroll(const std::string& text, PreviewOptions& options) {
     return true;
 }
 
+// BASE_DIR alone for --all; BASE_DIR and OUT.png otherwise, where printed
+// text alone may leave OUT.png out.
+bool operand_count_fits(const CommandLine& line, const PreviewOptions& options) {
+    if (line.given[OPTION_ALL]) return line.operands.size() == 1;
+    return line.operands.size() == 2 || (options.print_lines || options.print_targets);
+}
+
 // The options of a command line the helper took; a value that is no number
 // or no X,Y pair gives a complaint instead.
 bool take_options(const CommandLine& line, PreviewOptions& options, std::string& complaint) {
@@ -130,13 +141,14 @@ bool take_options(const CommandLine& line, PreviewOptions& options, std::string&
     options.print_lines = line.given[OPTION_LINES];
     options.print_targets = line.given[OPTION_TARGETS];
     bool all = line.given[OPTION_ALL];
-    if (line.operands.size() != (all ? 1u : 2u)) {
+    if (!operand_count_fits(line, options)) {
         complaint = all ? "--all takes BASE_DIR alone" : "too few arguments";
         return false;
     }
     options.base_dir = line.operands[0];
     if (all) options.all_dir = line.values[OPTION_ALL];
-    else options.out_file = line.operands[1];
+    options.has_out_file = !all && line.operands.size() == 2;
+    if (options.has_out_file) options.out_file = line.operands[1];
     if (line.given[OPTION_SCROLL] && !parse_scroll(line.values[OPTION_SCROLL], options)) {
         complaint = "--scroll needs a number of pixels, not " + line.values[OPTION_SCROLL];
         return false;
@@ -239,10 +251,12 @@ bool apply_actions(Application& app, const PreviewOptions& options) {
     return page_loaded;
 }
 
+// The pictures the command line names: OUT.png, when given, and the ids.
 int write_outputs(const Application& app, const PreviewOptions& options, const std::string& program,
                   const std::string& start) {
     const Pixel* pixels = app.surface.pixels.data();
-    if (write_png_rgb(absolute_from(start, options.out_file).c_str(), pixels, ScreenWidth, ScreenHeight) != 0) {
+    if (options.has_out_file &&
+        write_png_rgb(absolute_from(start, options.out_file).c_str(), pixels, ScreenWidth, ScreenHeight) != 0) {
         std::fprintf(stderr, "%s: cannot write %s\n", program.c_str(), options.out_file.c_str());
         return EXIT_TOOL_FAILED;
     }
@@ -269,6 +283,18 @@ int render_all(Application& app, const std::string& out_dir, const std::string& 
     return status;
 }
 
+// The page of --page for the printed text alone: loaded and laid out, not
+// drawn (scrolling and the pointer change nothing printed). False when it
+// does not load.
+bool load_asked_page(Application& app, const PreviewOptions& options) {
+    return !options.has_page || load_page(*app.screen, options.page, nullptr) == PAGE_OK;
+}
+
+// Whether anything is drawn: a picture is written, or printed text alone.
+bool draws_pictures(const PreviewOptions& options) {
+    return options.has_out_file || !options.ids_file.empty() || !options.all_dir.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,12 +313,13 @@ int main(int argc, char** argv) {
         return EXIT_TOOL_FAILED;
     }
     Application app;
-    app.pressed_look_wanted = options.has_pointer || !options.ids_file.empty() || !options.all_dir.empty();
+    bool draws = draws_pictures(options);
+    app.pressed_look_wanted = draws && (options.has_pointer || !options.ids_file.empty() || !options.all_dir.empty());
     end_on_failure(prepare_reader(app));
     surface_create(app.surface, ScreenWidth, ScreenHeight);
     assemble_screen(app);
-    end_on_failure(open_first_page(app));
-    if (!apply_actions(app, options)) {
+    end_on_failure(draws ? open_first_page(app) : load_first_page(app));
+    if (!(draws ? apply_actions(app, options) : load_asked_page(app, options))) {
         // Like a first page that does not load: exit status 4.
         std::fprintf(stderr, "%s: cannot load page %s\n", line.program.c_str(), options.page.c_str());
         return EXIT_FATAL_INDEX;

@@ -149,6 +149,9 @@ void assemble_screen(Application& app);
 // "index.htm" found without regard to case, opened as a regular file and
 // holding at least one byte; a missing or empty file fails. The reader makes it before the window and the intro.
 StartUpResult find_first_page(const Application& app);
+// find_first_page, then "index.htm" loaded and laid out, nothing drawn: for
+// zinbrel-render's printed text without a picture.
+StartUpResult load_first_page(Application& app);
 // find_first_page, then "index.htm" loaded and drawn, the pointer drawn.
 // Stops at the first failure, which ends the reader.
 StartUpResult open_first_page(Application& app);

@@ -5,7 +5,8 @@
 //   1. Construction, destruction and fatal errors
 //   2. prepare_reader: settings, skin, Screen and fonts, backgrounds, screen size
 //   3. assemble_screen: background, windows and buttons into the frame
-//   4. find_first_page and open_first_page: "index.htm" and the first pointer
+//   4. find_first_page, load_first_page and open_first_page: "index.htm" and
+//      the first pointer
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -242,7 +243,7 @@ void assemble_screen(Application& app) {
 }
 
 // ---------------------------------------------------------------------------
-// 4. find_first_page and open_first_page
+// 4. find_first_page, load_first_page and open_first_page
 // ---------------------------------------------------------------------------
 
 // The file opens as the page load opens it, has a length the load can hold
@@ -258,13 +259,26 @@ StartUpResult find_first_page(const Application& app) {
     return {};
 }
 
+namespace {
+
+StartUpResult first_page_failed() { return {EXIT_FATAL_INDEX, "Cannot load \"index.htm\""}; }
+
+}  // namespace
+
+StartUpResult load_first_page(Application& app) {
+    StartUpResult found = find_first_page(app);
+    if (found.exit_code != 0) return found;
+    if (load_page(*app.screen, "index.htm", nullptr) != PAGE_OK) return first_page_failed();
+    return {};
+}
+
 StartUpResult open_first_page(Application& app) {
     StartUpResult found = find_first_page(app);
     if (found.exit_code != 0) return found;
     app.frame = surface_lock(app.surface);
     if (load_page(*app.screen, "index.htm", app.frame) != PAGE_OK) {
         surface_unlock(app.surface);
-        return {EXIT_FATAL_INDEX, "Cannot load \"index.htm\""};
+        return first_page_failed();
     }
     app.screen->draw_page(app.frame);
     surface_unlock(app.surface);

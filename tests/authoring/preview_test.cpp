@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -131,6 +132,62 @@ TEST_F(PreviewTest, LinesOfSecondPage) {
                         "0 6 5 12 0.00 -\n"
                         "6 10 10 31 0.00 -\n"
                         "10 14 15 31 0.00 -\n");
+}
+
+// Printed text alone: without OUT.png the tool prints byte for byte what it
+// prints beside the picture, and writes no file.
+struct TextAloneCase {
+    const char* name;
+    const char* options;
+};
+
+class PreviewTextAloneTest : public PreviewTest, public ::testing::WithParamInterface<TextAloneCase> {
+protected:
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) names.insert(entry.path());
+        return names;
+    }
+};
+
+TEST_P(PreviewTextAloneTest, PrintsWhatItPrintsBesideThePicture) {
+    const std::string options = GetParam().options;
+    ASSERT_EQ(run(options + " '" + base + "' '" + dir.file("beside.png") + "'"), 0) << err_text;
+    const std::string beside = out_text;
+    ASSERT_FALSE(beside.empty());
+    const std::set<std::string> before = files();
+    ASSERT_EQ(run(options + " '" + base + "'"), 0) << err_text;
+    EXPECT_EQ(out_text, beside);
+    EXPECT_EQ(err_text, "");
+    EXPECT_EQ(files(), before) << "a file was written without OUT.png";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, PreviewTextAloneTest,
+    ::testing::Values(TextAloneCase{"lines", "--lines"}, TextAloneCase{"targets", "--targets"},
+                      TextAloneCase{"both_of_the_second_page", "--page two.htm --lines --targets"},
+                      TextAloneCase{"scrolled_under_the_pointer", "--scroll 12 --pointer 58,42 --targets --lines"}),
+    [](const ::testing::TestParamInfo<TextAloneCase>& info) { return std::string(info.param.name); });
+
+// Printed text alone fails as the picture does: a first page or a --page
+// that does not load ends with status 4 and the same message.
+TEST_F(PreviewTest, TextAloneFailsAsThePictureDoes) {
+    EXPECT_EQ(run("--lines --page missing.htm '" + base + "'"), 4);
+    EXPECT_NE(err_text.find("zinbrel-render: cannot load page missing.htm"), std::string::npos) << err_text;
+    EXPECT_EQ(out_text, "");
+    std::ofstream(base + "/data/index.htm", std::ios::binary | std::ios::trunc).flush();
+    EXPECT_EQ(run("--targets '" + base + "'"), 4);
+    EXPECT_NE(err_text.find("Error: Cannot load \"index.htm\""), std::string::npos) << err_text;
+}
+
+// --ids still writes the ids picture it names, the same as beside OUT.png.
+TEST_F(PreviewTest, IdsWithoutThePictureAreTheIdsBesideIt) {
+    const std::string options = "--page two.htm --pointer 58,42 --lines --ids ";
+    ASSERT_EQ(run(options + "'" + dir.file("ids_beside.png") + "' '" + base + "' '" + dir.file("two.png") + "'"), 0)
+        << err_text;
+    ASSERT_EQ(run(options + "'" + dir.file("ids_alone.png") + "' '" + base + "'"), 0) << err_text;
+    EXPECT_EQ(slurp(dir.file("ids_alone.png")), slurp(dir.file("ids_beside.png")));
+    EXPECT_TRUE(matches(dir.file("ids_alone.png"), "authoring/golden/two_ids.png", GOLDEN_TARGET_IDS));
 }
 
 // Without --pointer, --ids or --all the tool decodes the activated picture

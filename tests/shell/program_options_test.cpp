@@ -146,6 +146,7 @@ TEST_P(ProgramOptions, UsageErrorsTable) {
         {PROGRAMS[1], {"a", "b"}, "too many arguments"},
         {PROGRAMS[2], {}, "too few arguments"},
         {PROGRAMS[2], {"dir"}, "too few arguments"},
+        {PROGRAMS[2], {"--ids", "ids.png", "dir"}, "too few arguments"},
         {PROGRAMS[2], {"dir", "out.png", "more"}, "too many arguments"},
         {PROGRAMS[2], {"--scroll", "ten", "dir", "out.png"}, "--scroll needs a number of pixels, not ten"},
         {PROGRAMS[2], {"--scroll=", "dir", "out.png"}, "--scroll needs a number of pixels, not "},

@@ -47,7 +47,8 @@ const SECONDS = 10;
 const HZ = 100;  // USER_HZ of /proc/PID/stat on Linux
 // ZINBREL_CASES=reader,dummy (for instance) runs only those cases.
 const ONLY = process.env.ZINBREL_CASES ? process.env.ZINBREL_CASES.split(',') : null;
-const CHROMIUM_CASES = ['blank', 'floor', 'queue', 'reader'].filter((c) => !ONLY || ONLY.includes(c));
+const CHROMIUM_CASES = ['blank', 'floor', 'queue', 'reader'].filter((c) => !ONLY || ONLY.includes(c))
+  .concat(ONLY ? ONLY.filter((c) => c.includes('@')) : []);
 const DESKTOP_CASES = ['dummy', 'pulse'].filter((c) => !ONLY || ONLY.includes(c));
 
 function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
@@ -160,7 +161,10 @@ registerProcessor('silence', Silence);
 `);
   fs.writeFileSync(path.join(pages, 'floor.html'), `<!DOCTYPE html><title>floor</title><script>
 'use strict';
-const context = new AudioContext({sampleRate: 44100, latencyHint: 'playback'});
+// The reader's 44100 Hz, or ?rate=N (0: the output device's own rate).
+const asked = new URLSearchParams(location.search).get('rate');
+const rate = asked === null ? 44100 : Number(asked) || undefined;
+const context = new AudioContext({sampleRate: rate, latencyHint: 'playback'});
 window.ready = false;
 context.audioWorklet.addModule('silence.js').then(() => {
   const node = new AudioWorkletNode(context, 'silence', {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
@@ -219,7 +223,8 @@ async function chromiumCase(name, server, pulse) {
       await d.waitFor('a full queue', () => d.evaluate(page, 'ZinbrelSound.reader.queuedFrames() > 1.9 * 44100'));
       await d.evaluate(page, TIME_MIX);
     } else if (name !== 'blank') {
-      await page.send('Page.navigate', {url: `${base}/pages/${name}.html`});
+      const [file, query] = name.split('@');
+      await page.send('Page.navigate', {url: `${base}/pages/${file}.html` + (query ? '?rate=' + query : '')});
       await d.waitFor('the page', () => d.evaluate(page, 'typeof window.running === "function"'));
       await firstKey(page);
       await d.waitFor('sound running', () => d.evaluate(page, 'window.running()'));

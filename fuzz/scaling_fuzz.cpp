@@ -3,12 +3,16 @@
 // width and height (two little-endian signed bytes each, taken modulo 257 so
 // that negative sizes are tried; byte 8 bit 0 asks for a width beyond the
 // picture bound instead), then the source pixels, four bytes each, missing
-// ones 0.
+// ones 0. Bytes 6 and 7 place a rectangle in the result: the low and high
+// four bits of byte 6 its left edge and width, of byte 7 its top and height,
+// each in sixteenths of the result's size (so it may reach past it).
 //
 // Each channel of the result must lie between the smallest source value of
 // that channel less two and the largest (each of the two passes truncates:
 // 215 and 215 interpolated in single precision can give 214.99998, so 214),
 // and the result must have the size asked for (empty for a refused size).
+// scale_picture_part of the rectangle must give exactly the result's pixels
+// inside it (nothing for a refused size).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +41,28 @@ void check_channels(const Picture& from, const Picture& to, int32_t count) {
     }
 }
 
+// The rectangle of bytes 6 and 7 in a result of w x h.
+ScreenRect part_of(const uint8_t* data, int32_t w, int32_t h) {
+    int32_t x1 = (data[6] & 15) * w / 16, y1 = (data[7] & 15) * h / 16;
+    return {x1, y1, x1 + (data[6] >> 4) * w / 16, y1 + (data[7] >> 4) * h / 16};
+}
+
+void check_part(const Picture& source, const Picture& whole, int32_t w, int32_t h, const ScreenRect& r) {
+    Picture part;
+    scale_picture_part(source, w, h, r, part);
+    if (whole.empty() || whole.width == 0 || whole.height == 0) {
+        if (!part.empty()) std::abort();
+        return;
+    }
+    int32_t x2 = std::min(r.x2, whole.width - 1), y2 = std::min(r.y2, whole.height - 1);
+    if (part.empty() || part.width != x2 - r.x1 + 1 || part.height != y2 - r.y1 + 1) std::abort();
+    for (int32_t y = r.y1; y <= y2; ++y)
+        for (int32_t x = r.x1; x <= x2; ++x)
+            if (part.pixels[size_t(y - r.y1) * size_t(part.width) + size_t(x - r.x1)] !=
+                whole.pixels[size_t(y) * size_t(whole.width) + size_t(x)])
+                std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,8 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    !picture_size_ok(new_width, new_height);
     if (refused) {
         if (!picture.empty()) std::abort();
+        check_part(source, picture, new_width, new_height, {0, 0, 3, 3});
         return 0;
     }
+    if (width > 0 && height > 0) check_part(source, picture, new_width, new_height,
+                                            part_of(data, new_width, new_height));
     if (picture.empty() || picture.width != new_width || picture.height != new_height) std::abort();
     if (width > 0 && height > 0) check_channels(source, picture, width * height);
     return 0;

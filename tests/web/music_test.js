@@ -2,9 +2,11 @@
 // intro) published by zinbrel-publish, its first module heard only after the
 // first key, at the pace of the wall clock, as loud as libopenmpt decodes it
 // natively, and stopped and rewound by digit 0. An ear of the test's own
-// (sound_recorder.js) listens behind the reader's gain node.
+// (sound_recorder.js) listens behind the reader's gain node. Then the demo on
+// its music-disk skin: its time window shows 00:00 until the first key and
+// counts from it, pixel for pixel as the reader's pass draws it natively.
 //
-// usage: node music_test.js PUBLISH WEB_DIR DEMO_DIR MODULE_RMS WORK_DIR
+// usage: node music_test.js PUBLISH WEB_DIR DEMO_DIR MODULE_RMS TIME_WINDOW WORK_DIR
 // Prints one line per case and "N passed, N failed".
 'use strict';
 const assert = require('assert');
@@ -13,7 +15,7 @@ const fs = require('fs');
 const path = require('path');
 const d = require('./devtools.js');
 
-const [publishTool, webDir, demoDir, moduleRms, workDir] = process.argv.slice(2);
+const [publishTool, webDir, demoDir, moduleRms, timeWindowTool, workDir] = process.argv.slice(2);
 const RATE = 44100;
 
 // The demo with effects off (line 6 of zinbrel.ini), published.
@@ -91,7 +93,8 @@ async function main() {
   fs.mkdirSync(workDir, {recursive: true});
   const [magazine, site] = publishDemo();
   const module = firstModule(magazine);
-  const server = await d.serve({demo: site, test: __dirname});
+  const musicDisk = publishMusicDisk();
+  const server = await d.serve({demo: site, musicdisk: musicDisk.site, test: __dirname});
   const base = `http://127.0.0.1:${server.address().port}`;
   const chromium = await d.launchChromium();
   running = chromium;
@@ -157,6 +160,18 @@ async function main() {
     }],
   ];
 
+  const demo = await runCases(cases);
+  await d.stopChromium(chromium);
+  running = null;
+  const disk = await musicDiskCases(base, musicDisk);
+  server.close();
+  const passed = demo.passed + disk.passed, failed = demo.failed + disk.failed;
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed === 0 ? 0 : 1;
+}
+
+// Runs cases that build on each other, up to the first that fails.
+async function runCases(cases) {
   let passed = 0, failed = 0;
   for (const [name, run] of cases) {
     try {
@@ -166,13 +181,104 @@ async function main() {
     } catch (error) {
       ++failed;
       console.log(`FAILED: ${name}: ${error.message}`);
-      break;  // the cases build on each other
+      break;
     }
   }
+  return {passed, failed};
+}
+
+// --- The music disk's time window ----------------------------------------------
+// The demo on its music-disk skin: the time window shows 00:00 until the
+// first key, however long the page has been up, then counts 00:01, 00:02 in
+// order, each compared pixel for pixel with the reader's own pass drawn
+// natively at that play time (web_time_window).
+function publishMusicDisk() {
+  const magazine = path.join(workDir, 'musicdisk');
+  fs.rmSync(magazine, {recursive: true, force: true});
+  fs.cpSync(demoDir, magazine, {recursive: true, dereference: true});
+  const ini = path.join(magazine, 'zinbrel.ini');
+  const lines = fs.readFileSync(ini, 'latin1').split('\n');
+  lines[5] = '1';
+  lines[6] = 'musicdisk.skn';
+  fs.writeFileSync(ini, lines.join('\n'), 'latin1');
+  const site = path.join(workDir, 'musicdisk-site');
+  fs.rmSync(site, {recursive: true, force: true});
+  childProcess.execFileSync(publishTool, ['--force', '--web-dir', webDir, magazine, site],
+    {stdio: ['ignore', 'ignore', 'inherit']});
+  const skin = fs.readFileSync(path.join(magazine, 'skins', 'musicdisk.skn'), 'latin1');
+  const [, x1, y1, x2, y2] = /<W_TIME\s+X1=(\d+)\s+Y1=(\d+)\s+X2=(\d+)\s+Y2=(\d+)>/i.exec(skin).map(Number);
+  return {magazine, site, window: {x1, y1, x2, y2}};
+}
+
+// The time window's pixels (x2 and y2 exclusive, as the reader updates it).
+function timeWindow(picture, w) {
+  const width = w.x2 - w.x1, rgb = Buffer.alloc(width * (w.y2 - w.y1) * 3);
+  for (let y = w.y1; y < w.y2; ++y)
+    picture.rgb.copy(rgb, (y - w.y1) * width * 3, (y * picture.width + w.x1) * 3, (y * picture.width + w.x2) * 3);
+  return {width, height: w.y2 - w.y1, rgb};
+}
+
+function expectedTimeWindow(disk, seconds) {
+  const out = path.join(workDir, `time-${seconds}.png`);
+  childProcess.execFileSync(timeWindowTool, [disk.magazine, String(seconds), out], {stdio: ['ignore', 'ignore', 'inherit']});
+  return timeWindow(d.decodePng(fs.readFileSync(out)), disk.window);
+}
+
+// Which of `expected` the browser's time window shows now: its index, or the
+// first differing pixel against the first of them.
+async function shownTime(page, disk, expected) {
+  const shown = timeWindow(await d.screenshot(page), disk.window);
+  const index = expected.findIndex((e) => d.firstDifference(shown, e) === null);
+  return index >= 0 ? index : d.firstDifference(shown, expected[0]);
+}
+
+async function musicDiskCases(base, disk) {
+  const expected = [0, 1, 2].map((seconds) => expectedTimeWindow(disk, seconds));
+  const chromium = await d.launchChromium();
+  running = chromium;
+  const {page} = chromium;
+  const cases = [
+    ['before the first key the time window shows 00:00, however long the page is up', async () => {
+      const opened = Date.now();
+      await d.open(page, base + '/musicdisk/');
+      assert.strictEqual(await shownTime(page, disk, expected), 0);
+      // A second and more later, after a pass that a pointer move (no gesture)
+      // brings, it still shows 00:00.
+      await d.waitFor('a second and a half since the page opened', () => Date.now() >= opened + 1500);
+      await d.mouse(page, 'mouseMoved', 300, 300);
+      assert.strictEqual(await shownTime(page, disk, expected), 0);
+      const s = await state(page);
+      assert.strictEqual(s.context, 'suspended');
+      assert.strictEqual(s.started, false);
+    }],
+    ['after the first key the time window counts 00:01 and 00:02, in order', async () => {
+      // The play time's timer keeps the reader's timer set from now on, so
+      // the key's pass is waited for alone.
+      const before = await d.passCount(page);
+      const key = {code: 'Home', key: 'Home', windowsVirtualKeyCode: 36, nativeVirtualKeyCode: 36};
+      await page.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...key});
+      await page.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+      await d.waitFor('the key\'s pass', () => d.evaluate(page,
+        `Module.zinbrel.passes > ${before} && !Module.zinbrel.frameRequested`));
+      const seen = [];
+      for (const want of [1, 2]) {
+        await d.waitFor(`the time window at 00:0${want}`, async () => {
+          const shown = await shownTime(page, disk, expected);
+          if (typeof shown !== 'number') throw new Error('the time window shows no time of 00:00-00:02: ' + shown);
+          if (seen[seen.length - 1] !== shown) seen.push(shown);
+          return shown === want;
+        });
+      }
+      // From the key on: 00:00 (unless the first look came a second late),
+      // 00:01, 00:02 and nothing else.
+      assert.deepStrictEqual(seen, [0, 1, 2].slice(seen[0]), `shown in this order: ${seen.join(', ')}`);
+      assert.ok((await state(page)).report.frames > 0, 'the module is heard');
+    }],
+  ];
+  const result = await runCases(cases);
   await d.stopChromium(chromium);
-  server.close();
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exitCode = failed === 0 ? 0 : 1;
+  running = null;
+  return result;
 }
 
 let running = null;  // the Chromium to end when the test itself fails

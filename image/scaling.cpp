@@ -16,8 +16,17 @@
 #include <vector>
 
 #include "image/image.h"
+#include "platform/memory.h"
 
 namespace {
+
+// Every output array is written whole as soon as it is given: its pages are
+// made present at once (a frame-sized background at a width of 5000 is
+// 75 MB, whose page faults one by one cost more than the resampling).
+void allocate_for_writing(Picture& out, int32_t w, int32_t h) {
+    out.allocate(w, h);
+    prefault_for_writing(out.pixels, size_t(w) * size_t(h) * sizeof(Pixel));
+}
 
 // ---------------------------------------------------------------------------
 // 1. Channels
@@ -369,7 +378,7 @@ void keep_pixels(Picture& picture, Picture& fresh) {
 bool begin_pass(const Picture& source, int32_t width, int32_t height, Picture& out) {
     out.release();
     if (!pass_allowed(source, width, height)) return false;
-    out.allocate(width, height);
+    allocate_for_writing(out, width, height);
     out.width = width;
     out.height = height;
     out.has_alpha = source.has_alpha;
@@ -388,7 +397,7 @@ bool scale_picture_pairs(Picture& picture, int32_t w, int32_t h) {
     if (!is_pair_line(across) || !is_pair_line(down)) return false;
     PairLine line = pair_line(across);
     Picture fresh;
-    fresh.allocate(w, h);
+    allocate_for_writing(fresh, w, h);
     fresh.width = w;
     fresh.height = h;
     fresh.has_alpha = picture.has_alpha;
@@ -475,7 +484,7 @@ LinePlan slice_plan(const LinePlan& plan, int32_t from, int32_t to) {
 
 // Gives `out` w x h pixels (contents undefined) and the alpha flag.
 void begin_part(Picture& out, int32_t w, int32_t h, bool has_alpha) {
-    out.allocate(w, h);
+    allocate_for_writing(out, w, h);
     out.width = w;
     out.height = h;
     out.has_alpha = has_alpha;

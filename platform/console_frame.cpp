@@ -9,16 +9,28 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
+
+#include "platform/memory.h"
 
 // ---------------------------------------------------------------------------
 // 1. The surface
 // ---------------------------------------------------------------------------
 
+// A new array's pages are made present at once, before its clearing reaches
+// them one page fault at a time.
 void surface_create(Surface& surface, int32_t width, int32_t height) {
     surface.width = width;
     surface.height = height;
     surface.held = nullptr;
-    surface.pixels.assign(size_t(width) * size_t(height), 0);
+    size_t count = size_t(width) * size_t(height);
+    if (surface.pixels.capacity() < count) {
+        std::vector<Pixel> fresh;
+        fresh.reserve(count);
+        prefault_for_writing(fresh.data(), count * sizeof(Pixel));
+        surface.pixels.swap(fresh);
+    }
+    surface.pixels.assign(count, 0);
 }
 
 void surface_destroy(Surface& surface) {

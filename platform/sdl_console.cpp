@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/memory.h"
 #include "platform/wayland_buffers.h"
 #include "platform/window.h"
 
@@ -137,7 +138,11 @@ bool open_window_surface(SDL_Window* window) {
     // Without this SDL draws a window surface on X11 through an OpenGL
     // texture, which is what this path avoids.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_GetWindowSurface(window) != nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    // The first present writes it whole: its pages are made present at once.
+    prefault_for_writing(surface->pixels, size_t(surface->pitch) * size_t(surface->h));
+    return true;
 }
 
 double refresh_interval(SDL_Window* window) {

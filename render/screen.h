@@ -155,13 +155,18 @@ struct Button {
 
 // The ACTIVATED background inside one button, at the size the backgrounds
 // are shown: it gives the button's shape in either state and its pressed
-// look, and it is read nowhere else, so the picture is never resampled
-// whole. `pixels` covers `rect` of the frame (inclusive); made for the
-// Screen's pressed_serial `serial` (0: never made).
+// look, and it is read nowhere else, so the picture is resampled only there.
+// `rows` is the pixel at the top left of `rect` (inclusive, in the frame),
+// `pitch` pixels from one row to the next: in the button's own `pixels`, or,
+// where the picture is shown at its own size or the buttons together would
+// hold more than it, in the picture itself. Made for the Screen's
+// pressed_serial `serial` (0: never made); no rows when nothing is shown.
 struct ButtonLook {
     ScreenRect rect;
     uint32_t serial = 0;
     Picture pixels;
+    const Pixel* rows = nullptr;
+    int64_t pitch = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -439,6 +444,10 @@ private:
     int32_t pressed_width = 0;
     int32_t pressed_height = 0;
     uint32_t pressed_serial = 1;
+    // Background 1 resampled whole, for buttons that together would hold
+    // more than it; made for pressed_serial `whole_serial`.
+    Picture pressed_whole;
+    uint32_t whole_serial = 0;
     ScreenRect windows[SCREEN_WINDOWS];
     Button buttons[SCREEN_BUTTONS];
     ButtonLook button_looks[SCREEN_BUTTONS];
@@ -467,10 +476,15 @@ private:
 
     // Background 1 is shown at its own size from now on.
     void pressed_as_loaded();
+    // Button k's rectangle clipped to the frame and the pressed look's size.
+    ScreenRect pressed_rect(int k) const;
     // Button k's look, made anew unless it is the one for its rectangle
-    // (clipped to the frame and the pressed look's size) and the present
-    // background 1.
+    // and the present background 1.
     const ButtonLook& button_look(int k);
+    // Where button looks read background 1 at the size shown: the picture
+    // itself, or pressed_whole, made when missing; null when they each hold
+    // their own rectangle.
+    const Picture* shared_pressed_look();
     // Stamps button k's shape with the look of state s (1 ACTIVATED, else
     // DEFAULT); the state is not changed.
     void paint_button(int k, int s, Pixel* frame);

@@ -300,6 +300,19 @@ void blend_rows(const uint8_t* a, const uint8_t* b, size_t count, float wa, floa
     else blend_rows_shrinking(a, b, count, wa, wb, divisor, d);
 }
 
+// `count` bytes, each from its two samples by its own two weights.
+WIDE_VECTOR_CLONES
+void blend_weighted_growing(const uint8_t* x, const uint8_t* y, const float* wa, const float* wb, size_t count,
+                            uint8_t* out) {
+    for (size_t k = 0; k < count; ++k) out[k] = pair_channel<true>(x[k], y[k], wa[k], wb[k], 1.0f);
+}
+
+WIDE_VECTOR_CLONES
+void blend_weighted_shrinking(const uint8_t* x, const uint8_t* y, const float* wa, const float* wb, size_t count,
+                              float divisor, uint8_t* out) {
+    for (size_t k = 0; k < count; ++k) out[k] = pair_channel<false>(x[k], y[k], wa[k], wb[k], divisor);
+}
+
 // One row along its length: the two samples of every output gathered into
 // `first` and `second` (n pixels each), then blended byte by byte.
 template <bool Unit>
@@ -314,7 +327,8 @@ void blend_pairs(const PairLine& line, const Pixel* s, Pixel* first, Pixel* seco
     uint8_t* out = reinterpret_cast<uint8_t*>(d);
     const float* wa = line.wa.data();
     const float* wb = line.wb.data();
-    for (size_t k = 0; k < n * 4; ++k) out[k] = pair_channel<Unit>(x[k], y[k], wa[k], wb[k], line.divisor);
+    if (Unit) blend_weighted_growing(x, y, wa, wb, n * 4, out);
+    else blend_weighted_shrinking(x, y, wa, wb, n * 4, line.divisor, out);
 }
 
 // Both passes of a picture whose two lines are pair lines, row by row: each

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "platform/vector_clones.h"
 #include "platform/memory.h"
 
 namespace {
@@ -279,10 +280,24 @@ inline uint8_t pair_channel(uint8_t x, uint8_t y, float wa, float wb, float divi
     return uint8_t(t > 255 ? 255 : t);
 }
 
-// One output row from two source rows, `count` bytes.
+// One output row from two source rows, `count` bytes: the bulk of
+// resampling a background, so built for wider vectors too where the
+// processor has them.
+WIDE_VECTOR_CLONES
+void blend_rows_growing(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, uint8_t* d) {
+    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<true>(a[k], b[k], wa, wb, 1.0f);
+}
+
+WIDE_VECTOR_CLONES
+void blend_rows_shrinking(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, float divisor,
+                          uint8_t* d) {
+    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<false>(a[k], b[k], wa, wb, divisor);
+}
+
 template <bool Unit>
 void blend_rows(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, float divisor, uint8_t* d) {
-    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<Unit>(a[k], b[k], wa, wb, divisor);
+    if (Unit) blend_rows_growing(a, b, count, wa, wb, d);
+    else blend_rows_shrinking(a, b, count, wa, wb, divisor, d);
 }
 
 // One row along its length: the two samples of every output gathered into

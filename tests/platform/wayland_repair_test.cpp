@@ -4,13 +4,15 @@
 // (wayland_buffers_free, wayland_buffers_note_sent). The test plays the
 // compositor: it releases buffers as a table says and keeps a screen that
 // takes only the damaged rectangles. After every send the buffer sent, read
-// whole, and that screen must both equal the frame as shown (black bars, the
-// frame's pixels scaled by the whole factor, their top byte dropped), pixel
-// for pixel. A buffer that missed a redraw keeps the stale pixels it was
+// whole, and that screen must both equal the frame as shown, pixel for
+// pixel: at a whole factor black bars and the frame's pixels scaled, their
+// top byte dropped; in a window smaller than the frame, filtered, what a
+// fresh console draws of the same frame whole. A buffer that missed a redraw keeps the stale pixels it was
 // last drawn with, which only this whole read shows; sway and weston copy
 // the damage alone.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -30,7 +32,7 @@ constexpr uint32_t GARBAGE = 0x00DEAD77u;
 struct Output {
     int32_t width;
     int32_t height;
-    int32_t x;  // the viewport's place and whole factor
+    int32_t x;  // the viewport's place and whole factor, 0 when filtered
     int32_t y;
     int32_t scale;
 };
@@ -39,6 +41,8 @@ const Output AS_IS{8, 6, 0, 0, 1};
 const Output BARS{11, 9, 1, 1, 1};
 const Output DOUBLE{16, 12, 0, 0, 2};
 const Output DOUBLE_BARS{19, 14, 1, 1, 2};
+const Output FILTERED{6, 5, 0, 0, 0};  // 6 x 4 shown
+const Output FILTERED_BARS{7, 5, 0, 0, 0};  // 6 x 5 shown
 
 // After a send the compositor keeps busy the buffers whose bit is set (if
 // it has them) and lets the others go.
@@ -99,7 +103,7 @@ const std::vector<RepairCase>& repair_cases() {
         {"a resize",
          {{{{1, 1, 3, 3}}}, {{{2, 2, 4, 4}}, RELEASE_ALL, false, &DOUBLE_BARS}, {{{4, 1, 6, 5}}},
           {{{0, 0, 2, 1}}, RELEASE_ALL, false, &BARS}, {{{5, 4, 8, 6}}}, {{{3, 0, 4, 6}}, RELEASE_ALL, false, &AS_IS},
-          {{{1, 5, 7, 6}}}}},
+          {{{1, 5, 7, 6}}}, {{{2, 1, 5, 2}}, RELEASE_ALL, false, &FILTERED}, {{{4, 3, 6, 6}}}, {{{0, 0, 1, 6}}}}},
         {"a resize while a buffer is busy",
          {{{{1, 1, 3, 3}}, HOLD_FIRST}, {{{2, 2, 4, 4}}, HOLD_FIRST, false, &DOUBLE}, {{{4, 1, 6, 5}}, HOLD_FIRST},
           {{{0, 0, 2, 1}}}, {{{5, 4, 8, 6}}}}},
@@ -117,6 +121,26 @@ std::vector<uint32_t> shown(const Surface& frame, const Output& output) {
             out[size_t(output.y + y) * size_t(output.width) + size_t(output.x + x)] = p & 0x00FFFFFFu;
         }
     return out;
+}
+
+// The frame drawn whole by a console of its own into fresh memory.
+std::vector<uint32_t> drawn_whole(const Surface& frame, const Output& output) {
+    Console fresh;
+    console_create(fresh);
+    fresh.path = CONSOLE_PATH_WAYLAND_BUFFERS;
+    fresh.width = FRAME_WIDTH;
+    fresh.height = FRAME_HEIGHT;
+    fresh.repaint = true;
+    surface_copy(frame, fresh);
+    size_t one = size_t(output.width) * size_t(output.height);
+    std::vector<uint32_t> memory(one * 2, GARBAGE);
+    WaylandBuffers b;
+    wayland_buffers_place(b, memory.data(), output.width, output.height);
+    ConsoleBufferFrame sent;
+    EXPECT_TRUE(console_draw_buffer(fresh, b.buffers[0], output.width, output.height, sent));
+    EXPECT_TRUE(sent.whole);
+    console_destroy(fresh);
+    return std::vector<uint32_t>(memory.begin(), memory.begin() + std::ptrdiff_t(one));
 }
 
 // "" when equal, else the first differing pixel.
@@ -175,12 +199,15 @@ public:
         ConsoleBufferFrame sent;
         ASSERT_TRUE(console_draw_buffer(console, *buffer, output->width, output->height, sent));
         ASSERT_TRUE(sent.whole || sent.count > 0) << "a changed frame sends nothing";
-        EXPECT_EQ(console.viewport.x, output->x);
-        EXPECT_EQ(console.viewport.y, output->y);
-        EXPECT_EQ(console.viewport.width, FRAME_WIDTH * output->scale);
+        if (output->scale > 0) {
+            EXPECT_EQ(console.viewport.x, output->x);
+            EXPECT_EQ(console.viewport.y, output->y);
+            EXPECT_EQ(console.viewport.width, FRAME_WIDTH * output->scale);
+        }
+        EXPECT_EQ(console.viewport.nearest, output->scale > 0);
         wayland_buffers_note_sent(buffers, *buffer, sent.rects, size_t(sent.count), sent.whole);
         take_damage(*buffer, sent);
-        std::vector<uint32_t> expected = shown(frame, *output);
+        std::vector<uint32_t> expected = output->scale > 0 ? shown(frame, *output) : drawn_whole(frame, *output);
         EXPECT_EQ(difference(expected, buffer->pixels, *output), "") << "buffer " << index << " as sent";
         EXPECT_EQ(difference(expected, screen.data(), *output), "") << "the screen after buffer " << index;
         for (int i = 0; i < 2; ++i)
@@ -211,7 +238,7 @@ public:
 };
 
 TEST(WaylandRepairTest, EveryBufferSentEqualsTheFrame) {
-    const Output* outputs[] = {&AS_IS, &BARS, &DOUBLE, &DOUBLE_BARS};
+    const Output* outputs[] = {&AS_IS, &BARS, &DOUBLE, &DOUBLE_BARS, &FILTERED, &FILTERED_BARS};
     for (const RepairCase& c : repair_cases())
         for (const Output* start : outputs) {
             SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(start->width) + "x" +

@@ -195,6 +195,7 @@ namespace {
 // cell the window leaves: rows `rows`, columns c0 .. c1 - 1.
 struct CharacterDraw {
     const Font& font;
+    uint8_t code;
     const GlyphCell& cell;
     int32_t x;
     int32_t y;
@@ -225,7 +226,15 @@ void draw_general_character(const CharacterDraw& d) {
     }
     bool bold = (d.flags & STYLE_BOLD) != 0;
     CoverageInk ink(d.colour, d.t);
+    // Without a link, a row of coverage 0 leaves every pixel as it is.
+    bool skip = d.t == 0 && d.font.ink.source == pic.pixels && d.font.ink.pitch > 0;
+    int32_t inked_first = skip ? d.font.ink.row_first[d.code] : d.rows.first;
+    int32_t inked_end = skip ? d.font.ink.row_end[d.code] : d.rows.end;
     for (int32_t r = d.rows.first; r < d.rows.end; ++r) {
+        if (r < inked_first || r >= inked_end) {
+            a_slant -= b_slant;
+            continue;
+        }
         int64_t o = int32_t(a_slant);
         Pixel* dst = d.frame + int64_t(d.y + r) * ScreenWidth;
         const Pixel* src = pic.pixels + int64_t(r + 1) * pic.width + d.cell.start;
@@ -240,9 +249,10 @@ void draw_general_character(const CharacterDraw& d) {
 
 // Clips the cell to the window, draws its rows, then the underline, which is
 // drawn even when every row was clipped away.
-static void draw_character(const Screen& screen, const Font& font, const GlyphCell& cell,
-                           const ScreenRect& win, int32_t x, int32_t y, uint32_t colour,
-                           uint8_t flags, uint32_t t, float advance, Pixel* frame) {
+static void draw_character(const Screen& screen, const Font& font, uint8_t code, const ScreenRect& win,
+                           int32_t x, int32_t y, uint32_t colour, uint8_t flags, uint32_t t, float advance,
+                           Pixel* frame) {
+    const GlyphCell& cell = font.cells[code];
     const Picture& pic = font.picture;
     int32_t h = pic.height;
     if (!pic.empty()) {
@@ -256,7 +266,7 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
         right = std::min<int64_t>(right, int64_t(pic.width) - cell.start);  // a cell never reads past its picture
         int32_t c0 = int32_t(std::min<int64_t>(left, INT32_MAX));
         int32_t c1 = int32_t(std::max<int64_t>(right, INT32_MIN));
-        CharacterDraw d{font, cell, x, y, colour, flags, t, frame, rows, c0, c1};
+        CharacterDraw d{font, code, cell, x, y, colour, flags, t, frame, rows, c0, c1};
         if (rows.first < rows.end) draw_general_character(d);
     }
     if (flags & STYLE_UNDERLINE) draw_cell_underline(win, h, screen.underline_offset(), x, y, advance, colour, t, frame);
@@ -316,7 +326,7 @@ GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uin
     GlyphSize size;
     size.advance = float(cell.width) + extra + ((flags & STYLE_BOLD) ? 1.0f : 0.0f);
     size.height = float(font.picture.height - 1);
-    if (!measuring) draw_character(*this, font, cell, win, x, y, colour, flags, t, size.advance, frame);
+    if (!measuring) draw_character(*this, font, code, win, x, y, colour, flags, t, size.advance, frame);
     return size;
 }
 

@@ -46,7 +46,10 @@ struct GlyphCell {
 // full[full_first[k] .. full_first[k + 1] - 1], and the same for part.
 // Made by build_font_ink from the picture's pixel array `source`; a font
 // whose offsets would not fit the 23 bits gets none (pitch 0) and is drawn
-// the general way.
+// the general way. Beside them, code k's glyph rows that hold any coverage
+// are row_first[k] .. row_end[k] - 1 (none: 0 .. -1), all rows for a cell
+// past the picture's edge; the general way skips the others for a glyph
+// without a link, where coverage 0 changes nothing.
 struct FontInk {
     const Pixel* source = nullptr;
     int32_t pitch = 0;
@@ -54,6 +57,8 @@ struct FontInk {
     std::vector<uint32_t> part;
     uint32_t full_first[257] = {};
     uint32_t part_first[257] = {};
+    int32_t row_first[256] = {};
+    int32_t row_end[256] = {};
 };
 
 struct Font {

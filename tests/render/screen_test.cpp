@@ -400,6 +400,7 @@ class CoveredButtons : public ::testing::TestWithParam<CoveredCase> {
 protected:
     void SetUp() override {
         set_screen_size(40);
+        frame = GuardedFrame();  // of the size just set
         fill_background(screen, 0, 40, 30, default_pixel);
         fill_background(screen, 1, 40, 30, activated_pixel);
         screen.set_button(BUTTON_END, 0, 0, 7, 3, 1);

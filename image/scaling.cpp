@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "platform/vector_clones.h"
 #include "platform/memory.h"
 
 namespace {
@@ -279,10 +280,37 @@ inline uint8_t pair_channel(uint8_t x, uint8_t y, float wa, float wb, float divi
     return uint8_t(t > 255 ? 255 : t);
 }
 
-// One output row from two source rows, `count` bytes.
+// One output row from two source rows, `count` bytes: the bulk of
+// resampling a background, so built for wider vectors too where the
+// processor has them.
+WIDE_VECTOR_CLONES
+void blend_rows_growing(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, uint8_t* d) {
+    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<true>(a[k], b[k], wa, wb, 1.0f);
+}
+
+WIDE_VECTOR_CLONES
+void blend_rows_shrinking(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, float divisor,
+                          uint8_t* d) {
+    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<false>(a[k], b[k], wa, wb, divisor);
+}
+
 template <bool Unit>
 void blend_rows(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, float divisor, uint8_t* d) {
-    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<Unit>(a[k], b[k], wa, wb, divisor);
+    if (Unit) blend_rows_growing(a, b, count, wa, wb, d);
+    else blend_rows_shrinking(a, b, count, wa, wb, divisor, d);
+}
+
+// `count` bytes, each from its two samples by its own two weights.
+WIDE_VECTOR_CLONES
+void blend_weighted_growing(const uint8_t* x, const uint8_t* y, const float* wa, const float* wb, size_t count,
+                            uint8_t* out) {
+    for (size_t k = 0; k < count; ++k) out[k] = pair_channel<true>(x[k], y[k], wa[k], wb[k], 1.0f);
+}
+
+WIDE_VECTOR_CLONES
+void blend_weighted_shrinking(const uint8_t* x, const uint8_t* y, const float* wa, const float* wb, size_t count,
+                              float divisor, uint8_t* out) {
+    for (size_t k = 0; k < count; ++k) out[k] = pair_channel<false>(x[k], y[k], wa[k], wb[k], divisor);
 }
 
 // One row along its length: the two samples of every output gathered into
@@ -299,7 +327,8 @@ void blend_pairs(const PairLine& line, const Pixel* s, Pixel* first, Pixel* seco
     uint8_t* out = reinterpret_cast<uint8_t*>(d);
     const float* wa = line.wa.data();
     const float* wb = line.wb.data();
-    for (size_t k = 0; k < n * 4; ++k) out[k] = pair_channel<Unit>(x[k], y[k], wa[k], wb[k], line.divisor);
+    if (Unit) blend_weighted_growing(x, y, wa, wb, n * 4, out);
+    else blend_weighted_shrinking(x, y, wa, wb, n * 4, line.divisor, out);
 }
 
 // Both passes of a picture whose two lines are pair lines, row by row: each

@@ -126,6 +126,9 @@ struct Console {
     std::vector<uint8_t> canvas_bytes;  // canvas path: the frame as RGBA bytes
     uint64_t presents = 0;       // frames handed to the display so far
     std::vector<Area> shown_areas;  // what the last present sent, output coordinates
+    // What console_open opened, closed again by console_destroy; null while
+    // nothing is open (a program that opens no console links no display).
+    void (*close_opened)(Console&) = nullptr;
 };
 
 void console_create(Console& console);

@@ -41,6 +41,13 @@ void surface_destroy(Surface& surface) {
     surface.height = 0;
 }
 
+// The window may already be gone: a held frame is let go, not copied.
+void console_destroy(Console& console) {
+    if (console.holder) console.holder->held = nullptr;
+    if (console.close_opened) console.close_opened(console);
+    console = Console{};
+}
+
 Pixel* surface_lock(Surface& surface) { return surface.held ? surface.held : surface.pixels.data(); }
 
 const Pixel* surface_pixels(const Surface& surface) { return surface.held ? surface.held : surface.pixels.data(); }

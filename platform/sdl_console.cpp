@@ -51,15 +51,17 @@ void close_wayland(Console& console) {
     console.wayland = nullptr;
 }
 
-void console_destroy(Console& console) {
-    // The window may already be gone: a held frame is let go, not copied.
-    if (console.holder) console.holder->held = nullptr;
+namespace {
+
+// console_destroy's part for an opened console.
+void close_opened(Console& console) {
     close_wayland(console);
     if (console.path == CONSOLE_PATH_WINDOW_SURFACE) SDL_DelEventWatch(watch_resizes, &console);
     if (console.texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(console.texture));
     if (console.renderer) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(console.renderer));
-    console = Console{};
 }
+
+}  // namespace
 
 void console_option(Console& console, const std::string& option) {
     if (option == "fullscreen output") console.fullscreen_output = true;
@@ -158,6 +160,7 @@ bool console_open(Console& console, WindowHost& host, int32_t width, int32_t hei
                   const PixelFormat& format, int32_t) {
     SDL_Window* window = static_cast<SDL_Window*>(host.window);
     if (!window || width <= 0 || height <= 0) return false;
+    console.close_opened = close_opened;
     console.width = width;
     console.height = height;
     console.sixteen_bit = format.bits == 16;

@@ -524,26 +524,12 @@ bool present_wayland(Console& c) {
     if (!wayland_buffers_ready(buffers)) return false;
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(c.window), &width, &height);
-    follow_output(c, width, height);
     WaylandBuffer* buffer = wayland_buffers_next(buffers, width, height);
     if (buffer == nullptr) return false;
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(buffer->pixels, width, height, 32, width * 4,
-                                                             SDL_PIXELFORMAT_RGB888);
-    if (target == nullptr) return false;
-    bool drawable = c.viewport.width > 0 && c.viewport.height > 0;
-    SDL_Rect changed[CONSOLE_PENDING_AREAS];
-    int count = c.repaint || !drawable ? 0 : pending_rects(c, changed);
-    if (drawable) draw_into_buffer(c, target, *buffer, changed, count);
-    SDL_FreeSurface(target);
-    BufferRect sent[CONSOLE_PENDING_AREAS];
-    c.shown_areas.clear();
-    for (int i = 0; i < count; ++i) {
-        int32_t x = changed[i].x + c.viewport.x, y = changed[i].y + c.viewport.y;
-        sent[i] = BufferRect{x, y, x + changed[i].w, y + changed[i].h};
-        c.shown_areas.push_back(Area{x, y, x + changed[i].w, y + changed[i].h});
-    }
-    if (c.repaint) c.shown_areas.assign(1, Area{0, 0, width, height});
-    if (c.repaint || count > 0) wayland_buffers_send(buffers, *buffer, sent, size_t(count), c.repaint);
+    ConsoleBufferFrame frame;
+    if (!console_draw_buffer(c, *buffer, width, height, frame)) return false;
+    if (frame.whole || frame.count > 0)
+        wayland_buffers_send(buffers, *buffer, frame.rects, size_t(frame.count), frame.whole);
     return true;
 }
 
@@ -567,6 +553,31 @@ void present(Console& c) {
 }
 
 }  // namespace
+
+bool console_draw_buffer(Console& c, const WaylandBuffer& buffer, int32_t width, int32_t height,
+                         ConsoleBufferFrame& frame) {
+    follow_output(c, width, height);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(buffer.pixels, width, height, 32, width * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+    if (target == nullptr) return false;
+    bool drawable = c.viewport.width > 0 && c.viewport.height > 0;
+    SDL_Rect changed[CONSOLE_PENDING_AREAS];
+    int count = c.repaint || !drawable ? 0 : pending_rects(c, changed);
+    if (drawable) draw_into_buffer(c, target, buffer, changed, count);
+    SDL_FreeSurface(target);
+    c.shown_areas.clear();
+    for (int i = 0; i < count; ++i) {
+        int32_t x = changed[i].x + c.viewport.x, y = changed[i].y + c.viewport.y;
+        frame.rects[i] = BufferRect{x, y, x + changed[i].w, y + changed[i].h};
+        c.shown_areas.push_back(Area{x, y, x + changed[i].w, y + changed[i].h});
+    }
+    frame.count = count;
+    frame.whole = c.repaint;
+    if (c.repaint) c.shown_areas.assign(1, Area{0, 0, width, height});
+    console_take_pending(c);
+    c.repaint = false;
+    return true;
+}
 
 double console_due_time(const Console& console) {
     if (console.path == CONSOLE_PATH_NONE) return CLOCK_NEVER;

@@ -245,7 +245,7 @@ bool apply_actions(Application& app, const PreviewOptions& options) {
     }
     if (options.has_pointer) {
         set_pointer_position(app.pointers, options.pointer_x, options.pointer_y);
-        draw_pass(app);
+        draw_preview_pass(app);
     }
     surface_unlock(app.surface);
     return page_loaded;

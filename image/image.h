@@ -4,7 +4,8 @@
 //   1. load_picture: TGA (own reader), JPEG (libjpeg), PNG (libpng), chosen by
 //      the last three letters of the name; probe_picture: the size a file
 //      declares, from its header alone
-//   2. scale_picture, scale_width, scale_height: in-place resampling
+//   2. scale_picture, scale_width, scale_height: in-place resampling;
+//      scale_picture_part: one rectangle of what scale_picture makes
 #pragma once
 
 #include "base/pixel.h"

@@ -16,8 +16,18 @@
 #include <vector>
 
 #include "image/image.h"
+#include "platform/vector_clones.h"
+#include "platform/memory.h"
 
 namespace {
+
+// Every output array is written whole as soon as it is given: its pages are
+// made present at once (a frame-sized background at a width of 5000 is
+// 75 MB, whose page faults one by one cost more than the resampling).
+void allocate_for_writing(Picture& out, int32_t w, int32_t h) {
+    out.allocate(w, h);
+    prefault_for_writing(out.pixels, size_t(w) * size_t(h) * sizeof(Pixel));
+}
 
 // ---------------------------------------------------------------------------
 // 1. Channels
@@ -270,10 +280,37 @@ inline uint8_t pair_channel(uint8_t x, uint8_t y, float wa, float wb, float divi
     return uint8_t(t > 255 ? 255 : t);
 }
 
-// One output row from two source rows, `count` bytes.
+// One output row from two source rows, `count` bytes: the bulk of
+// resampling a background, so built for wider vectors too where the
+// processor has them.
+WIDE_VECTOR_CLONES
+void blend_rows_growing(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, uint8_t* d) {
+    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<true>(a[k], b[k], wa, wb, 1.0f);
+}
+
+WIDE_VECTOR_CLONES
+void blend_rows_shrinking(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, float divisor,
+                          uint8_t* d) {
+    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<false>(a[k], b[k], wa, wb, divisor);
+}
+
 template <bool Unit>
 void blend_rows(const uint8_t* a, const uint8_t* b, size_t count, float wa, float wb, float divisor, uint8_t* d) {
-    for (size_t k = 0; k < count; ++k) d[k] = pair_channel<Unit>(a[k], b[k], wa, wb, divisor);
+    if (Unit) blend_rows_growing(a, b, count, wa, wb, d);
+    else blend_rows_shrinking(a, b, count, wa, wb, divisor, d);
+}
+
+// `count` bytes, each from its two samples by its own two weights.
+WIDE_VECTOR_CLONES
+void blend_weighted_growing(const uint8_t* x, const uint8_t* y, const float* wa, const float* wb, size_t count,
+                            uint8_t* out) {
+    for (size_t k = 0; k < count; ++k) out[k] = pair_channel<true>(x[k], y[k], wa[k], wb[k], 1.0f);
+}
+
+WIDE_VECTOR_CLONES
+void blend_weighted_shrinking(const uint8_t* x, const uint8_t* y, const float* wa, const float* wb, size_t count,
+                              float divisor, uint8_t* out) {
+    for (size_t k = 0; k < count; ++k) out[k] = pair_channel<false>(x[k], y[k], wa[k], wb[k], divisor);
 }
 
 // One row along its length: the two samples of every output gathered into
@@ -290,7 +327,8 @@ void blend_pairs(const PairLine& line, const Pixel* s, Pixel* first, Pixel* seco
     uint8_t* out = reinterpret_cast<uint8_t*>(d);
     const float* wa = line.wa.data();
     const float* wb = line.wb.data();
-    for (size_t k = 0; k < n * 4; ++k) out[k] = pair_channel<Unit>(x[k], y[k], wa[k], wb[k], line.divisor);
+    if (Unit) blend_weighted_growing(x, y, wa, wb, n * 4, out);
+    else blend_weighted_shrinking(x, y, wa, wb, n * 4, line.divisor, out);
 }
 
 // Both passes of a picture whose two lines are pair lines, row by row: each
@@ -369,7 +407,7 @@ void keep_pixels(Picture& picture, Picture& fresh) {
 bool begin_pass(const Picture& source, int32_t width, int32_t height, Picture& out) {
     out.release();
     if (!pass_allowed(source, width, height)) return false;
-    out.allocate(width, height);
+    allocate_for_writing(out, width, height);
     out.width = width;
     out.height = height;
     out.has_alpha = source.has_alpha;
@@ -388,7 +426,7 @@ bool scale_picture_pairs(Picture& picture, int32_t w, int32_t h) {
     if (!is_pair_line(across) || !is_pair_line(down)) return false;
     PairLine line = pair_line(across);
     Picture fresh;
-    fresh.allocate(w, h);
+    allocate_for_writing(fresh, w, h);
     fresh.width = w;
     fresh.height = h;
     fresh.has_alpha = picture.has_alpha;
@@ -475,7 +513,7 @@ LinePlan slice_plan(const LinePlan& plan, int32_t from, int32_t to) {
 
 // Gives `out` w x h pixels (contents undefined) and the alpha flag.
 void begin_part(Picture& out, int32_t w, int32_t h, bool has_alpha) {
-    out.allocate(w, h);
+    allocate_for_writing(out, w, h);
     out.width = w;
     out.height = h;
     out.has_alpha = has_alpha;

@@ -13,6 +13,7 @@
 
 #include "platform/timer.h"
 #include "platform/viewport.h"
+#include "platform/wayland_buffers.h"
 #include "base/pixel.h"
 
 class WindowHost;
@@ -126,6 +127,17 @@ struct Console {
     std::vector<uint8_t> canvas_bytes;  // canvas path: the frame as RGBA bytes
     uint64_t presents = 0;       // frames handed to the display so far
     std::vector<Area> shown_areas;  // what the last present sent, output coordinates
+    // What console_open opened, closed again by console_destroy; null while
+    // nothing is open (a program that opens no console links no display).
+    void (*close_opened)(Console&) = nullptr;
+};
+
+// What a frame drawn into a Wayland buffer sends: its changed rectangles
+// (buffer pixels), or all of it when `whole`; nothing when neither.
+struct ConsoleBufferFrame {
+    BufferRect rects[CONSOLE_PENDING_AREAS];
+    int32_t count = 0;
+    bool whole = false;
 };
 
 void console_create(Console& console);
@@ -165,6 +177,13 @@ void console_update(Console& console, const Area& area);
 // surface's own memory before SDL replaces the window surface (a resize, full
 // screen) or when another surface is presented. Elsewhere nothing changes.
 void console_hold_surface(Console& console, Surface& surface);
+// The Wayland path's drawing, the compositor apart: for an output of
+// width x height, draws into `buffer` (its pixels that size, 32-bit XRGB)
+// what it lacks since it was last drawn and this frame's changes, or all of
+// it on a repaint or when it lacks too much, fills `frame` with what to send
+// and takes the frame as presented. False when the buffer cannot be drawn.
+bool console_draw_buffer(Console& console, const WaylandBuffer& buffer, int32_t width, int32_t height,
+                         ConsoleBufferFrame& frame);
 // When a pending present becomes allowed (clock_now seconds); CLOCK_NEVER
 // when nothing is pending.
 double console_due_time(const Console& console);

@@ -9,16 +9,28 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
+
+#include "platform/memory.h"
 
 // ---------------------------------------------------------------------------
 // 1. The surface
 // ---------------------------------------------------------------------------
 
+// A new array's pages are made present at once, before its clearing reaches
+// them one page fault at a time.
 void surface_create(Surface& surface, int32_t width, int32_t height) {
     surface.width = width;
     surface.height = height;
     surface.held = nullptr;
-    surface.pixels.assign(size_t(width) * size_t(height), 0);
+    size_t count = size_t(width) * size_t(height);
+    if (surface.pixels.capacity() < count) {
+        std::vector<Pixel> fresh;
+        fresh.reserve(count);
+        prefault_for_writing(fresh.data(), count * sizeof(Pixel));
+        surface.pixels.swap(fresh);
+    }
+    surface.pixels.assign(count, 0);
 }
 
 void surface_destroy(Surface& surface) {
@@ -27,6 +39,13 @@ void surface_destroy(Surface& surface) {
     surface.held = nullptr;
     surface.width = 0;
     surface.height = 0;
+}
+
+// The window may already be gone: a held frame is let go, not copied.
+void console_destroy(Console& console) {
+    if (console.holder) console.holder->held = nullptr;
+    if (console.close_opened) console.close_opened(console);
+    console = Console{};
 }
 
 Pixel* surface_lock(Surface& surface) { return surface.held ? surface.held : surface.pixels.data(); }

@@ -30,6 +30,22 @@ void prefer_huge_pages(void* data, size_t bytes) {
 #endif
 }
 
+// The advice covers every page the array touches, the first and last in
+// part too (their other bytes are the allocator's or a neighbour's, whose
+// contents the advice leaves as they are).
+void prefault_for_writing(void* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (!data || bytes < PREFAULT_MIN_BYTES) return;
+    uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    uintptr_t first = uintptr_t(data) / page * page;
+    uintptr_t end = (uintptr_t(data) + bytes + page - 1) / page * page;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 void keep_heap_compact() {
 #if defined(__GLIBC__)
     constexpr int OWN_MAPPING_FROM = 128 * 1024;

@@ -1,5 +1,6 @@
-// Message boxes over SDL: standard error always, a box where there is a
-// display and the boxes are not headless.
+// Message boxes over SDL: standard error always, a box where the program
+// asked for them (use_message_box_windows), there is a display and the boxes
+// are not headless.
 #include "platform/message_box.h"
 
 #include <SDL.h>
@@ -43,7 +44,19 @@ SDL_Window* box_owner() {
     return window_manager_running(info.info.x11.display) ? owner_window : nullptr;
 }
 
+// SDL shows the box without initialising its video subsystem; where there
+// is no display it fails at once and standard error has said it all.
+void show_box_window(const char* caption, const char* text, int exit_code_on_signal) {
+    quit_box_shown(exit_code_on_signal);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, box_owner());
+    quit_box_closed();
+}
+
+void (*box_window)(const char*, const char*, int) = nullptr;
+
 }  // namespace
+
+void use_message_box_windows() { box_window = show_box_window; }
 
 void set_message_boxes_headless(bool headless) { headless_boxes = headless; }
 
@@ -52,10 +65,6 @@ void set_message_box_owner(void* window) { owner_window = static_cast<SDL_Window
 void show_message_box(const char* caption, const char* text, int exit_code_on_signal) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
-    if (headless_boxes) return;
-    // SDL shows the box without initialising its video subsystem; where there
-    // is no display it fails at once and standard error has said it all.
-    quit_box_shown(exit_code_on_signal);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, box_owner());
-    quit_box_closed();
+    if (headless_boxes || !box_window) return;
+    box_window(caption, text, exit_code_on_signal);
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -55,6 +56,18 @@ void watch_quit_signals() {
     sigset_t set = quit_set();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_atfork(nullptr, nullptr, after_fork_in_child);
+}
+
+void take_quit_signals() {
+    static bool taking = false;
+    if (taking) return;
+    taking = true;
+    watch_quit_signals();
+    sigset_t set = quit_set();
+    // A signal that came while none was taken counts from here on, before
+    // the caller asks.
+    timespec now{0, 0};
+    if (sigtimedwait(&set, nullptr, &now) > 0) signal_received = true;
     // The caller goes on only once the thread runs its own code: a fork made
     // while the thread is still being set up (a message box shown at once,
     // for a folder that cannot be entered) could copy a lock the set-up
@@ -79,6 +92,7 @@ bool quit_signal_received() { return signal_received.load(); }
 
 // A quit signal that came before the box ends the process instead of it.
 void quit_box_shown(int exit_code) {
+    take_quit_signals();
     int code = exit_code < 0 ? 0 : exit_code;
     box_parent = getpid();
     box_exit_code = code;

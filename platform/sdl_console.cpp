@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/memory.h"
 #include "platform/wayland_buffers.h"
 #include "platform/window.h"
 
@@ -50,15 +51,17 @@ void close_wayland(Console& console) {
     console.wayland = nullptr;
 }
 
-void console_destroy(Console& console) {
-    // The window may already be gone: a held frame is let go, not copied.
-    if (console.holder) console.holder->held = nullptr;
+namespace {
+
+// console_destroy's part for an opened console.
+void close_opened(Console& console) {
     close_wayland(console);
     if (console.path == CONSOLE_PATH_WINDOW_SURFACE) SDL_DelEventWatch(watch_resizes, &console);
     if (console.texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(console.texture));
     if (console.renderer) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(console.renderer));
-    console = Console{};
 }
+
+}  // namespace
 
 void console_option(Console& console, const std::string& option) {
     if (option == "fullscreen output") console.fullscreen_output = true;
@@ -137,7 +140,11 @@ bool open_window_surface(SDL_Window* window) {
     // Without this SDL draws a window surface on X11 through an OpenGL
     // texture, which is what this path avoids.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_GetWindowSurface(window) != nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    // The first present writes it whole: its pages are made present at once.
+    prefault_for_writing(surface->pixels, size_t(surface->pitch) * size_t(surface->h));
+    return true;
 }
 
 double refresh_interval(SDL_Window* window) {
@@ -153,6 +160,7 @@ bool console_open(Console& console, WindowHost& host, int32_t width, int32_t hei
                   const PixelFormat& format, int32_t) {
     SDL_Window* window = static_cast<SDL_Window*>(host.window);
     if (!window || width <= 0 || height <= 0) return false;
+    console.close_opened = close_opened;
     console.width = width;
     console.height = height;
     console.sixteen_bit = format.bits == 16;
@@ -516,26 +524,12 @@ bool present_wayland(Console& c) {
     if (!wayland_buffers_ready(buffers)) return false;
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(c.window), &width, &height);
-    follow_output(c, width, height);
     WaylandBuffer* buffer = wayland_buffers_next(buffers, width, height);
     if (buffer == nullptr) return false;
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(buffer->pixels, width, height, 32, width * 4,
-                                                             SDL_PIXELFORMAT_RGB888);
-    if (target == nullptr) return false;
-    bool drawable = c.viewport.width > 0 && c.viewport.height > 0;
-    SDL_Rect changed[CONSOLE_PENDING_AREAS];
-    int count = c.repaint || !drawable ? 0 : pending_rects(c, changed);
-    if (drawable) draw_into_buffer(c, target, *buffer, changed, count);
-    SDL_FreeSurface(target);
-    BufferRect sent[CONSOLE_PENDING_AREAS];
-    c.shown_areas.clear();
-    for (int i = 0; i < count; ++i) {
-        int32_t x = changed[i].x + c.viewport.x, y = changed[i].y + c.viewport.y;
-        sent[i] = BufferRect{x, y, x + changed[i].w, y + changed[i].h};
-        c.shown_areas.push_back(Area{x, y, x + changed[i].w, y + changed[i].h});
-    }
-    if (c.repaint) c.shown_areas.assign(1, Area{0, 0, width, height});
-    if (c.repaint || count > 0) wayland_buffers_send(buffers, *buffer, sent, size_t(count), c.repaint);
+    ConsoleBufferFrame frame;
+    if (!console_draw_buffer(c, *buffer, width, height, frame)) return false;
+    if (frame.whole || frame.count > 0)
+        wayland_buffers_send(buffers, *buffer, frame.rects, size_t(frame.count), frame.whole);
     return true;
 }
 
@@ -559,6 +553,31 @@ void present(Console& c) {
 }
 
 }  // namespace
+
+bool console_draw_buffer(Console& c, const WaylandBuffer& buffer, int32_t width, int32_t height,
+                         ConsoleBufferFrame& frame) {
+    follow_output(c, width, height);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(buffer.pixels, width, height, 32, width * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+    if (target == nullptr) return false;
+    bool drawable = c.viewport.width > 0 && c.viewport.height > 0;
+    SDL_Rect changed[CONSOLE_PENDING_AREAS];
+    int count = c.repaint || !drawable ? 0 : pending_rects(c, changed);
+    if (drawable) draw_into_buffer(c, target, buffer, changed, count);
+    SDL_FreeSurface(target);
+    c.shown_areas.clear();
+    for (int i = 0; i < count; ++i) {
+        int32_t x = changed[i].x + c.viewport.x, y = changed[i].y + c.viewport.y;
+        frame.rects[i] = BufferRect{x, y, x + changed[i].w, y + changed[i].h};
+        c.shown_areas.push_back(Area{x, y, x + changed[i].w, y + changed[i].h});
+    }
+    frame.count = count;
+    frame.whole = c.repaint;
+    if (c.repaint) c.shown_areas.assign(1, Area{0, 0, width, height});
+    console_take_pending(c);
+    c.repaint = false;
+    return true;
+}
 
 double console_due_time(const Console& console) {
     if (console.path == CONSOLE_PATH_NONE) return CLOCK_NEVER;

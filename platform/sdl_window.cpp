@@ -177,10 +177,12 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     choose_video_drivers();
-    // The reader's main has done this already; other callers get the same
-    // handling of SIGINT and SIGTERM from here on.
+    // The reader's main has watched them already; other callers get the same
+    // handling of SIGINT and SIGTERM from here on. They are taken once SDL
+    // has read the display's tables (see take_quit_signals).
     watch_quit_signals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return WINDOW_NO_DISPLAY;
+    take_quit_signals();
     // A signal that came before SDL's event queue existed is a quit now.
     if (quit_signal_received()) {
         SDL_Event quit{};

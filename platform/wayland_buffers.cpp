@@ -68,6 +68,7 @@ bool make_buffers(WaylandBuffers& b, int32_t width, int32_t height) {
     }
     b.mapped = mapped;
     b.mapped_bytes = bytes;
+    wayland_buffers_place(b, static_cast<uint32_t*>(mapped), width, height);
     wl_shm_pool* pool = wl_shm_create_pool(static_cast<wl_shm*>(b.shm), b.memory, int32_t(bytes));
     for (int i = 0; i < 2; ++i) {
         WaylandBuffer& buffer = b.buffers[i];
@@ -75,11 +76,8 @@ bool make_buffers(WaylandBuffers& b, int32_t width, int32_t height) {
                                                     WL_SHM_FORMAT_XRGB8888);
         wl_buffer_add_listener(made, &RELEASE, &buffer);
         buffer.buffer = made;
-        buffer.pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mapped) + one * size_t(i));
     }
     wl_shm_pool_destroy(pool);
-    b.width = width;
-    b.height = height;
     return true;
 }
 
@@ -155,12 +153,7 @@ bool wayland_buffers_ready(WaylandBuffers& b) {
 WaylandBuffer* wayland_buffers_next(WaylandBuffers& b, int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return nullptr;
     if ((width != b.width || height != b.height) && !make_buffers(b, width, height)) return nullptr;
-    // The one not shown now first; the one shown when the compositor let
-    // it go, as it lacks nothing.
-    for (int i = 0; i < 2; ++i)
-        if (i != b.last && !b.buffers[i].busy) return &b.buffers[i];
-    if (b.last >= 0 && !b.buffers[b.last].busy) return &b.buffers[b.last];
-    return nullptr;
+    return wayland_buffers_free(b);
 }
 
 void wayland_buffers_send(WaylandBuffers& b, WaylandBuffer& buffer, const BufferRect* rects, size_t count,
@@ -183,6 +176,34 @@ void wayland_buffers_send(WaylandBuffers& b, WaylandBuffer& buffer, const Buffer
     b.frame = frame;
     wl_surface_commit(surface);
     wl_display_flush(display_of(b));
+    wayland_buffers_note_sent(b, buffer, rects, count, whole);
+}
+
+void wayland_buffers_place(WaylandBuffers& b, uint32_t* pixels, int32_t width, int32_t height) {
+    size_t one = size_t(width) * size_t(height);
+    for (int i = 0; i < 2; ++i) {
+        WaylandBuffer& buffer = b.buffers[i];
+        buffer.pixels = pixels + one * size_t(i);
+        buffer.busy = false;
+        buffer.whole = true;
+        buffer.missing.clear();
+    }
+    b.width = width;
+    b.height = height;
+    b.last = -1;
+}
+
+WaylandBuffer* wayland_buffers_free(WaylandBuffers& b) {
+    // The one not shown now first; the one shown when the compositor let
+    // it go, as it lacks nothing.
+    for (int i = 0; i < 2; ++i)
+        if (i != b.last && !b.buffers[i].busy) return &b.buffers[i];
+    if (b.last >= 0 && !b.buffers[b.last].busy) return &b.buffers[b.last];
+    return nullptr;
+}
+
+void wayland_buffers_note_sent(WaylandBuffers& b, WaylandBuffer& buffer, const BufferRect* rects, size_t count,
+                               bool whole) {
     buffer.busy = true;
     buffer.whole = false;
     buffer.missing.clear();

@@ -60,6 +60,19 @@ bool wayland_buffers_ready(WaylandBuffers& b);
 // free or the memory cannot be had.
 WaylandBuffer* wayland_buffers_next(WaylandBuffers& b, int32_t width, int32_t height);
 // Sends `buffer` with `rects` changed (all of it when `whole`), asks for the
-// frame callback, and notes the rectangles as missing in the other buffer.
+// frame callback, and notes it sent (wayland_buffers_note_sent).
 void wayland_buffers_send(WaylandBuffers& b, WaylandBuffer& buffer, const BufferRect* rects, size_t count,
                           bool whole);
+
+// The bookkeeping apart from the compositor, which the calls above make.
+// Both buffers at width x height in `pixels` (room for two), each to be
+// drawn whole, none sent yet.
+void wayland_buffers_place(WaylandBuffers& b, uint32_t* pixels, int32_t width, int32_t height);
+// The free buffer to draw next: the one not shown now, else the one shown
+// once the compositor let it go; nullptr while both are busy.
+WaylandBuffer* wayland_buffers_free(WaylandBuffers& b);
+// `buffer` sent with `rects` changed (all of it when `whole`): it is busy
+// and lacks nothing; the other lacks those rectangles too, or all of it
+// past WAYLAND_MISSING_RECTS.
+void wayland_buffers_note_sent(WaylandBuffers& b, WaylandBuffer& buffer, const BufferRect* rects, size_t count,
+                               bool whole);

@@ -46,7 +46,6 @@ void present(Console& c) {
 
 void console_create(Console& console) { console = Console{}; }
 
-void console_destroy(Console& console) { console = Console{}; }
 
 void console_option(Console& console, const std::string& option) {
     if (option == "fullscreen output") console.fullscreen_output = true;

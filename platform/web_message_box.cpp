@@ -23,6 +23,8 @@ void set_message_boxes_headless(bool headless) { headless_boxes = headless; }
 void set_message_box_owner(void*) {}
 
 void watch_quit_signals() {}
+void use_message_box_windows() {}
+void take_quit_signals() {}
 bool quit_signal_received() { return false; }
 void quit_box_shown(int) {}
 void quit_box_closed() {}

@@ -22,12 +22,17 @@ void build_font_ink(Font& font, int32_t pitch) {
         ink.full_first[code] = uint32_t(ink.full.size());
         ink.part_first[code] = uint32_t(ink.part.size());
         const GlyphCell& cell = font.cells[code];
+        ink.row_first[code] = 0;
+        ink.row_end[code] = rows;
         if (int64_t(cell.start) + cell.width > picture.width) continue;  // never drawn from the ink
+        ink.row_end[code] = 0;
         for (int32_t r = 0; r < rows; ++r) {
             const Pixel* row = picture.pixels + int64_t(r + 1) * picture.width + cell.start;
             for (int32_t c = 0; c < cell.width; ++c) {
                 uint32_t a = row[c] & 0xFF;
                 if (a == 0) continue;
+                if (ink.row_end[code] == 0) ink.row_first[code] = r;
+                ink.row_end[code] = r + 1;
                 int64_t offset = int64_t(r) * pitch + c;
                 if (offset >= (int64_t(1) << 23)) {
                     ink = FontInk{};

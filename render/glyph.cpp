@@ -120,6 +120,14 @@ void draw_underline(Pixel* frame, int32_t x, int64_t u, float advance, Pixel col
     for (int64_t j = j0; j < j1; ++j) row[x + j] = fill_line(row[x + j], colour, t);
 }
 
+// The underline of a cell drawn at (x, y) in a font picture h rows high: row
+// y + h + offset - 2, drawn only strictly inside the window's rows.
+void draw_cell_underline(const ScreenRect& win, int32_t h, int32_t offset, int32_t x, int32_t y, float advance,
+                         Pixel colour, uint32_t t, Pixel* frame) {
+    int64_t u = int64_t(y) + h + offset - 2;
+    if (win.y1 < u && u < win.y2) draw_underline(frame, x, u, advance, colour, t);
+}
+
 // The three channels of a pixel spread to 16 bits each, blue in bits 0-15,
 // red in 16-31 and green in 32-47, so that one 64-bit product weighs all of
 // them: no field exceeds 255 * 256 = 65280, so none carries into the next.
@@ -187,6 +195,7 @@ namespace {
 // cell the window leaves: rows `rows`, columns c0 .. c1 - 1.
 struct CharacterDraw {
     const Font& font;
+    uint8_t code;
     const GlyphCell& cell;
     int32_t x;
     int32_t y;
@@ -217,7 +226,15 @@ void draw_general_character(const CharacterDraw& d) {
     }
     bool bold = (d.flags & STYLE_BOLD) != 0;
     CoverageInk ink(d.colour, d.t);
+    // Without a link, a row of coverage 0 leaves every pixel as it is.
+    bool skip = d.t == 0 && d.font.ink.source == pic.pixels && d.font.ink.pitch > 0;
+    int32_t inked_first = skip ? d.font.ink.row_first[d.code] : d.rows.first;
+    int32_t inked_end = skip ? d.font.ink.row_end[d.code] : d.rows.end;
     for (int32_t r = d.rows.first; r < d.rows.end; ++r) {
+        if (r < inked_first || r >= inked_end) {
+            a_slant -= b_slant;
+            continue;
+        }
         int64_t o = int32_t(a_slant);
         Pixel* dst = d.frame + int64_t(d.y + r) * ScreenWidth;
         const Pixel* src = pic.pixels + int64_t(r + 1) * pic.width + d.cell.start;
@@ -232,9 +249,10 @@ void draw_general_character(const CharacterDraw& d) {
 
 // Clips the cell to the window, draws its rows, then the underline, which is
 // drawn even when every row was clipped away.
-static void draw_character(const Screen& screen, const Font& font, const GlyphCell& cell,
-                           const ScreenRect& win, int32_t x, int32_t y, uint32_t colour,
-                           uint8_t flags, uint32_t t, float advance, Pixel* frame) {
+static void draw_character(const Screen& screen, const Font& font, uint8_t code, const ScreenRect& win,
+                           int32_t x, int32_t y, uint32_t colour, uint8_t flags, uint32_t t, float advance,
+                           Pixel* frame) {
+    const GlyphCell& cell = font.cells[code];
     const Picture& pic = font.picture;
     int32_t h = pic.height;
     if (!pic.empty()) {
@@ -248,13 +266,10 @@ static void draw_character(const Screen& screen, const Font& font, const GlyphCe
         right = std::min<int64_t>(right, int64_t(pic.width) - cell.start);  // a cell never reads past its picture
         int32_t c0 = int32_t(std::min<int64_t>(left, INT32_MAX));
         int32_t c1 = int32_t(std::max<int64_t>(right, INT32_MIN));
-        CharacterDraw d{font, cell, x, y, colour, flags, t, frame, rows, c0, c1};
+        CharacterDraw d{font, code, cell, x, y, colour, flags, t, frame, rows, c0, c1};
         if (rows.first < rows.end) draw_general_character(d);
     }
-    if (flags & STYLE_UNDERLINE) {
-        int64_t u = int64_t(y) + h + screen.underline_offset() - 2;
-        if (win.y1 < u && u < win.y2) draw_underline(frame, x, u, advance, colour, t);
-    }
+    if (flags & STYLE_UNDERLINE) draw_cell_underline(win, h, screen.underline_offset(), x, y, advance, colour, t, frame);
 }
 
 // ---------------------------------------------------------------------------
@@ -311,7 +326,7 @@ GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uin
     GlyphSize size;
     size.advance = float(cell.width) + extra + ((flags & STYLE_BOLD) ? 1.0f : 0.0f);
     size.height = float(font.picture.height - 1);
-    if (!measuring) draw_character(*this, font, cell, win, x, y, colour, flags, t, size.advance, frame);
+    if (!measuring) draw_character(*this, font, code, win, x, y, colour, flags, t, size.advance, frame);
     return size;
 }
 
@@ -321,13 +336,13 @@ GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uin
 
 namespace {
 
-constexpr uint8_t STYLES_NOT_DIRECT = STYLE_BOLD | STYLE_ITALIC | STYLE_UNDERLINE | STYLE_PICTURE;
+constexpr uint8_t STYLES_NOT_DIRECT = STYLE_BOLD | STYLE_ITALIC | STYLE_PICTURE;
 
 // The font's glyphs at row y keep every row: the window cuts none (rows y ..
 // y + h - 2 lie in y1 .. y2, the last one being the one draw_character keeps
 // when y + h - 1 = y2) and neither does the frame; and its ink fits this
 // frame (`ink_fits`, asked once per draw_page), so an upright glyph without
-// bold, underline or picture whose columns lie whole can be drawn from it.
+// bold or picture whose columns lie whole can be drawn from it.
 bool direct_rows_fit(const Font& font, bool ink_fits, const ScreenRect& win, int32_t y) {
     int64_t bottom = int64_t(y) + font.picture.height - 1;
     return ink_fits && font.picture.height >= 2 && y >= win.y1 && y >= 0 && bottom <= win.y2 &&
@@ -382,12 +397,13 @@ float Screen::draw_cells_general(const Page& page, int32_t from, int32_t to, flo
 }
 
 // draw_cells_general with the plain glyphs drawn straight from the font's
-// ink: a cell without bold, italic, underline or picture of a font whose
-// rows fit (`fits`, see direct_rows_fit) and whose columns lie whole is one
-// that draw_glyph draws with every row and column, and whose writes
-// draw_direct makes without a clip or a coverage test; it advances by
-// float(width) + extra + 0, as draw_glyph adds it. Every other cell goes
-// through draw_glyph.
+// ink: a cell without bold, italic or picture of a font whose rows fit
+// (`fits`, see direct_rows_fit) and whose columns lie whole is one that
+// draw_glyph draws with every row and column, and whose writes draw_direct
+// makes without a clip or a coverage test; it advances by float(width) +
+// extra + 0, as draw_glyph adds it, and an underlined one then takes the
+// underline draw_glyph draws after the glyph. Every other cell goes through
+// draw_glyph.
 float Screen::draw_cells_direct(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                                 float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame) {
     const ScreenRect& win = windows[WINDOW_TEXT];
@@ -403,7 +419,11 @@ float Screen::draw_cells_direct(const Page& page, int32_t from, int32_t to, floa
         const GlyphCell& glyph = font.cells[cell.code];
         if (!(cell.style & STYLES_NOT_DIRECT) && fits[f] && cell_lies_whole(win, font, glyph, at)) {
             draw_direct_whole(font, cell.code, row + at, look.colour, look.target);
-            x += float(glyph.width) + extra + 0.0f;
+            float advance = float(glyph.width) + extra + 0.0f;
+            if (cell.style & STYLE_UNDERLINE)
+                draw_cell_underline(win, font.picture.height, underline, at, y, advance, look.colour, look.target,
+                                    frame);
+            x += advance;
             continue;
         }
         x += draw_glyph(cell.code, WINDOW_TEXT, at, y, look.colour, cell.style, look.target, extra, frame).advance;

@@ -236,32 +236,63 @@ bool same_rect(const ScreenRect& a, const ScreenRect& b) {
 
 }  // namespace
 
-const ButtonLook& Screen::button_look(int k) {
-    ButtonLook& look = button_looks[k];
+ScreenRect Screen::pressed_rect(int k) const {
     ScreenRect r = buttons[k].rect;
     r.x1 = std::max(r.x1, 0);
     r.y1 = std::max(r.y1, 0);
     r.x2 = std::min({r.x2, ScreenWidth - 1, pressed_width - 1});
     r.y2 = std::min({r.y2, ScreenHeight - 1, pressed_height - 1});
+    return r;
+}
+
+// A skin whose buttons cover the frame many times over would otherwise hold
+// many frames of pressed look; past the picture's own size one resample of
+// the whole serves them all.
+const Picture* Screen::shared_pressed_look() {
+    const Picture& loaded = backgrounds[1];
+    if (loaded.width == pressed_width && loaded.height == pressed_height) return &loaded;
+    int64_t held = 0;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
+        ScreenRect r = pressed_rect(k);
+        if (!rect_empty(r)) held += int64_t(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
+    }
+    if (held <= int64_t(pressed_width) * pressed_height) return nullptr;
+    if (whole_serial != pressed_serial) {
+        scale_picture_part(loaded, pressed_width, pressed_height, {0, 0, pressed_width - 1, pressed_height - 1},
+                           pressed_whole);
+        whole_serial = pressed_serial;
+    }
+    return &pressed_whole;
+}
+
+const ButtonLook& Screen::button_look(int k) {
+    ButtonLook& look = button_looks[k];
+    ScreenRect r = pressed_rect(k);
     if (look.serial == pressed_serial && same_rect(look.rect, r)) return look;
     look.rect = r;
     look.serial = pressed_serial;
     look.pixels.release();
-    if (!rect_empty(r)) scale_picture_part(backgrounds[1], pressed_width, pressed_height, r, look.pixels);
+    look.rows = nullptr;
+    if (rect_empty(r)) return look;
+    const Picture* shared = shared_pressed_look();
+    if (!shared) scale_picture_part(backgrounds[1], pressed_width, pressed_height, r, look.pixels);
+    const Picture& from = shared ? *shared : look.pixels;
+    if (from.empty()) return look;
+    look.pitch = from.width;
+    look.rows = shared ? from.pixels + int64_t(r.y1) * from.width + r.x1 : from.pixels;
     return look;
 }
 
 void Screen::paint_button(int k, int s, Pixel* frame) {
     if (!frame) return;
     const ButtonLook& shape = button_look(k);
-    if (shape.pixels.empty()) return;
+    if (!shape.rows) return;
     const Picture& normal = backgrounds[0];
     ScreenRect c = clip_to(shape.rect, s == 1 ? nullptr : &normal, nullptr);
     uint32_t id = uint32_t(buttons[k].id) & 0xFFu;
     note_changed(c);
     for (int32_t y = c.y1; y <= c.y2; ++y) {
-        const Pixel* mask =
-            shape.pixels.pixels + int64_t(y - shape.rect.y1) * shape.pixels.width + (c.x1 - shape.rect.x1);
+        const Pixel* mask = shape.rows + int64_t(y - shape.rect.y1) * shape.pitch + (c.x1 - shape.rect.x1);
         const Pixel* look = s == 1 ? mask : normal.pixels + int64_t(y) * normal.width + c.x1;
         stamp_row(frame + int64_t(y) * ScreenWidth + c.x1, mask, look, c.x2 - c.x1 + 1, id);
     }

@@ -46,7 +46,10 @@ struct GlyphCell {
 // full[full_first[k] .. full_first[k + 1] - 1], and the same for part.
 // Made by build_font_ink from the picture's pixel array `source`; a font
 // whose offsets would not fit the 23 bits gets none (pitch 0) and is drawn
-// the general way.
+// the general way. Beside them, code k's glyph rows that hold any coverage
+// are row_first[k] .. row_end[k] - 1 (none: 0 .. -1), all rows for a cell
+// past the picture's edge; the general way skips the others for a glyph
+// without a link, where coverage 0 changes nothing.
 struct FontInk {
     const Pixel* source = nullptr;
     int32_t pitch = 0;
@@ -54,6 +57,8 @@ struct FontInk {
     std::vector<uint32_t> part;
     uint32_t full_first[257] = {};
     uint32_t part_first[257] = {};
+    int32_t row_first[256] = {};
+    int32_t row_end[256] = {};
 };
 
 struct Font {
@@ -150,13 +155,18 @@ struct Button {
 
 // The ACTIVATED background inside one button, at the size the backgrounds
 // are shown: it gives the button's shape in either state and its pressed
-// look, and it is read nowhere else, so the picture is never resampled
-// whole. `pixels` covers `rect` of the frame (inclusive); made for the
-// Screen's pressed_serial `serial` (0: never made).
+// look, and it is read nowhere else, so the picture is resampled only there.
+// `rows` is the pixel at the top left of `rect` (inclusive, in the frame),
+// `pitch` pixels from one row to the next: in the button's own `pixels`, or,
+// where the picture is shown at its own size or the buttons together would
+// hold more than it, in the picture itself. Made for the Screen's
+// pressed_serial `serial` (0: never made); no rows when nothing is shown.
 struct ButtonLook {
     ScreenRect rect;
     uint32_t serial = 0;
     Picture pixels;
+    const Pixel* rows = nullptr;
+    int64_t pitch = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -434,6 +444,10 @@ private:
     int32_t pressed_width = 0;
     int32_t pressed_height = 0;
     uint32_t pressed_serial = 1;
+    // Background 1 resampled whole, for buttons that together would hold
+    // more than it; made for pressed_serial `whole_serial`.
+    Picture pressed_whole;
+    uint32_t whole_serial = 0;
     ScreenRect windows[SCREEN_WINDOWS];
     Button buttons[SCREEN_BUTTONS];
     ButtonLook button_looks[SCREEN_BUTTONS];
@@ -462,10 +476,15 @@ private:
 
     // Background 1 is shown at its own size from now on.
     void pressed_as_loaded();
+    // Button k's rectangle clipped to the frame and the pressed look's size.
+    ScreenRect pressed_rect(int k) const;
     // Button k's look, made anew unless it is the one for its rectangle
-    // (clipped to the frame and the pressed look's size) and the present
-    // background 1.
+    // and the present background 1.
     const ButtonLook& button_look(int k);
+    // Where button looks read background 1 at the size shown: the picture
+    // itself, or pressed_whole, made when missing; null when they each hold
+    // their own rectangle.
+    const Picture* shared_pressed_look();
     // Stamps button k's shape with the look of state s (1 ACTIVATED, else
     // DEFAULT); the state is not changed.
     void paint_button(int k, int s, Pixel* frame);

@@ -191,6 +191,9 @@ void restore_pointer_background(Application& app);
 // and button highlight, and the pointer. Returns true when the whole console
 // must be updated.
 bool draw_pass(Application& app);
+// draw_pass without the author's view, which the preview tool never shows:
+// so it links neither the file watch nor the page check.
+void draw_preview_pass(Application& app);
 // One pass of the reading state: restore, key repeat, messages, draw_pass,
 // present. Returns false once WM_QUIT was taken (the surface unlocked and
 // the sound stopped).

@@ -136,15 +136,16 @@ void restore_pointer_background(Application& app) {
     restore_under_pointer(app.pointers, app.frame);
 }
 
-bool draw_pass(Application& app) {
-    bool whole = false;
-    int32_t x, y;
-    frame_position(app, x, y);
+namespace {
+
+void redraw_changed_page(Application& app, int32_t x, int32_t y) {
     if (app.screen->has_changed()) {
         app.screen->draw_page(app.frame);
         app.drag_anchor = app.screen->scroll_vertical() ? y : x;
     }
-    if (author_view_pass(app)) whole = true;
+}
+
+void draw_hover_and_pointer(Application& app, int32_t x, int32_t y) {
     if (app.skin.music_disk) draw_play_time(app);
     app.hot_id = target_id_at(app, x, y);
     // A new page hands its ids out anew: the same id may name another target.
@@ -155,7 +156,24 @@ bool draw_pass(Application& app) {
     int32_t slot = app.hot_id != 0 ? app.skin.pointer_link : app.skin.pointer_default;
     save_under_pointer(app.pointers, slot, app.frame);
     if (app.pointer_mode == POINTER_DRAWN) draw_pointer(app.pointers, app.frame);
+}
+
+}  // namespace
+
+bool draw_pass(Application& app) {
+    int32_t x, y;
+    frame_position(app, x, y);
+    redraw_changed_page(app, x, y);
+    bool whole = author_view_pass(app);
+    draw_hover_and_pointer(app, x, y);
     return whole;
+}
+
+void draw_preview_pass(Application& app) {
+    int32_t x, y;
+    frame_position(app, x, y);
+    redraw_changed_page(app, x, y);
+    draw_hover_and_pointer(app, x, y);
 }
 
 bool run_main_loop_pass(Application& app) {

@@ -8,6 +8,7 @@
 #include "base/exit_codes.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/message_box.h"
 #include "platform/quit_signals.h"
 #include "platform/window.h"
 #include "shell/application.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     // First, so that SIGINT and SIGTERM reach every box, also those shown
     // before the window.
     watch_quit_signals();
+    use_message_box_windows();
     CommandLine line;
     int exit_code = EXIT_OK;
     if (!read_command_line(READER_COMMAND, argc, argv, line, exit_code)) return exit_code;

@@ -607,6 +607,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, IntroSignalTest, ::testing::Values(SIGTERM, SI
                              return std::string(info.param == SIGTERM ? "sigterm" : "sigint");
                          });
 
+// A quit signal that came before the window (here already waiting as the
+// reader starts, as one sent during its start-up waits) ends the reader once
+// its window is open, with exit code 0.
+TEST_F(ReaderTest, EndsOnAQuitSignalThatCameBeforeTheWindow) {
+    pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (chdir(dir.path().c_str()) != 0) _exit(120);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTERM);
+        sigprocmask(SIG_BLOCK, &set, nullptr);
+        raise(SIGTERM);
+        execl(ZINBREL_READER_PATH, ZINBREL_READER_PATH, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    EXPECT_EQ(wait_for_exit(20.0), 0);
+}
+
 // The reader started without a usable display, or before its window (a
 // fatal start-up error), with standard error kept: its exit code and what it
 // said itself. `environment` goes in front of the command (env arguments).

@@ -400,6 +400,7 @@ class CoveredButtons : public ::testing::TestWithParam<CoveredCase> {
 protected:
     void SetUp() override {
         set_screen_size(40);
+        frame = GuardedFrame();  // of the size just set
         fill_background(screen, 0, 40, 30, default_pixel);
         fill_background(screen, 1, 40, 30, activated_pixel);
         screen.set_button(BUTTON_END, 0, 0, 7, 3, 1);
@@ -460,6 +461,12 @@ void set_buttons(Screen& screen, int32_t w, int32_t h, int32_t shift) {
     });
 }
 
+// Every button over most of the frame: together many times its size, so
+// that they share one resample of the whole pressed look.
+void set_large_buttons(Screen& screen, int32_t w, int32_t h) {
+    for (int k = 0; k < SCREEN_BUTTONS; ++k) screen.set_button(k, k % 3, k % 2, w - 1 - k % 4, h - 1, k + 1);
+}
+
 void press_and_stamp(Screen& screen, GuardedFrame& frame) {
     screen.draw_all_buttons(frame.data());
     screen.draw_button(BUTTON_HELP, 1, frame.data());
@@ -497,8 +504,9 @@ TEST_P(ResampledButtons, ShowTheWholeResampledLook) {
     fill_picture(pressed, 40, 30, blocks_pixel);
     scale_picture(normal, w, h);
     scale_picture(pressed, w, h);
-    for (int32_t shift : {0, 3, 5}) {
-        set_buttons(screen, w, h, shift);
+    for (int32_t shift : {0, 3, 5, -1}) {
+        if (shift < 0) set_large_buttons(screen, w, h);
+        else set_buttons(screen, w, h, shift);
         GuardedFrame frame(0x77777777u);
         press_and_stamp(screen, frame);
         int shown = 0;
@@ -506,7 +514,8 @@ TEST_P(ResampledButtons, ShowTheWholeResampledLook) {
             for (int x = 0; x < w; ++x) {
                 Pixel want = expected_pixel(screen, normal, pressed, x, y);
                 shown += want != 0x77777777u;
-                ASSERT_EQ(frame.at(x, y), want) << "buttons moved by " << shift << ", pixel " << x << ", " << y;
+                ASSERT_EQ(frame.at(x, y), want) << "buttons moved by " << shift << " (-1: large), pixel " << x << ", "
+                                                << y;
             }
         EXPECT_GT(shown, 0);
         EXPECT_TRUE(frame.guard_intact());

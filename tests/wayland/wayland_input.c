@@ -7,6 +7,7 @@
  *   move X Y WIDTH HEIGHT   the pointer to X, Y of an output of WIDTH x HEIGHT
  *   click                   the left button pressed and released
  *   key CODE                the key of Linux key code CODE pressed and released
+ *   down CODE, up CODE      that key pressed, or released, alone
  *
  * Both devices live until standard input ends, so that clients keep the
  * seat's pointer and one keymap between commands. Exit status 0 at the end
@@ -92,6 +93,10 @@ static int run(struct wl_display* display, struct zwlr_virtual_pointer_v1* point
             zwlr_virtual_pointer_v1_frame(pointer);
         } else if (sscanf(line, "key %u", &code) == 1) {
             zwp_virtual_keyboard_v1_key(keyboard, time++, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+            zwp_virtual_keyboard_v1_key(keyboard, time++, code, WL_KEYBOARD_KEY_STATE_RELEASED);
+        } else if (sscanf(line, "down %u", &code) == 1) {
+            zwp_virtual_keyboard_v1_key(keyboard, time++, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+        } else if (sscanf(line, "up %u", &code) == 1) {
             zwp_virtual_keyboard_v1_key(keyboard, time++, code, WL_KEYBOARD_KEY_STATE_RELEASED);
         } else {
             fprintf(stderr, "wayland_input: unknown command %s", line);

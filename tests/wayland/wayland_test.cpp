@@ -298,9 +298,10 @@ protected:
 
     int wait_for_exit(double seconds) { return wait_for_child_exit(reader, seconds); }
 
-    // Linux key codes: F4 and F11.
+    // Linux key codes: F4, F11 and Page Down.
     static constexpr int KEY_F4_CODE = 62;
     static constexpr int KEY_F11_CODE = 87;
+    static constexpr int KEY_PAGE_DOWN_CODE = 109;
 
     void press(int code) { pointer_command("key " + std::to_string(code)); }
 
@@ -423,6 +424,28 @@ TEST_F(WaylandTest, PointerMovesLeaveNoTrail) {
         move_pointer(place.x + spot[0], place.y + spot[1]);
         EXPECT_TRUE(shows(expected, place.x, place.y)) << "the pointer at " << at;
     }
+    end_on_f4();
+}
+
+// A key that is down when the window maps and takes the focus (Page Down
+// here) does nothing until it is released and pressed again; then it
+// scrolls one page (the text window's 28 rows less a line of 6), not two.
+TEST_F(WaylandTest, KeyHeldWhileTheWindowMapsIsNotActedOn) {
+    std::string page = "<HTML><TITLE>Long</TITLE><BODY>\r\n";
+    for (int line = 1; line <= 24; ++line) page += "Line " + std::to_string(line) + "<BR>\r\n";
+    magazine.write("data/index.htm", page + "</BODY></HTML>\r\n");
+    open_to_everyone(magazine.path());
+    Picture top, one_page;
+    ASSERT_TRUE(render("--pointer 0,0", top));
+    ASSERT_TRUE(render("--scroll 22 --pointer 0,0", one_page));
+    pointer_command("down " + std::to_string(KEY_PAGE_DOWN_CODE));
+    start_reader();
+    ASSERT_TRUE(place_becomes(FIXTURE_WIDTH, FIXTURE_HEIGHT, 0));
+    move_pointer(place.x, place.y);
+    EXPECT_TRUE(shows(top, place.x, place.y)) << "the page at its top while the key is held";
+    pointer_command("up " + std::to_string(KEY_PAGE_DOWN_CODE));
+    press(KEY_PAGE_DOWN_CODE);
+    EXPECT_TRUE(shows(one_page, place.x, place.y)) << "one page down from the top";
     end_on_f4();
 }
 

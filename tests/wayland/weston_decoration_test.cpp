@@ -158,6 +158,13 @@ protected:
             setenv("SDL_VIDEODRIVER", "wayland", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             if (!plugins.empty()) setenv("LIBDECOR_PLUGIN_DIR", plugins.c_str(), 1);
+            // Under the sanitizers no leak check: SDL's Wayland window starts
+            // mesa's EGL, which keeps its display for the life of the
+            // process, and SDL unloads the library at exit, so the leak
+            // report cannot name it for a suppression.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            std::string options = std::string("detect_leaks=0") + (asan && *asan ? std::string(":") + asan : "");
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
             int sink = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(sink, 1);
             dup2(sink, 2);
@@ -214,7 +221,7 @@ protected:
 
     void end_reader() {
         kill(reader, SIGTERM);
-        EXPECT_EQ(wait_for_child_exit(reader, 10), 0);
+        EXPECT_EQ(wait_for_child_exit(reader, 10), 0) << log_text(files.file("reader.log"));
     }
 
     Picture screen;

@@ -20,6 +20,8 @@
 //   reader-before  the same with an earlier build (ZINBREL_WEB_BEFORE)
 //   reader-profile the reader under DevTools' CPU profiler (its main thread
 //             by function; only when named in ZINBREL_CASES)
+//   reader-then-blank  about:blank in the Chromium that played the reader
+//             (only when named)
 // Desktop cases (the reader on a private Xvfb):
 //   dummy     SDL's dummy audio driver (mixes at the real pace, outputs nothing)
 //   pulse     SDL's PulseAudio output into a null sink of a PulseAudio server
@@ -65,7 +67,7 @@ const WEB_BEFORE = process.env.ZINBREL_WEB_BEFORE || '';
 const ONLY = process.env.ZINBREL_CASES ? process.env.ZINBREL_CASES.split(',') : null;
 const CHROMIUM_CASES = ['blank', 'floor', 'queue', 'reader', ...(WEB_BEFORE ? ['reader-before'] : [])]
   .filter((c) => !ONLY || ONLY.includes(c))
-  .concat(ONLY && ONLY.includes('reader-profile') ? ['reader-profile'] : [])
+  .concat(ONLY ? ONLY.filter((c) => c === 'reader-profile' || c === 'reader-then-blank') : [])
   .concat(ONLY ? ONLY.filter((c) => c.includes('@')) : []);
 const DESKTOP_CASES = ['dummy', 'pulse'].filter((c) => !ONLY || ONLY.includes(c));
 
@@ -290,6 +292,12 @@ async function chromiumCase(name, server, pulse) {
       result.latency = await d.evaluate(page, 'typeof context === "undefined" ? null : ' +
         '[context.sampleRate, context.baseLatency, context.outputLatency]');
     }
+    if (name === 'reader-then-blank') {
+      // As bench/web-music-figures.js measured its empty page: the same
+      // Chromium after the reader, navigated to about:blank.
+      await page.send('Page.navigate', {url: 'about:blank'});
+      await sleep(2000);
+    }
     await sleep(1000);  // start-up work of the case settles
     if (name === 'reader-profile') {
       await page.send('Profiler.enable');
@@ -301,7 +309,7 @@ async function chromiumCase(name, server, pulse) {
     if (name === 'reader-profile') result.profile = profileShares((await page.send('Profiler.stop')).profile);
     Object.assign(result, groupPercent(before, groupSample(chromium.child.pid)));
     if (pulse) result.server = (processTicks(pulse.child.pid) - serverBefore) / HZ / SECONDS * 100;
-    if (name.startsWith('reader')) {
+    if (name.startsWith('reader') && name !== 'reader-then-blank') {
       const timed = await d.evaluate(page, 'window.mixTime');
       result.mixPerSecond = timed.ms / (timed.frames / 44100) / 1000 * 100;  // % of a core
       // The gaps from a report made after the measurement (the worklet

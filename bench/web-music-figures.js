@@ -8,9 +8,10 @@
 //          gaps meanwhile: render quanta the worklet played from an empty
 //          queue; goal 0 gaps (the queue holds 2 s, longer than any load)
 //   cpu    CPU of Chromium's processes over 10 s while the music plays, less
-//          the same on an empty page, beside the desktop reader's over 10 s
+//          the same for a Chromium of its own on an empty page, beside the desktop reader's over 10 s
 //          on the same magazine (SDL's dummy audio driver, which mixes at the
-//          real pace; a private Xvfb display); goal <= 2 x
+//          real pace; a private Xvfb display); goal <= 2 x. Where the CPU
+//          goes, and the desktop into a real sound server: bench/web-cpu.js
 //
 // usage: NODE_PATH=/usr/share/nodejs node bench/web-music-figures.js [BUILD_DIR]
 'use strict';
@@ -120,13 +121,23 @@ async function browserFigures(magazine, site) {
     const after = await d.evaluate(page, report);
     const title = await d.screenshot(page);
     fs.writeFileSync(path.join(work, 'last.png'), title.bytes);
-    await page.send('Page.navigate', {url: 'about:blank'});
-    await sleep(2000);
-    const blank = await cpuOver(() => groupCpu(chromium.child.pid));
-    return {blank, playing, loads, gaps: after.gaps - gapsBefore, frames: after.frames};
+    return {playing, loads, gaps: after.gaps - gapsBefore, frames: after.frames};
   } finally {
     await d.stopChromium(chromium);
     server.close();
+  }
+}
+
+// Chromium of its own on about:blank, its start-up settled (the same
+// Chromium navigated there after the loads measured 1.9 % of a core, a fresh
+// one 0.5 %: what it kept running would be taken off the tab's figure).
+async function blankCpu() {
+  const chromium = await d.launchChromium();
+  try {
+    await sleep(3000);
+    return await cpuOver(() => groupCpu(chromium.child.pid));
+  } finally {
+    await d.stopChromium(chromium);
   }
 }
 
@@ -156,6 +167,7 @@ async function main() {
   const {magazine, site} = makeMagazine();
   const bigBytes = fs.statSync(path.join(magazine, 'data', 'big.htm')).size;
   const browser = await browserFigures(magazine, site);
+  browser.blank = await blankCpu();
   const desktop = await desktopCpu(magazine);
   const tab = browser.playing - browser.blank;
   console.log(`size    ${(size / 1048576).toFixed(2)} MB gzipped (zinbrel.js + zinbrel.wasm + zinbrel-worklet.js, ` +

@@ -95,29 +95,9 @@ protected:
         }
     }
 
-    // Xvfb picks a free display number itself and writes it to the pipe.
     void start_x_server() {
-        int numbers[2];
-        ASSERT_EQ(pipe(numbers), 0);
-        server = fork();
-        if (server == 0) {
-            close(numbers[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(numbers[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        close(numbers[1]);
-        FILE* number = fdopen(numbers[0], "r");
-        ASSERT_NE(number, nullptr);
-        char text[32] = {};
-        bool read = std::fgets(text, sizeof text, number) != nullptr;
-        std::fclose(number);
-        ASSERT_TRUE(read && text[0] >= '0' && text[0] <= '9') << "no X server";
-        display = ":" + std::to_string(std::atoi(text));
+        display = start_own_x_server("1280x1024x24", false, server);
+        ASSERT_FALSE(display.empty()) << "no X server";
     }
 
     // weston in a window of 640 x 480 on the X server, drawing with pixman

@@ -307,8 +307,7 @@ TEST_P(HighDpiTest, WindowOpensAtTheDesktopsWholeScale) {
     std::string difference = "no capture";
     wait_until(10, [&] {
         Picture captured;
-        std::string command = "DISPLAY=" + display + " import -window " + window + " " + shell_quote(shot) + " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 || load_picture(captured, shot.c_str()) != 0) return false;
+        if (!capture_x_window(display, window, shot) || load_picture(captured, shot.c_str()) != 0) return false;
         if (captured.width != width || captured.height != height) return false;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {

@@ -71,3 +71,9 @@ std::string start_own_x_server(const char* screen, bool keep_resources, pid_t& p
     if (!read || text[0] < '0' || text[0] > '9') return "";
     return ":" + std::to_string(std::atoi(text));
 }
+
+bool capture_x_window(const std::string& display, const std::string& window, const std::string& file) {
+    std::string command = "DISPLAY=" + shell_quote(display) + " timeout 20 import -window " + shell_quote(window) +
+                          " " + shell_quote(file) + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}

@@ -37,6 +37,12 @@ int wait_for_child_exit(pid_t& pid, double seconds);
 // display (":N") and the server in `pid`, or "" when none came up.
 std::string start_own_x_server(const char* screen, bool keep_resources, pid_t& pid);
 
+// Writes what X window `window` (an id, or "root") of `display` shows to the
+// PNG `file` with ImageMagick's import; false when that fails. Bounded by a
+// timeout: import that cannot take the window goes on waiting (for a click
+// that picks one), holding the X server's input and the test for good.
+bool capture_x_window(const std::string& display, const std::string& window, const std::string& file);
+
 // "" when both pictures show the same colours (the top byte is not looked
 // at); otherwise their sizes or the first differing pixel, with `what` and
 // "expected" naming the two.

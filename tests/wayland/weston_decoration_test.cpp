@@ -156,8 +156,7 @@ protected:
     bool grab(Picture& screen) {
         std::string file = files.file("root.png");
         std::remove(file.c_str());
-        std::string command = "import -display " + display + " -window root " + shell_quote(file) + " 2>/dev/null";
-        if (std::system(command.c_str()) != 0) return false;
+        if (!capture_x_window(display, "root", file)) return false;
         screen.release();
         return load_picture(screen, file.c_str()) == PICTURE_OK;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
@@ -121,6 +122,21 @@ void choose_video_drivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_compositor_state() == WAYLAND_USABLE ? "wayland,x11" : "x11");
 }
 
+// SDL's X11 start opens an X input method, whose local form reads the
+// locale's whole table of compose sequences (thousands of lines, several
+// milliseconds of the start-up). The reader takes keys, never composed text,
+// so SDL starts with an empty table; the variable is put back at once, so
+// nothing else sees it changed.
+bool init_video_without_compose_table() {
+    const char* own = std::getenv("XCOMPOSEFILE");
+    std::string saved = own ? own : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (own) setenv("XCOMPOSEFILE", saved.c_str(), 1);
+    else unsetenv("XCOMPOSEFILE");
+    return started;
+}
+
 // The display the pointer is on; the first display when it is on none.
 int display_under_pointer() {
     int x = 0, y = 0;
@@ -181,7 +197,7 @@ int32_t WindowHost::create_window(int32_t width, int32_t height, bool full_scree
     // handling of SIGINT and SIGTERM from here on. They are taken once SDL
     // has read the display's tables (see take_quit_signals).
     watch_quit_signals();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return WINDOW_NO_DISPLAY;
+    if (!init_video_without_compose_table()) return WINDOW_NO_DISPLAY;
     take_quit_signals();
     // A signal that came before SDL's event queue existed is a quit now.
     if (quit_signal_received()) {

@@ -161,6 +161,46 @@ TEST_F(WindowHostTest, CloseRequestDuringAPollIsKept) {
     EXPECT_TRUE(host.quit_requested());
 }
 
+// The empty table of compose sequences is for SDL's start only: after a
+// window is made, the variable is as the user had it, set or not, so the
+// programs the reader starts see their own.
+struct ComposeCase {
+    const char* name;
+    const char* before;  // nullptr: not set
+};
+
+const ComposeCase COMPOSE_CASES[] = {
+    {"users_own_table", "/home/reader/.XCompose"},
+    {"empty_value", ""},
+    {"not_set", nullptr},
+};
+
+class ComposeTableTest : public testing::TestWithParam<ComposeCase> {};
+
+TEST_P(ComposeTableTest, VariableIsAsBeforeOnceTheWindowIsMade) {
+    const ComposeCase& c = GetParam();
+    const char* outer = std::getenv("XCOMPOSEFILE");
+    std::string outer_value = outer ? outer : "";
+    if (c.before) setenv("XCOMPOSEFILE", c.before, 1);
+    else unsetenv("XCOMPOSEFILE");
+    {
+        WindowHost host;
+        ASSERT_EQ(host.create_window(64, 48, false), WINDOW_OK) << SDL_GetError();
+        const char* after = std::getenv("XCOMPOSEFILE");
+        if (c.before) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, c.before);
+        } else {
+            EXPECT_EQ(after, nullptr) << after;
+        }
+    }
+    if (outer) setenv("XCOMPOSEFILE", outer_value.c_str(), 1);
+    else unsetenv("XCOMPOSEFILE");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComposeTableTest, testing::ValuesIn(COMPOSE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct DriverCase {
     const char* name;
     const char* driver;

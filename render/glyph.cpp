@@ -317,8 +317,8 @@ void widen_for_picture(InkBox& box, const Picture& pic, int32_t at);
 // glyph's rows are those of its window, its columns may pass the window's
 // right edge.
 bool box_meets(const InkBox& box, int32_t y, const ScreenRect& win, const ScreenRect& text) {
-    int64_t first = std::max<int64_t>({int64_t(y) + std::max<int64_t>(box.r1, -(int64_t(1) << 40)), win.y1, text.y1});
-    int64_t last = std::min<int64_t>({int64_t(y) + std::min<int64_t>(box.r2, int64_t(1) << 40), win.y2, text.y2});
+    int64_t first = std::max<int64_t>({ink_row(y, box.r1), win.y1, text.y1});
+    int64_t last = std::min<int64_t>({ink_row(y, box.r2), win.y2, text.y2});
     return first <= last && box.x1 <= text.x2 && text.x1 <= box.x2;
 }
 

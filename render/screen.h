@@ -228,6 +228,13 @@ struct InkBox {
     int64_t r2 = INT64_MIN;
 };
 
+// Row y + r of a box, r held to +-2^40 so that no sum wraps (an empty box's
+// rows are INT64_MAX and INT64_MIN).
+inline int64_t ink_row(int32_t y, int64_t r) {
+    constexpr int64_t LIMIT = int64_t(1) << 40;
+    return int64_t(y) + (r < -LIMIT ? -LIMIT : r > LIMIT ? LIMIT : r);
+}
+
 class Screen {
 public:
     // -----------------------------------------------------------------------

@@ -315,8 +315,8 @@ void Screen::restore_ink_rows(int32_t from, int32_t to, Pixel* frame) {
 
 void Screen::note_ink(int32_t y, const InkBox& box) {
     const ScreenRect& text = windows[WINDOW_TEXT];
-    int64_t first = std::max<int64_t>(int64_t(y) + std::max<int64_t>(box.r1, -(int64_t(1) << 40)), text.y1);
-    int64_t last = std::min<int64_t>(int64_t(y) + std::min<int64_t>(box.r2, int64_t(1) << 40), text.y2);
+    int64_t first = std::max<int64_t>(ink_row(y, box.r1), text.y1);
+    int64_t last = std::min<int64_t>(ink_row(y, box.r2), text.y2);
     int64_t x1 = std::max<int64_t>(box.x1, text.x1);
     int64_t x2 = std::min<int64_t>(box.x2, text.x2);
     if (first > last || x1 > x2) return;

@@ -51,6 +51,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const d = require('../tests/web/devtools.js');
+const demo = require('./web_demo.js');
 
 const root = path.resolve(__dirname, '..');
 const build = path.resolve(process.argv[2] || path.join(root, 'build'));
@@ -158,18 +159,13 @@ function groupPercent(before, after) {
 // --- The magazine and the pages ------------------------------------------------
 // The demo with effects off (line 6 of zinbrel.ini), and its site.
 function makeMagazine() {
-  const magazine = path.join(work, 'magazine');
-  fs.cpSync(path.join(root, 'demo'), magazine, {recursive: true, dereference: true});
-  const ini = path.join(magazine, 'zinbrel.ini');
-  const lines = fs.readFileSync(ini, 'latin1').split('\n');
-  lines[5] = '1';
-  fs.writeFileSync(ini, lines.join('\n'), 'latin1');
+  const magazine = demo.copyDemoEffectsOff(root, work);
   const site = path.join(work, 'site');
-  childProcess.execFileSync(path.join(build, 'bin', 'zinbrel-publish'), ['--web-dir', webDir, magazine, site]);
+  demo.publish(build, webDir, magazine, site);
   let before = null;
   if (WEB_BEFORE) {
     before = path.join(work, 'site-before');
-    childProcess.execFileSync(path.join(build, 'bin', 'zinbrel-publish'), ['--web-dir', WEB_BEFORE, magazine, before]);
+    demo.publish(build, WEB_BEFORE, magazine, before);
   }
   return {magazine, site, before};
 }

@@ -22,6 +22,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const devtools = require('../tests/web/devtools.js');
+const demo = require('./web_demo.js');
 
 const root = path.resolve(__dirname, '..');
 const build = path.resolve(process.argv[2] || path.join(root, 'build'));
@@ -32,17 +33,12 @@ function gzipped(file) { return zlib.gzipSync(fs.readFileSync(file), {level: 9})
 
 // The demo with effects off, its story as the first page, published.
 function publish() {
-  const magazine = path.join(work, 'magazine');
-  fs.cpSync(path.join(root, 'demo'), magazine, {recursive: true, dereference: true});
-  const ini = path.join(magazine, 'zinbrel.ini');
-  const lines = fs.readFileSync(ini, 'latin1').split('\n');
-  lines[5] = '1';
-  fs.writeFileSync(ini, lines.join('\n'), 'latin1');
+  const magazine = demo.copyDemoEffectsOff(root, work);
   const site = path.join(work, 'site');
-  childProcess.execFileSync(path.join(build, 'bin', 'zinbrel-publish'), ['--web-dir', webDir, magazine, site]);
+  demo.publish(build, webDir, magazine, site);
   const storySite = path.join(work, 'story-site');
   fs.copyFileSync(path.join(magazine, 'data', 'story.htm'), path.join(magazine, 'data', 'index.htm'));
-  childProcess.execFileSync(path.join(build, 'bin', 'zinbrel-publish'), ['--web-dir', webDir, magazine, storySite]);
+  demo.publish(build, webDir, magazine, storySite);
   return {site, storySite};
 }
 

@@ -21,6 +21,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const d = require('../tests/web/devtools.js');
+const demo = require('./web_demo.js');
 
 const root = path.resolve(__dirname, '..');
 const build = path.resolve(process.argv[2] || path.join(root, 'build'));
@@ -34,12 +35,7 @@ function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
 // The demo with effects off and data/big.htm of about 1 MB, linked first
 // from the index page.
 function makeMagazine() {
-  const magazine = path.join(work, 'magazine');
-  fs.cpSync(path.join(root, 'demo'), magazine, {recursive: true, dereference: true});
-  const ini = path.join(magazine, 'zinbrel.ini');
-  const lines = fs.readFileSync(ini, 'latin1').split('\n');
-  lines[5] = '1';
-  fs.writeFileSync(ini, lines.join('\n'), 'latin1');
+  const magazine = demo.copyDemoEffectsOff(root, work);
   const paragraph = '<P>' + 'The quick brown fox jumps over the lazy dog and reads on. '.repeat(16) + '\n';
   fs.writeFileSync(path.join(magazine, 'data', 'big.htm'),
     '<HTML><BODY>\n' + paragraph.repeat(Math.ceil((1 << 20) / paragraph.length)) + '</BODY></HTML>\n', 'latin1');
@@ -47,7 +43,7 @@ function makeMagazine() {
   fs.writeFileSync(index, fs.readFileSync(index, 'latin1').replace('<BODY>', '<BODY>\n<A HREF=big.htm>A big page</A><BR>'),
     'latin1');
   const site = path.join(work, 'site');
-  childProcess.execFileSync(path.join(build, 'bin', 'zinbrel-publish'), ['--web-dir', webDir, magazine, site]);
+  demo.publish(build, webDir, magazine, site);
   return {magazine, site};
 }
 

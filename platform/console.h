@@ -177,6 +177,12 @@ void console_update(Console& console, const Area& area);
 // surface's own memory before SDL replaces the window surface (a resize, full
 // screen) or when another surface is presented. Elsewhere nothing changes.
 void console_hold_surface(Console& console, Surface& surface);
+// Creates `surface` width x height, all zero, and lets the console hold it
+// (console_hold_surface). When the window already shows a frame of that size
+// 1:1 in 32-bit XRGB, the surface is made right in SDL's window surface, so
+// the frame has no buffer of its own and the first present copies nothing;
+// elsewhere it is made in its own memory as surface_create makes it.
+void console_create_surface(Console& console, Surface& surface, int32_t width, int32_t height);
 // The Wayland path's drawing, the compositor apart: for an output of
 // width x height, draws into `buffer` (its pixels that size, 32-bit XRGB)
 // what it lacks since it was last drawn and this frame's changes, or all of

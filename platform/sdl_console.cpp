@@ -601,3 +601,21 @@ void console_hold_surface(Console& console, Surface& surface) {
     if (console.holder && console.holder != &surface && console.holder->held) release_frame(console);
     console.holder = &surface;
 }
+
+void console_create_surface(Console& console, Surface& surface, int32_t width, int32_t height) {
+    console_hold_surface(console, surface);
+    SDL_Window* window = static_cast<SDL_Window*>(console.window);
+    bool fits = console.path == CONSOLE_PATH_WINDOW_SURFACE && window != nullptr && !console.window_surface_stale &&
+                width == console.width && height == console.height;
+    SDL_Surface* target = fits ? SDL_GetWindowSurface(window) : nullptr;
+    if (target == nullptr || !can_hold(console, target)) {
+        surface_create(surface, width, height);
+        return;
+    }
+    surface_destroy(surface);
+    surface.width = width;
+    surface.height = height;
+    surface.held = static_cast<Pixel*>(target->pixels);
+    std::memset(surface.held, 0, size_t(width) * size_t(height) * sizeof(Pixel));
+    console.repaint = true;
+}

@@ -85,3 +85,7 @@ void console_update(Console& console, const Area&) { console_update(console); }
 
 // The canvas is the page's own; the frame stays in the surface.
 void console_hold_surface(Console&, Surface&) {}
+
+void console_create_surface(Console&, Surface& surface, int32_t width, int32_t height) {
+    surface_create(surface, width, height);
+}

@@ -58,7 +58,7 @@ void start_up(Application& app, WindowHost& host) {
     open_window(app, host);
     if (!app.settings.no_sound) app.sound.start_sound(host.window);
     open_console(app);
-    surface_create(app.surface, ScreenWidth, ScreenHeight);
+    console_create_surface(app.console, app.surface, ScreenWidth, ScreenHeight);
     timer_start(app.main_timer);
     host.hide_system_cursor();
     SoundContext music{&app.skin, app.screen.get(), app.base_dir, app.settings.data_dir};

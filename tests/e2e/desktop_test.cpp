@@ -259,28 +259,8 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         if (IsSkipped()) return;
-        // Xvfb picks a free display number itself and writes it to the pipe.
-        int numbers[2];
-        ASSERT_EQ(pipe(numbers), 0);
-        server = fork();
-        if (server == 0) {
-            close(numbers[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(numbers[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3840x2160x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        close(numbers[1]);
-        FILE* number = fdopen(numbers[0], "r");
-        ASSERT_NE(number, nullptr);
-        char text[32] = {};
-        bool read = std::fgets(text, sizeof text, number) != nullptr;
-        std::fclose(number);
-        ASSERT_TRUE(read && text[0] >= '0' && text[0] <= '9') << "no X server";
-        own_display = ":" + std::to_string(std::atoi(text));
+        own_display = start_own_x_server("3840x2160x24", true, server);
+        ASSERT_FALSE(own_display.empty()) << "no X server";
         display = own_display;
     }
 
@@ -327,8 +307,7 @@ TEST_P(HighDpiTest, WindowOpensAtTheDesktopsWholeScale) {
     std::string difference = "no capture";
     wait_until(10, [&] {
         Picture captured;
-        std::string command = "DISPLAY=" + display + " import -window " + window + " " + shell_quote(shot) + " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 || load_picture(captured, shot.c_str()) != 0) return false;
+        if (!capture_x_window(display, window, shot) || load_picture(captured, shot.c_str()) != 0) return false;
         if (captured.width != width || captured.height != height) return false;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {

@@ -90,10 +90,7 @@ protected:
     // picture, colour only.
     bool capture(Picture& picture, const std::string& what = "") {
         std::string file = dir.file("capture.png");
-        std::string command = "DISPLAY=" + display + " import -window " + (what.empty() ? window : what) + " " +
-                              shell_quote(file) +
-                              " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return false;
+        if (!capture_x_window(display, what.empty() ? window : what, file)) return false;
         picture.release();
         return load_picture(picture, file.c_str()) == 0;
     }

@@ -46,7 +46,8 @@ xdotool windowfocus --sync "$window" mousemove --window "$window" 0 0 key x
   fail "the installed preview tool did not render the installed demo"
 difference="no capture"
 for _ in $(seq 1 60); do
-  if import -window "$window" "$scratch/shot.png" 2>/dev/null; then
+  # Bounded: import that cannot take the window waits for a click for good.
+  if timeout 20 import -window "$window" "$scratch/shot.png" 2>/dev/null; then
     difference="$(compare -metric AE "$scratch/shot.png" "$scratch/expected.png" null: 2>&1)"
     [ "$difference" = "0" ] && break
   fi

@@ -1,6 +1,6 @@
 // The frame loop presents only the rectangles that its drawing recorded: the
 // in-process reader on the fixture magazine, its console opened on a window
-// of SDL's dummy driver, shown 1:1 (where the frame lives in the window
+// of SDL's dummy driver, shown 1:1 (where the frame is made in the window
 // surface itself) and scaled twice. The test keeps what a display would show:
 // after each present, the rectangles the console sent, read from the window
 // surface. After every pass of each kind of change (scroll, hover with its
@@ -47,7 +47,12 @@ protected:
         write_fixture_magazine(dir);
         dir.write("skins/fixture.skn", PRESENT_SKIN);
         std::filesystem::current_path(dir.path());
-        ASSERT_NO_FATAL_FAILURE(start_reader(app, host));
+        // The reader's own order: the window and the console, then the
+        // frame made through the console (in the window surface at 1:1),
+        // then the first page drawn into it.
+        app = std::make_unique<Application>();
+        app->host = &host;
+        ASSERT_EQ(prepare_reader(*app).exit_code, 0);
         int32_t scale = GetParam();
         ASSERT_EQ(host.create_window(ScreenWidth, ScreenHeight, false), WINDOW_OK) << SDL_GetError();
         SDL_SetWindowSize(static_cast<SDL_Window*>(host.window), ScreenWidth * scale, ScreenHeight * scale);
@@ -57,6 +62,12 @@ protected:
         WindowMessage m;
         while (host.next_message(m)) {
         }
+        console_create_surface(app->console, app->surface, ScreenWidth, ScreenHeight);
+        EXPECT_EQ(app->surface.held != nullptr, scale == 1);
+        timer_start(app->main_timer);
+        assemble_screen(*app);
+        ASSERT_EQ(open_first_page(*app).exit_code, 0);
+        app->frame = surface_lock(app->surface);
         surface_unlock(app->surface);
         begin_reading(*app);
         take_shown();

@@ -1,8 +1,11 @@
 #include "tests/support/child_runs.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 std::string shell_quote(const std::string& text) { return "'" + text + "'"; }
 
@@ -43,4 +46,34 @@ std::string first_colour_difference(const Picture& shown, const Picture& expecte
             return text;
         }
     return "";
+}
+
+std::string start_own_x_server(const char* screen, bool keep_resources, pid_t& pid) {
+    int numbers[2];
+    if (pipe(numbers) != 0) return "";
+    pid = fork();
+    if (pid == 0) {
+        close(numbers[0]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(numbers[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+               keep_resources ? "-noreset" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    close(numbers[1]);
+    FILE* number = fdopen(numbers[0], "r");
+    if (number == nullptr) return "";
+    char text[32] = {};
+    bool read = std::fgets(text, sizeof text, number) != nullptr;
+    std::fclose(number);
+    if (!read || text[0] < '0' || text[0] > '9') return "";
+    return ":" + std::to_string(std::atoi(text));
+}
+
+bool capture_x_window(const std::string& display, const std::string& window, const std::string& file) {
+    std::string command = "DISPLAY=" + shell_quote(display) + " timeout 20 import -window " + shell_quote(window) +
+                          " " + shell_quote(file) + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }

@@ -1,6 +1,7 @@
 // What the end-to-end tests share when they run programs and look at what
 // a window shows: shell quoting, a command's output, waiting for a state,
-// a child's exit, and the first pixel two pictures differ in.
+// a child's exit, an X server of a test's own, and the first pixel two
+// pictures differ in.
 #pragma once
 
 #include <chrono>
@@ -29,6 +30,18 @@ bool wait_until(double seconds, Condition done) {
 // The exit code of child `pid` once it ended within `seconds` (pid becomes
 // -1 then), -2 when a signal killed it, -1 while it still runs.
 int wait_for_child_exit(pid_t& pid, double seconds);
+
+// Starts an Xvfb of the caller's own with one screen of `screen` ("1280x1024x24")
+// on a display number it picks itself (-displayfd); `keep_resources` adds
+// -noreset, so that what xrdb sets stays when xrdb disconnects. Gives the
+// display (":N") and the server in `pid`, or "" when none came up.
+std::string start_own_x_server(const char* screen, bool keep_resources, pid_t& pid);
+
+// Writes what X window `window` (an id, or "root") of `display` shows to the
+// PNG `file` with ImageMagick's import; false when that fails. Bounded by a
+// timeout: import that cannot take the window goes on waiting (for a click
+// that picks one), holding the X server's input and the test for good.
+bool capture_x_window(const std::string& display, const std::string& window, const std::string& file);
 
 // "" when both pictures show the same colours (the top byte is not looked
 // at); otherwise their sizes or the first differing pixel, with `what` and

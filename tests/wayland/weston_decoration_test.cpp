@@ -95,29 +95,9 @@ protected:
         }
     }
 
-    // Xvfb picks a free display number itself and writes it to the pipe.
     void start_x_server() {
-        int numbers[2];
-        ASSERT_EQ(pipe(numbers), 0);
-        server = fork();
-        if (server == 0) {
-            close(numbers[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(numbers[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        close(numbers[1]);
-        FILE* number = fdopen(numbers[0], "r");
-        ASSERT_NE(number, nullptr);
-        char text[32] = {};
-        bool read = std::fgets(text, sizeof text, number) != nullptr;
-        std::fclose(number);
-        ASSERT_TRUE(read && text[0] >= '0' && text[0] <= '9') << "no X server";
-        display = ":" + std::to_string(std::atoi(text));
+        display = start_own_x_server("1280x1024x24", false, server);
+        ASSERT_FALSE(display.empty()) << "no X server";
     }
 
     // weston in a window of 640 x 480 on the X server, drawing with pixman
@@ -176,8 +156,7 @@ protected:
     bool grab(Picture& screen) {
         std::string file = files.file("root.png");
         std::remove(file.c_str());
-        std::string command = "import -display " + display + " -window root " + shell_quote(file) + " 2>/dev/null";
-        if (std::system(command.c_str()) != 0) return false;
+        if (!capture_x_window(display, "root", file)) return false;
         screen.release();
         return load_picture(screen, file.c_str()) == PICTURE_OK;
     }

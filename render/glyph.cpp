@@ -307,6 +307,23 @@ static void draw_picture(const Picture& pic, const ScreenRect& win, int32_t x, i
 // 4. draw_glyph
 // ---------------------------------------------------------------------------
 
+namespace {
+
+void widen_for_character(InkBox& box, const Font& font, uint8_t code, uint8_t style, uint32_t t, int32_t at,
+                         float advance, int32_t underline);
+void widen_for_picture(InkBox& box, const Picture& pic, int32_t at);
+
+// The box of a glyph drawn at (x, y) in window `win` meets `text`: the
+// glyph's rows are those of its window, its columns may pass the window's
+// right edge.
+bool box_meets(const InkBox& box, int32_t y, const ScreenRect& win, const ScreenRect& text) {
+    int64_t first = std::max<int64_t>({ink_row(y, box.r1), win.y1, text.y1});
+    int64_t last = std::min<int64_t>({ink_row(y, box.r2), win.y2, text.y2});
+    return first <= last && box.x1 <= text.x2 && text.x1 <= box.x2;
+}
+
+}  // namespace
+
 GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uint32_t colour,
                              uint8_t flags, uint8_t t, float extra, Pixel* frame) {
     bool measuring = x == -1 || frame == nullptr;
@@ -317,7 +334,13 @@ GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uin
         static const Picture no_picture;
         const Picture& pic = code < PAGE_PICTURE_SLOTS ? current_page.pictures[code] : no_picture;
         GlyphSize size{float(pic.width), float(pic.height)};
-        if (!measuring) draw_picture(pic, win, x, y, t, frame);
+        if (measuring) return size;
+        draw_picture(pic, win, x, y, t, frame);
+        if (!drawing_lines) {
+            InkBox box;
+            widen_for_picture(box, pic, x);
+            if (box_meets(box, y, win, windows[WINDOW_TEXT])) ink_known = false;
+        }
         return size;
     }
 
@@ -326,7 +349,15 @@ GlyphSize Screen::draw_glyph(uint8_t code, int window, int32_t x, int32_t y, uin
     GlyphSize size;
     size.advance = float(cell.width) + extra + ((flags & STYLE_BOLD) ? 1.0f : 0.0f);
     size.height = float(font.picture.height - 1);
-    if (!measuring) draw_character(*this, font, code, win, x, y, colour, flags, t, size.advance, frame);
+    if (measuring) return size;
+    draw_character(*this, font, code, win, x, y, colour, flags, t, size.advance, frame);
+    // A glyph drawn from outside the text view that may reach into W_TEXT
+    // makes the next pass restore it whole.
+    if (!drawing_lines) {
+        InkBox box;
+        widen_for_character(box, font, code, flags, t, x, size.advance, underline);
+        if (box_meets(box, y, win, windows[WINDOW_TEXT])) ink_known = false;
+    }
     return size;
 }
 
@@ -370,6 +401,44 @@ void draw_direct_whole(const Font& font, uint8_t code, Pixel* origin, uint32_t c
         part + ink.part_first[code + 1], origin, 0, rows, font.cells[code].width, colour, Pixel(t) << 24);
 }
 
+// What a character drawn at column `at` may write, added to `box`: its glyph
+// rows (without a link only those that hold coverage, as the drawing skips
+// the others) over its columns with the slant (at most h / 4), the bold
+// column and the gap column, and its underline row over the underline's
+// columns. Generous by a column, never short.
+void widen_for_character(InkBox& box, const Font& font, uint8_t code, uint8_t style, uint32_t t, int32_t at,
+                         float advance, int32_t underline) {
+    int64_t h = font.picture.height;
+    const FontInk& ink = font.ink;
+    if (!font.picture.empty()) {
+        bool skip = t == 0 && ink.source == font.picture.pixels && ink.pitch > 0;
+        int64_t r1 = skip ? ink.row_first[code] : 0;
+        int64_t r2 = skip ? int64_t(ink.row_end[code]) - 1 : h - 2;
+        if (r1 <= r2) {
+            box.r1 = std::min(box.r1, r1);
+            box.r2 = std::max(box.r2, r2);
+            box.x1 = std::min<int64_t>(box.x1, at);
+            box.x2 = std::max<int64_t>(box.x2, int64_t(at) + font.cells[code].width + h / 4 + 2);
+        }
+    }
+    if ((style & STYLE_UNDERLINE) && advance > 0.0f) {
+        int64_t u = h + int64_t(underline) - 2;
+        box.r1 = std::min(box.r1, u);
+        box.r2 = std::max(box.r2, u);
+        box.x1 = std::min<int64_t>(box.x1, at);
+        box.x2 = std::max<int64_t>(box.x2, int64_t(at) + int64_t(std::min(std::ceil(double(advance)), 1e9)));
+    }
+}
+
+// What an inline picture drawn at column `at` may write, added to `box`.
+void widen_for_picture(InkBox& box, const Picture& pic, int32_t at) {
+    if (pic.empty() || pic.width <= 0 || pic.height <= 0) return;
+    box.r1 = std::min<int64_t>(box.r1, 0);
+    box.r2 = std::max<int64_t>(box.r2, int64_t(pic.height) - 1);
+    box.x1 = std::min<int64_t>(box.x1, at);
+    box.x2 = std::max<int64_t>(box.x2, int64_t(at) + pic.width - 1);
+}
+
 }  // namespace
 
 float Screen::draw_cells(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
@@ -377,23 +446,37 @@ float Screen::draw_cells(const Page& page, int32_t from, int32_t to, float x, in
     const ScreenRect& win = windows[WINDOW_TEXT];
     bool fits[SCREEN_FONTS] = {direct_rows_fit(fonts[0], ink_fits[0], win, y),
                                direct_rows_fit(fonts[1], ink_fits[1], win, y)};
-    if (fits[0] || fits[1]) return draw_cells_direct(page, from, to, x, y, look, space_extra, fits, frame);
-    return draw_cells_general(page, from, to, x, y, look, space_extra, frame);
+    InkBox box;
+    float end = fits[0] || fits[1] ? draw_cells_direct(page, from, to, x, y, look, space_extra, fits, frame, box)
+                                   : draw_cells_general(page, from, to, x, y, look, space_extra, frame, &box);
+    note_ink(y, box);
+    return end;
 }
 
 // Codes below 32 other than pictures draw nothing and do not advance.
 float Screen::draw_cells_general(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
-                                 float space_extra, Pixel* frame) {
+                                 float space_extra, Pixel* frame, InkBox* box) {
     for (int32_t i = from; i < to; ++i) {
         const CharCell& cell = page.chars[size_t(i)];
         bool picture = (cell.style & STYLE_PICTURE) != 0;
         if (cell.code < 32 && !picture) continue;
         float extra = cell.code == 32 && !picture ? space_extra + 1.0f : 1.0f;
-        x += draw_glyph(cell.code, WINDOW_TEXT, truncate_position(x), y, look.colour, cell.style, look.target,
-                        extra, frame)
-                 .advance;
+        int32_t at = truncate_position(x);
+        float advance = draw_glyph(cell.code, WINDOW_TEXT, at, y, look.colour, cell.style, look.target, extra, frame)
+                            .advance;
+        if (box) widen_for_cell(*box, cell, look.target, at, advance);
+        x += advance;
     }
     return x;
+}
+
+void Screen::widen_for_cell(InkBox& box, const CharCell& cell, uint32_t t, int32_t at, float advance) const {
+    if (cell.style & STYLE_PICTURE) {
+        if (cell.code < PAGE_PICTURE_SLOTS) widen_for_picture(box, current_page.pictures[cell.code], at);
+        return;
+    }
+    widen_for_character(box, fonts[(cell.style & STYLE_TT) ? 1 : 0], cell.code, cell.style, t, at, advance,
+                        underline);
 }
 
 // draw_cells_general with the plain glyphs drawn straight from the font's
@@ -405,7 +488,7 @@ float Screen::draw_cells_general(const Page& page, int32_t from, int32_t to, flo
 // underline draw_glyph draws after the glyph. Every other cell goes through
 // draw_glyph.
 float Screen::draw_cells_direct(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
-                                float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame) {
+                                float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame, InkBox& box) {
     const ScreenRect& win = windows[WINDOW_TEXT];
     Pixel* row = frame + int64_t(y) * ScreenWidth;
     for (int32_t i = from; i < to; ++i) {
@@ -423,10 +506,14 @@ float Screen::draw_cells_direct(const Page& page, int32_t from, int32_t to, floa
             if (cell.style & STYLE_UNDERLINE)
                 draw_cell_underline(win, font.picture.height, underline, at, y, advance, look.colour, look.target,
                                     frame);
+            widen_for_character(box, font, cell.code, cell.style, look.target, at, advance, underline);
             x += advance;
             continue;
         }
-        x += draw_glyph(cell.code, WINDOW_TEXT, at, y, look.colour, cell.style, look.target, extra, frame).advance;
+        float advance = draw_glyph(cell.code, WINDOW_TEXT, at, y, look.colour, cell.style, look.target, extra, frame)
+                            .advance;
+        widen_for_cell(box, cell, look.target, at, advance);
+        x += advance;
     }
     return x;
 }

@@ -50,6 +50,7 @@ Screen::~Screen() {
 
 void Screen::set_screen_size(int32_t width) {
     ::set_screen_size(width);
+    ink_known = false;
     for (Font& font : fonts) build_font_ink(font, ScreenWidth);
 }
 
@@ -107,6 +108,9 @@ void Screen::draw_background(Pixel* frame) {
 void Screen::note_changed(const ScreenRect& r) {
     ScreenRect c = clip_to(r, nullptr, nullptr);
     if (rect_empty(c)) return;
+    const ScreenRect& text = windows[WINDOW_TEXT];
+    if (!drawing_lines && text.x1 <= c.x2 && c.x1 <= text.x2 && text.y1 <= c.y2 && c.y1 <= text.y2)
+        ink_known = false;
     for (int k = 0; k < SCREEN_BUTTONS; ++k) {
         const ScreenRect& b = buttons[k].rect;
         if (b.x1 <= c.x2 && c.x1 <= b.x2 && b.y1 <= c.y2 && c.y1 <= b.y2) buttons_to_stamp |= 1u << k;
@@ -139,6 +143,7 @@ void Screen::set_background(int i, Picture&& picture) {
     if (i != 0 && i != 1) return;
     backgrounds[i] = std::move(picture);
     buttons_to_stamp = ~0u;
+    ink_known = false;
     if (i == 1) pressed_as_loaded();
 }
 
@@ -156,6 +161,7 @@ void Screen::set_window(int i, int32_t xa, int32_t ya, int32_t xb, int32_t yb, i
     if (i < 0 || i >= SCREEN_WINDOWS) return;
     ScreenRect r = make_screen_rect(xa, ya, xb, yb);
     windows[i] = r;
+    ink_known = false;
     if (i == WINDOW_SCROLL) bar_vertical = r.x2 - r.x1 < r.y2 - r.y1;
     if (i == WINDOW_TITLE) title_align = align;
     if (i == WINDOW_URL) url_align = align;

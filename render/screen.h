@@ -218,6 +218,23 @@ struct GlyphSize {
     float height = 0.0f;
 };
 
+// The frame area a run of glyphs may have written: columns x1 .. x2 of the
+// frame and rows r1 .. r2 below the run's y (all inclusive; empty while
+// x1 > x2 or r1 > r2).
+struct InkBox {
+    int64_t x1 = INT64_MAX;
+    int64_t x2 = INT64_MIN;
+    int64_t r1 = INT64_MAX;
+    int64_t r2 = INT64_MIN;
+};
+
+// Row y + r of a box, r held to +-2^40 so that no sum wraps (an empty box's
+// rows are INT64_MAX and INT64_MIN).
+inline int64_t ink_row(int32_t y, int64_t r) {
+    constexpr int64_t LIMIT = int64_t(1) << 40;
+    return int64_t(y) + (r < -LIMIT ? -LIMIT : r > LIMIT ? LIMIT : r);
+}
+
 class Screen {
 public:
     // -----------------------------------------------------------------------
@@ -339,8 +356,17 @@ public:
     Page& page_to_fill() { return current_page; }
 
     // Advances the auto-scroll, clamps, draws W_TEXT and W_SCROLL and
-    // re-stamps the buttons.
+    // re-stamps the buttons. W_TEXT is restored from background 0 only
+    // where the last draw_page drew into this same frame, when nothing else
+    // this Screen did has written there since (a drawing operation whose
+    // rectangle meets the window, a glyph drawn from outside, a new
+    // background, window or frame size); the pixels are those of restoring
+    // the whole window. Whoever writes into the window otherwise calls
+    // forget_text_ink first.
     void draw_page(Pixel* frame);
+    // The text window's pixels may have been written from outside this
+    // Screen: the next draw_page restores the whole window.
+    void forget_text_ink() { ink_known = false; }
     // Where cell `cell` of the page stands as draw_page draws it at the
     // present scroll position: its left x, the top y of its line and the
     // line's height (to the next line's top; the default font's for the
@@ -468,6 +494,18 @@ private:
     // Bit k: button k may not show its look (drawn over, moved, a new
     // background); stamp_covered_buttons paints these.
     uint32_t buttons_to_stamp = ~0u;
+    // What the last draw_page left in W_TEXT of `ink_frame`: for each row of
+    // the window (from its top) the columns [left, right] it drew into, a
+    // pair per row (left > right: none); everything else in the window is
+    // background 0. Trusted while ink_known and the frame, the window and
+    // the frame size are those it was made for.
+    std::vector<int32_t> ink_spans;
+    bool ink_known = false;
+    bool drawing_lines = false;  // draw_lines runs: its own writes are recorded
+    const Pixel* ink_frame = nullptr;
+    ScreenRect ink_window;
+    int32_t ink_width = 0;
+    int32_t ink_height = 0;
 
     // Records r, clipped to the frame, unless it is empty or inside one
     // already recorded; past SCREEN_CHANGED_RECTS rectangles they become
@@ -492,16 +530,28 @@ private:
     void advance_and_clamp();
     int32_t first_visible_line() const;
     int32_t line_reach() const;
-    void draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], Pixel* frame);
+    void draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], bool reuse, Pixel* frame);
+    // The recorded spans still tell what W_TEXT of `frame` holds.
+    bool ink_reusable(const Pixel* frame) const;
+    // Restores W_TEXT's rows from .. to (inclusive) where the spans say the
+    // last pass drew, and empties their spans.
+    void restore_ink_rows(int32_t from, int32_t to, Pixel* frame);
+    // Widens the spans of the rows y + box.r1 .. y + box.r2 by the box's
+    // columns, both clipped to W_TEXT.
+    void note_ink(int32_t y, const InkBox& box);
     // Draws cells from .. to - 1 of a line at row y in W_TEXT, all of one
     // run, starting at x: each as draw_glyph with the run's colour and link,
     // spaces widened by space_extra. Returns x after the last cell.
     // `ink_fits` tells for each font whether its ink was made for this frame.
     float draw_cells(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
                      float space_extra, const bool ink_fits[SCREEN_FONTS], Pixel* frame);
+    // Both widen `box` (when given) by what each cell drawn may write.
     float draw_cells_general(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
-                             float space_extra, Pixel* frame);
+                             float space_extra, Pixel* frame, InkBox* box = nullptr);
     float draw_cells_direct(const Page& page, int32_t from, int32_t to, float x, int32_t y, const CellRun& look,
-                            float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame);
+                            float space_extra, const bool fits[SCREEN_FONTS], Pixel* frame, InkBox& box);
+    // Widens `box` by what cell `cell` drawn at column `at` with target id t
+    // may write.
+    void widen_for_cell(InkBox& box, const CharCell& cell, uint32_t t, int32_t at, float advance) const;
     void draw_scroll_bar(Pixel* frame);
 };

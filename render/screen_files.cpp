@@ -8,6 +8,7 @@ int Screen::load_background(int i, const char* file_name) {
     backgrounds[i].release();
     int result = load_picture(backgrounds[i], file_name);
     buttons_to_stamp = ~0u;
+    ink_known = false;
     if (i == 1) pressed_as_loaded();
     return result;
 }
@@ -15,6 +16,7 @@ int Screen::load_background(int i, const char* file_name) {
 void Screen::resize_backgrounds(int32_t w, int32_t h) {
     scale_picture(backgrounds[0], w, h);
     buttons_to_stamp = ~0u;
+    ink_known = false;
     pressed_width = w;
     pressed_height = h;
     if (++pressed_serial == 0) pressed_serial = 1;

@@ -131,8 +131,10 @@ int32_t Screen::first_visible_line() const {
 // cache. A line writes no row above its top nor `line_reach` rows or more
 // below it, and rows are restored top to bottom, each once, so every row is
 // restored before any line writes to it: the pixels are those of restoring
-// the whole window first.
-void Screen::draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], Pixel* frame) {
+// the whole window first. With `reuse` a row is restored only over the
+// columns the last pass drew into (nothing else there differs from the
+// background); without it whole.
+void Screen::draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], bool reuse, Pixel* frame) {
     const ScreenRect& text = windows[WINDOW_TEXT];
     int32_t n = int32_t(page.lines.size());
     int32_t k = 0;
@@ -144,10 +146,21 @@ void Screen::draw_lines(const Page& page, const bool ink_fits[SCREEN_FONTS], Pix
 
     int32_t reach = line_reach();
     int32_t restored = text.y1;  // rows above are restored
+    if (!reuse) {
+        ink_spans.resize(size_t(std::max(text.y2 - text.y1 + 1, 0)) * 2);
+        for (size_t i = 0; i < ink_spans.size(); i += 2) {
+            ink_spans[i] = INT32_MAX;
+            ink_spans[i + 1] = INT32_MIN;
+        }
+    }
     auto restore_to = [&](int64_t end) {
         if (end <= restored) return;
         int32_t last = int32_t(std::min<int64_t>(end - 1, text.y2));
-        clear_window_rows(WINDOW_TEXT, restored, last, frame);
+        if (reuse) {
+            restore_ink_rows(restored, last, frame);
+        } else {
+            clear_window_rows(WINDOW_TEXT, restored, last, frame);
+        }
         restored = last + 1;
     };
     int32_t cell_count = int32_t(page.chars.size());
@@ -271,14 +284,67 @@ void Screen::draw_scroll_bar(Pixel* frame) {
                  [next_id](Pixel p) { return mark_id(p, next_id); });
 }
 
+// An empty span is the pair INT32_MAX, INT32_MIN, so that widening it is a
+// plain min and max. Spans are emptied as their rows are restored and
+// widened by every run of cells drawn.
+bool Screen::ink_reusable(const Pixel* frame) const {
+    const ScreenRect& text = windows[WINDOW_TEXT];
+    return ink_known && frame == ink_frame && ScreenWidth == ink_width && ScreenHeight == ink_height &&
+           text.x1 == ink_window.x1 && text.y1 == ink_window.y1 && text.x2 == ink_window.x2 &&
+           text.y2 == ink_window.y2 && ink_spans.size() == size_t(text.y2 - text.y1 + 1) * 2;
+}
+
+// The copy is clipped to the frame and to background 0 as clear_window_rows
+// clips it, so the pixels are the same as its wherever a span lies.
+void Screen::restore_ink_rows(int32_t from, int32_t to, Pixel* frame) {
+    const ScreenRect& text = windows[WINDOW_TEXT];
+    const Picture& bg = backgrounds[0];
+    int32_t width = std::min(ScreenWidth, bg.empty() ? 0 : bg.width);
+    int32_t height = std::min(ScreenHeight, bg.empty() ? 0 : bg.height);
+    for (int32_t y = std::max(from, text.y1); y <= to && y <= text.y2; ++y) {
+        int32_t* span = &ink_spans[size_t(y - text.y1) * 2];
+        int32_t left = std::max(span[0], 0);
+        int32_t right = std::min(span[1], width - 1);
+        span[0] = INT32_MAX;
+        span[1] = INT32_MIN;
+        if (left > right || y < 0 || y >= height) continue;
+        std::copy(bg.pixels + int64_t(y) * bg.width + left, bg.pixels + int64_t(y) * bg.width + right + 1,
+                  frame + int64_t(y) * ScreenWidth + left);
+    }
+}
+
+void Screen::note_ink(int32_t y, const InkBox& box) {
+    const ScreenRect& text = windows[WINDOW_TEXT];
+    int64_t first = std::max<int64_t>(ink_row(y, box.r1), text.y1);
+    int64_t last = std::min<int64_t>(ink_row(y, box.r2), text.y2);
+    int64_t x1 = std::max<int64_t>(box.x1, text.x1);
+    int64_t x2 = std::min<int64_t>(box.x2, text.x2);
+    if (first > last || x1 > x2) return;
+    for (int64_t row = first; row <= last; ++row) {
+        int32_t* span = &ink_spans[size_t(row - text.y1) * 2];
+        span[0] = std::min(span[0], int32_t(x1));
+        span[1] = std::max(span[1], int32_t(x2));
+    }
+}
+
 void Screen::draw_page(Pixel* frame) {
     advance_and_clamp();
     if (!frame) return;
     // The fonts' ink is made when a font or the screen size is set; asked
     // here once whether it still fits the frame, so that no glyph asks.
     const bool ink_fits[SCREEN_FONTS] = {font_ink_fits(fonts[0], ScreenWidth), font_ink_fits(fonts[1], ScreenWidth)};
+    bool reuse = ink_reusable(frame);
     note_changed(windows[WINDOW_TEXT]);
-    draw_lines(current_page, ink_fits, frame);
+    drawing_lines = true;
+    draw_lines(current_page, ink_fits, reuse, frame);
+    drawing_lines = false;
+    ink_known = true;
+    ink_frame = frame;
+    ink_window = windows[WINDOW_TEXT];
+    ink_width = ScreenWidth;
+    ink_height = ScreenHeight;
+    // Anything below that writes into W_TEXT (a scroll bar or a button over
+    // it) makes the next pass restore it whole.
     draw_scroll_bar(frame);
     stamp_covered_buttons(frame);
 }

@@ -82,6 +82,8 @@ void paint_red(const ScreenRect& text, int64_t x1, int64_t y1, int64_t x2, int64
 void draw_marks(Application& app) {
     Screen& screen = *app.screen;
     ScreenRect text = screen.window_rect(WINDOW_TEXT);
+    // The marks are painted over the text window behind the Screen's back.
+    if (!app.author.missing_pictures.empty()) screen.forget_text_ink();
     for (const MissingPictureMark& mark : app.author.missing_pictures) {
         CellPlace at;
         if (!screen.cell_place(mark.cell, at)) continue;

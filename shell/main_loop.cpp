@@ -130,6 +130,8 @@ void show_whole_surface(Application& app) {
 
 void restore_pointer_background(Application& app) {
     if (app.pointer_mode == POINTER_SKIP_RESTORE) {
+        // The pointer's pixels may stay in the frame, over the text window.
+        if (app.screen) app.screen->forget_text_ink();
         app.pointer_mode = POINTER_DRAWN;
         return;
     }

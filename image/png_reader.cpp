@@ -74,13 +74,25 @@ int read_png_header(PngReader& reader) {
 // 3. Transformations
 // ---------------------------------------------------------------------------
 
-// Asks for 8-bit blue, green, red, alpha-or-0. Palettes become RGB (with an
+// 8-bit RGB without interlacing, the usual background: its rows are read as
+// they are and widened by the reader itself in one pass (see read_rgb_rows),
+// not by libpng's filler and byte swap, two passes over every row.
+bool plain_rgb(const PngReader& reader) {
+    return reader.color_type == PNG_COLOR_TYPE_RGB && reader.bit_depth == 8 &&
+           png_get_interlace_type(reader.png, reader.info) == PNG_INTERLACE_NONE;
+}
+
+// Asks for 8-bit blue, green, red, alpha-or-0 (plain RGB apart). Palettes become RGB (with an
 // alpha byte when the file has a tRNS chunk), grey becomes RGB; 16-bit
 // channels are cut to 8 bits and grey below 8 bits is widened, so every
 // colour type ends at 4 bytes per pixel. libpng 1.6 takes all requests before
 // one update of its output view; a second update is an error there.
 void request_png_transformations(const PngReader& reader) {
     png_structp png = reader.png;
+    if (plain_rgb(reader)) {
+        png_read_update_info(png, reader.info);
+        return;
+    }
     if (reader.color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (reader.color_type == PNG_COLOR_TYPE_GRAY && reader.bit_depth < 8)
         png_set_expand_gray_1_2_4_to_8(png);
@@ -111,12 +123,34 @@ bool obtain_png_buffer(const PngReader& reader, Picture& picture) {
     return true;
 }
 
+// Each RGB row is read into the last three quarters of its own pixels and
+// widened in place from the front: pixel x is written to bytes 4x..4x+3,
+// below byte w+3x+3 where the unread source goes on, so nothing is
+// overwritten before it is read. Gives what the filler and swap give:
+// 0x00RRGGBB.
+void read_rgb_rows(PngReader& reader, Picture& picture) {
+    size_t width = reader.width;
+    for (png_uint_32 i = 0; i < reader.height; ++i) {
+        Pixel* row = picture.pixels + size_t(i) * width;
+        const png_byte* source = reinterpret_cast<png_bytep>(row) + width;
+        png_read_row(reader.png, reinterpret_cast<png_bytep>(row) + width, nullptr);
+        for (size_t x = 0; x < width; ++x, source += 3)
+            row[x] = Pixel(source[0]) << 16 | Pixel(source[1]) << 8 | Pixel(source[2]);
+    }
+}
+
 int read_png_pixels(PngReader& reader, Picture& picture) {
     if (setjmp(png_jmpbuf(reader.png))) return PICTURE_PNG_DECODE_ERROR;
     request_png_transformations(reader);
-    if (png_get_rowbytes(reader.png, reader.info) != size_t(reader.width) * 4)
+    size_t bytes = plain_rgb(reader) ? 3 : 4;
+    if (png_get_rowbytes(reader.png, reader.info) != size_t(reader.width) * bytes)
         return PICTURE_PNG_DECODE_ERROR;
     if (!obtain_png_buffer(reader, picture)) return PICTURE_PNG_NO_MEMORY;
+    if (bytes == 3) {
+        read_rgb_rows(reader, picture);
+        png_read_end(reader.png, nullptr);
+        return PICTURE_OK;
+    }
     reader.row_table = new (std::nothrow) png_bytep[reader.height ? reader.height : 1];
     if (!reader.row_table) return PICTURE_PNG_NO_ROW_TABLE;
     for (png_uint_32 i = 0; i < reader.height; ++i)

@@ -240,20 +240,28 @@ void main_loop_pass(benchmark::State& state, int32_t width) {
     }
 }
 
-// Thirty lines down, thirty up, a pass after each; every pass presents (no
-// wait for the display's refresh), as a pass in a browser's animation frame
-// does.
-void scroll_pass(benchmark::State& state, int32_t width) {
-    DemoReader reader(width);
+// The demo reader on its story page, each pass presenting at once; false
+// (the benchmark skipped) without the demo magazine.
+bool show_story(benchmark::State& state, DemoReader& reader) {
     if (!reader.ready) {
         state.SkipWithError("no demo magazine");
-        return;
+        return false;
     }
     Application& app = *reader.app;
     app.frame = surface_lock(app.surface);
     follow_page_link(app, "story.htm");
     surface_unlock(app.surface);
     app.console.frame_interval = 0.0;
+    return true;
+}
+
+// Thirty lines down, thirty up, a pass after each; every pass presents (no
+// wait for the display's refresh), as a pass in a browser's animation frame
+// does.
+void scroll_pass(benchmark::State& state, int32_t width) {
+    DemoReader reader(width);
+    if (!show_story(state, reader)) return;
+    Application& app = *reader.app;
     int k = 0;
     for (auto _ : state) {
         app.screen->scroll_lines(k++ % 60 < 30 ? 1 : -1);
@@ -268,15 +276,8 @@ void scroll_pass(benchmark::State& state, int32_t width) {
 // display's refresh). `alone` runs draw_page by itself instead of the pass.
 void auto_scroll(benchmark::State& state, int32_t width, bool alone) {
     DemoReader reader(width);
-    if (!reader.ready) {
-        state.SkipWithError("no demo magazine");
-        return;
-    }
+    if (!show_story(state, reader)) return;
     Application& app = *reader.app;
-    app.frame = surface_lock(app.surface);
-    follow_page_link(app, "story.htm");
-    surface_unlock(app.surface);
-    app.console.frame_interval = 0.0;
     Screen& screen = *app.screen;
     screen.set_autoscroll(1);
     for (auto _ : state) {

@@ -159,9 +159,9 @@ bool load_source(benchmark::State& state, Picture& source) {
     return false;
 }
 
-void scale(benchmark::State& state, int32_t w, int32_t h) {
-    Picture source;
-    if (!load_source(state, source)) return;
+// Each iteration resamples a fresh copy of `source`, as the reader resamples
+// a picture it has just decoded.
+void scale_copies(benchmark::State& state, const Picture& source, int32_t w, int32_t h) {
     size_t count = size_t(source.width) * size_t(source.height);
     for (auto _ : state) {
         Picture picture;
@@ -172,6 +172,11 @@ void scale(benchmark::State& state, int32_t w, int32_t h) {
         scale_picture(picture, w, h);
         benchmark::DoNotOptimize(picture.pixels);
     }
+}
+
+void scale(benchmark::State& state, int32_t w, int32_t h) {
+    Picture source;
+    if (load_source(state, source)) scale_copies(state, source, w, h);
 }
 
 void scale_reference(benchmark::State& state, int32_t w, int32_t h) {
@@ -202,17 +207,7 @@ bool load_skin_background(benchmark::State& state, const char* name, Picture& so
 
 void scale_skin(benchmark::State& state, const char* name, int32_t w, int32_t h) {
     Picture source;
-    if (!load_skin_background(state, name, source)) return;
-    size_t count = size_t(source.width) * size_t(source.height);
-    for (auto _ : state) {
-        Picture picture;
-        picture.allocate(source.width, source.height);
-        picture.width = source.width;
-        picture.height = source.height;
-        std::memcpy(picture.pixels, source.pixels, count * sizeof(Pixel));
-        scale_picture(picture, w, h);
-        benchmark::DoNotOptimize(picture.pixels);
-    }
+    if (load_skin_background(state, name, source)) scale_copies(state, source, w, h);
 }
 
 // Bilinear with weights in 1/256: the sample positions in 16.16 fixed point,

@@ -42,25 +42,11 @@ function publish() {
   return {site, storySite};
 }
 
-// CPU seconds of every process in Chromium's process group.
-function groupCpu(pgid) {
-  let ticks = 0;
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try { stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8'); } catch (gone) { continue; }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    if (Number(fields[2]) !== pgid) continue;
-    ticks += Number(fields[11]) + Number(fields[12]);
-  }
-  return ticks / 100;
-}
-
 async function idleCpu(chromium, seconds) {
-  const before = groupCpu(chromium.child.pid);
+  const before = demo.groupCpu(chromium.child.pid);
   const started = Date.now();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-  return (groupCpu(chromium.child.pid) - before) / ((Date.now() - started) / 1000);
+  return (demo.groupCpu(chromium.child.pid) - before) / ((Date.now() - started) / 1000);
 }
 
 function median(values) {

@@ -63,19 +63,6 @@ function bigLink(magazine) {
   throw new Error('no link to big.htm');
 }
 
-function groupCpu(pgid) {
-  let ticks = 0;
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try { stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8'); } catch (gone) { continue; }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    if (Number(fields[2]) !== pgid) continue;
-    ticks += Number(fields[11]) + Number(fields[12]);
-  }
-  return ticks / 100;
-}
-
 function processCpu(pid) {
   const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
@@ -98,7 +85,7 @@ async function browserFigures(magazine, site) {
     await d.open(page, `http://127.0.0.1:${server.address().port}/site/`);
     await d.key(page, 'Home');  // the first key: it starts the music and moves nothing
     await d.waitFor('a full queue', () => d.evaluate(page, 'ZinbrelSound.reader.queuedFrames() > 1.9 * 44100'));
-    const playing = await cpuOver(() => groupCpu(chromium.child.pid));
+    const playing = await cpuOver(() => demo.groupCpu(chromium.child.pid));
     const link = bigLink(magazine);
     const gapsBefore = (await d.evaluate(page, report)).gaps;
     const loads = [];
@@ -131,7 +118,7 @@ async function blankCpu() {
   const chromium = await d.launchChromium();
   try {
     await sleep(3000);
-    return await cpuOver(() => groupCpu(chromium.child.pid));
+    return await cpuOver(() => demo.groupCpu(chromium.child.pid));
   } finally {
     await d.stopChromium(chromium);
   }

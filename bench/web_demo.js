@@ -1,6 +1,6 @@
 // What the web benchmarks share: a copy of the demo with effects off (so the
-// first page shows without the intro) and publishing a magazine with the
-// built zinbrel-publish.
+// first page shows without the intro), publishing a magazine with the built
+// zinbrel-publish, and the CPU time of a process group.
 'use strict';
 const childProcess = require('child_process');
 const fs = require('fs');
@@ -24,4 +24,19 @@ function publish(build, webDir, magazine, site) {
   return site;
 }
 
-module.exports = {copyDemoEffectsOff, publish};
+// CPU seconds (user and system) of every process in process group PGID
+// (Chromium's), from /proc/PID/stat.
+function groupCpu(pgid) {
+  let ticks = 0;
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try { stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8'); } catch (gone) { continue; }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (Number(fields[2]) !== pgid) continue;
+    ticks += Number(fields[11]) + Number(fields[12]);
+  }
+  return ticks / 100;
+}
+
+module.exports = {copyDemoEffectsOff, publish, groupCpu};

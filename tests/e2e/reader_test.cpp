@@ -140,12 +140,7 @@ protected:
         ASSERT_TRUE(render("--ids " + shell_quote(ids), unused));
         Picture id_picture;
         ASSERT_EQ(load_picture(id_picture, ids.c_str()), 0);
-        int link = -1;
-        for (int i = 0; i < id_picture.width * id_picture.height && link < 0; ++i)
-            if ((id_picture.pixels[i] & 0xFF) == 12) link = i;
-        ASSERT_GE(link, 0) << "the first page's link is not on screen";
-        x = link % id_picture.width;
-        y = link / id_picture.width;
+        ASSERT_TRUE(first_pixel_of_target(id_picture, 12, x, y)) << "the first page's link is not on screen";
     }
 
     // Polls the window's client position and size ("X Y WIDTH HEIGHT") until

@@ -77,3 +77,13 @@ bool capture_x_window(const std::string& display, const std::string& window, con
                           " " + shell_quote(file) + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
+
+bool first_pixel_of_target(const Picture& ids, int id, int& x, int& y) {
+    for (int i = 0; i < ids.width * ids.height; ++i)
+        if (int(ids.pixels[i] & 0xFF) == id) {
+            x = i % ids.width;
+            y = i / ids.width;
+            return true;
+        }
+    return false;
+}

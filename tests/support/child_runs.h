@@ -43,6 +43,10 @@ std::string start_own_x_server(const char* screen, bool keep_resources, pid_t& p
 // that picks one), holding the X server's input and the test for good.
 bool capture_x_window(const std::string& display, const std::string& window, const std::string& file);
 
+// The first pixel, row by row, of an --ids picture whose target id is `id`:
+// false when none shows it.
+bool first_pixel_of_target(const Picture& ids, int id, int& x, int& y);
+
 // "" when both pictures show the same colours (the top byte is not looked
 // at); otherwise their sizes or the first differing pixel, with `what` and
 // "expected" naming the two.

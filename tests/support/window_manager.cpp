@@ -7,22 +7,15 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <thread>
+
+#include "tests/support/child_runs.h"
 
 namespace {
 
 bool announced(const std::string& display) {
-    std::string command = "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return false;
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    pclose(pipe);
-    return text.find("window id") != std::string::npos;
+    return run_output("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+           std::string::npos;
 }
 
 }  // namespace
@@ -45,17 +38,12 @@ void WindowManager::start(const std::string& display) {
         _exit(121);
     }
     if (pid_ < 0) return;
-    for (int i = 0; i < 600; ++i) {
-        if (announced(display)) {
-            running_ = true;
-            return;
-        }
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    bool ended = false;
+    running_ = wait_until(30, [&] {
+        ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+        return ended || announced(display);
+    }) && !ended;
+    if (ended) pid_ = -1;
 }
 
 // Waits, too, until the X server has taken the announcement off the root
@@ -64,7 +52,7 @@ WindowManager::~WindowManager() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
-    for (int i = 0; i < 200 && announced(display_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wait_until(10, [&] { return !announced(display_); });
 }
 
 bool maximize_window(const std::string& display, unsigned long window) {

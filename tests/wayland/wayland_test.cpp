@@ -391,11 +391,8 @@ TEST_F(WaylandTest, ClickOnLinkFollowsIt) {
     ASSERT_TRUE(render("--ids " + shell_quote(ids), unused));
     Picture id_picture;
     ASSERT_EQ(load_picture(id_picture, ids.c_str()), 0);
-    int link = -1;
-    for (int i = 0; i < id_picture.width * id_picture.height && link < 0; ++i)
-        if ((id_picture.pixels[i] & 0xFF) == 12) link = i;
-    ASSERT_GE(link, 0) << "the first page's link is not on screen";
-    int x = link % id_picture.width, y = link / id_picture.width;
+    int x = 0, y = 0;
+    ASSERT_TRUE(first_pixel_of_target(id_picture, 12, x, y)) << "the first page's link is not on screen";
 
     start_reader();
     ASSERT_TRUE(place_becomes(FIXTURE_WIDTH, FIXTURE_HEIGHT, 0));

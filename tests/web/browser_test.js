@@ -16,7 +16,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const {decodePng, firstDifference, decodeGrey, serve, waitFor, Connection, getJson, launchChromium, stopChromium,
-  evaluate, settled, passCount, screenshot, framePoint, mouse, click, key, wheel, open} = require('./devtools.js');
+  evaluate, settled, passCount, screenshot, framePoint, mouse, click, key, wheel, open, runCases} = require('./devtools.js');
 
 const [renderTool, publishTool, webDir, demoDir, workDir] = process.argv.slice(2);
 
@@ -343,17 +343,7 @@ async function main() {
     }],
   ];
 
-  let passed = 0, failed = 0;
-  for (const [name, run] of cases) {
-    try {
-      await run();
-      ++passed;
-      console.log(`ok: ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAILED: ${name}: ${error.message}`);
-    }
-  }
+  const {passed, failed} = await runCases(cases);
   await stopChromium(chromium);
   server.close();
   console.log(`${passed} passed, ${failed} failed`);

@@ -301,5 +301,24 @@ async function stopChromium(chromium) {
   fs.rmSync(chromium.profile, {recursive: true, force: true, maxRetries: 20, retryDelay: 100});
 }
 
-module.exports = {decodePng, firstDifference, decodeGrey, serve, waitFor, Connection, getJson, launchChromium,
+// Runs [name, async function] cases in order, printing "ok: NAME" or
+// "FAILED: NAME: why" for each; with `untilFailure` (cases that build on each
+// other) none after the first that fails.
+async function runCases(cases, untilFailure = false) {
+  let passed = 0, failed = 0;
+  for (const [name, run] of cases) {
+    try {
+      await run();
+      ++passed;
+      console.log(`ok: ${name}`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAILED: ${name}: ${error.message}`);
+      if (untilFailure) break;
+    }
+  }
+  return {passed, failed};
+}
+
+module.exports = {runCases, decodePng, firstDifference, decodeGrey, serve, waitFor, Connection, getJson, launchChromium,
   stopChromium, evaluate, settled, passCount, laidOut, screenshot, framePoint, mouse, click, key, wheel, open};

@@ -160,7 +160,7 @@ async function main() {
     }],
   ];
 
-  const demo = await runCases(cases);
+  const demo = await d.runCases(cases, true);
   await d.stopChromium(chromium);
   running = null;
   const disk = await musicDiskCases(base, musicDisk);
@@ -168,23 +168,6 @@ async function main() {
   const passed = demo.passed + disk.passed, failed = demo.failed + disk.failed;
   console.log(`${passed} passed, ${failed} failed`);
   process.exitCode = failed === 0 ? 0 : 1;
-}
-
-// Runs cases that build on each other, up to the first that fails.
-async function runCases(cases) {
-  let passed = 0, failed = 0;
-  for (const [name, run] of cases) {
-    try {
-      await run();
-      ++passed;
-      console.log(`ok: ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAILED: ${name}: ${error.message}`);
-      break;
-    }
-  }
-  return {passed, failed};
 }
 
 // --- The music disk's time window ----------------------------------------------
@@ -275,7 +258,7 @@ async function musicDiskCases(base, disk) {
       assert.ok((await state(page)).report.frames > 0, 'the module is heard');
     }],
   ];
-  const result = await runCases(cases);
+  const result = await d.runCases(cases, true);
   await d.stopChromium(chromium);
   running = null;
   return result;

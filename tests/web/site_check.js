@@ -41,17 +41,7 @@ async function main() {
         'ZinbrelSound.reader.report.frames > 44100 && Module._zinbrel_web_sound_position() > 0.5'));
     }],
   ];
-  let passed = 0, failed = 0;
-  for (const [name, run] of cases) {
-    try {
-      await run();
-      ++passed;
-      console.log(`ok: ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAILED: ${name}: ${error.message}`);
-    }
-  }
+  const {passed, failed} = await d.runCases(cases);
   await d.stopChromium(chromium);
   server.close();
   console.log(`${passed} passed, ${failed} failed`);

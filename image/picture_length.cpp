@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "base/file_buffer.h"
 #include "base/text.h"
 #include "image/image.h"
 #include "platform/files.h"
@@ -43,15 +43,12 @@ PictureLength jpeg_length(const char* file_name) {
     PictureLength length;
     PictureHeader header;
     if (probe_jpeg(file_name, header) != PICTURE_OK) return length;
-    FILE* file = open_magazine_file(file_name);
-    if (!file) return length;
-    std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.insert(bytes.end(), block, block + got);
-    std::fclose(file);
-    length.bytes = int64_t(bytes.size());
+    FileBuffer file;
+    if (!read_regular_file(resolve_magazine_path(file_name), file)) return length;
+    const uint8_t* bytes = file.data();
+    length.bytes = file.size();
     bool scan = false, ended = false;
-    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    for (int32_t i = 0; i + 1 < file.size(); ++i) {
         if (bytes[i] != 0xFF) continue;
         if (bytes[i + 1] == 0xDA) {
             scan = true;

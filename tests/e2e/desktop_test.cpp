@@ -124,18 +124,7 @@ protected:
                           std::to_string(pid) + " --name " + shell_quote(name) + " 2>/dev/null | head -n 1");
     }
 
-    // SDL's own box (captioned "Error") is drawn by a process of its own,
-    // which names no owner process on the window, and xdotool does not match
-    // its name (a UTF-8 WM_NAME): the window tree has it.
-    std::string find_box() {
-        std::string box;
-        wait_until(20, [&] {
-            box = run_output("DISPLAY=" + display +
-                             " xwininfo -root -tree 2>/dev/null | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'");
-            return !box.empty();
-        });
-        return box;
-    }
+    std::string find_box() { return find_error_box(display); }
 
     // Exit status of the reader once it ended within `seconds`: its exit
     // code, -2 when a signal killed it, -1 when it still runs.

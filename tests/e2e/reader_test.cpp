@@ -430,17 +430,7 @@ struct MusicBoxCase {
 
 class MusicBoxTest : public ReaderTest, public ::testing::WithParamInterface<MusicBoxCase> {
 protected:
-    // The box SDL draws: its window is captioned "Error" and names no
-    // process, so the window tree has it.
-    std::string find_box() {
-        std::string box;
-        wait_until(20, [&] {
-            box = run_output("DISPLAY=" + display +
-                             " xwininfo -root -tree 2>/dev/null | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'");
-            return !box.empty();
-        });
-        return box;
-    }
+    std::string find_box() { return find_error_box(display); }
 
     // Return on the box's OK button; waits until the box has gone.
     ::testing::AssertionResult close_box(const std::string& box) {

@@ -87,3 +87,13 @@ bool first_pixel_of_target(const Picture& ids, int id, int& x, int& y) {
         }
     return false;
 }
+
+std::string find_error_box(const std::string& display) {
+    std::string box;
+    wait_until(20, [&] {
+        box = run_output("DISPLAY=" + display +
+                         " xwininfo -root -tree 2>/dev/null | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'");
+        return !box.empty();
+    });
+    return box;
+}

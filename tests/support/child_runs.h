@@ -43,6 +43,12 @@ std::string start_own_x_server(const char* screen, bool keep_resources, pid_t& p
 // that picks one), holding the X server's input and the test for good.
 bool capture_x_window(const std::string& display, const std::string& window, const std::string& file);
 
+// The id of SDL's message box window on `display` once one shows (within 20 s),
+// else "". The box is drawn by a process of its own that names no owner on
+// its window, and xdotool does not match its UTF-8 name "Error": the window
+// tree has it.
+std::string find_error_box(const std::string& display);
+
 // The first pixel, row by row, of an --ids picture whose target id is `id`:
 // false when none shows it.
 bool first_pixel_of_target(const Picture& ids, int id, int& x, int& y);

@@ -86,6 +86,11 @@ ScreenRect clip_to(const ScreenRect& r, const Picture* a, const Picture* b) {
 
 bool rect_empty(const ScreenRect& r) { return r.x1 > r.x2 || r.y1 > r.y2; }
 
+// Two inclusive rectangles share a pixel.
+bool rects_meet(const ScreenRect& a, const ScreenRect& b) {
+    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
 // `copy` of every pixel of r (inclusive) from the picture at the same place.
 void copy_rect(const Picture& from, const ScreenRect& r, Pixel* frame) {
     ScreenRect c = clip_to(r, &from, nullptr);
@@ -109,12 +114,9 @@ void Screen::note_changed(const ScreenRect& r) {
     ScreenRect c = clip_to(r, nullptr, nullptr);
     if (rect_empty(c)) return;
     const ScreenRect& text = windows[WINDOW_TEXT];
-    if (!drawing_lines && text.x1 <= c.x2 && c.x1 <= text.x2 && text.y1 <= c.y2 && c.y1 <= text.y2)
-        ink_known = false;
-    for (int k = 0; k < SCREEN_BUTTONS; ++k) {
-        const ScreenRect& b = buttons[k].rect;
-        if (b.x1 <= c.x2 && c.x1 <= b.x2 && b.y1 <= c.y2 && c.y1 <= b.y2) buttons_to_stamp |= 1u << k;
-    }
+    if (!drawing_lines && rects_meet(text, c)) ink_known = false;
+    for (int k = 0; k < SCREEN_BUTTONS; ++k)
+        if (rects_meet(buttons[k].rect, c)) buttons_to_stamp |= 1u << k;
     for (const ScreenRect& k : changed_rects)
         if (c.x1 >= k.x1 && c.y1 >= k.y1 && c.x2 <= k.x2 && c.y2 <= k.y2) return;
     changed_rects.push_back(c);
